@@ -1,0 +1,245 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/Help.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtGlobal>
+
+
+namespace ui {
+
+namespace {
+
+MessageBox::Handler& handler()
+{
+    static MessageBox::Handler h;
+    return h;
+}
+
+const MessageBox::Button displayOrder[] = {
+    MessageBox::Button::Yes,   MessageBox::Button::No,    MessageBox::Button::Ok,
+    MessageBox::Button::Cancel, MessageBox::Button::Abort, MessageBox::Button::Retry,
+    MessageBox::Button::Ignore, MessageBox::Button::Help,
+};
+
+QMessageBox::Icon iconOf(MessageBox::Kind kind)
+{
+    switch (kind) {
+    case MessageBox::Kind::Warning:
+        return QMessageBox::Warning;
+    case MessageBox::Kind::Error:
+        return QMessageBox::Critical;
+    case MessageBox::Kind::Information:
+        return QMessageBox::Information;
+    case MessageBox::Kind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+QString MessageBox::displayText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    const int n = text.size();
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (i + 1 < n) {
+                const QChar d = text.at(i + 1);
+                if ((c == u'\r' && d == u'\n') || (c == u'\n' && d == u'\r'))
+                    ++i;
+            }
+            out.append(u'\n');
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString MessageBox::defaultCaption(Kind kind)
+{
+    switch (kind) {
+    case Kind::Warning:
+        return QStringLiteral("Ostrzeżenie");
+    case Kind::Error:
+        return QStringLiteral("Błąd");
+    case Kind::Information:
+        return QStringLiteral("Informacja");
+    case Kind::Confirmation:
+        return QStringLiteral("Potwierdzenie");
+    }
+    return QString();
+}
+
+QString MessageBox::buttonText(Button button)
+{
+    switch (button) {
+    case Button::Yes:
+        return QStringLiteral("Tak");
+    case Button::No:
+        return QStringLiteral("Nie");
+    case Button::Ok:
+        return QStringLiteral("OK");
+    case Button::Cancel:
+        return QStringLiteral("Anuluj");
+    case Button::Abort:
+        return QStringLiteral("Przerwij");
+    case Button::Retry:
+        return QStringLiteral("Ponów");
+    case Button::Ignore:
+        return QStringLiteral("Ignoruj");
+    case Button::Help:
+        return QStringLiteral("Pomoc");
+    case Button::None:
+        break;
+    }
+    return QString();
+}
+
+MessageBox::Button MessageBox::firstButton(Buttons buttons)
+{
+    for (Button b : displayOrder)
+        if (buttons.testFlag(b))
+            return b;
+    return Button::None;
+}
+
+MessageBox::Button MessageBox::escapeButton(Buttons buttons)
+{
+    for (Button b : {Button::Cancel, Button::No, Button::Ok, Button::Abort, Button::Ignore})
+        if (buttons.testFlag(b))
+            return b;
+    return Button::None;
+}
+
+void MessageBox::setTestHandler(Handler h)
+{
+    handler() = std::move(h);
+}
+
+void MessageBox::setTestResponder(Responder responder)
+{
+    if (!responder) {
+        handler() = nullptr;
+        return;
+    }
+    handler() = [responder](const Request& r) { return responder(r.kind, r.text, r.caption); };
+}
+
+MessageBox::Handler MessageBox::testHandler()
+{
+    return handler();
+}
+
+MessageBox::Request MessageBox::makeRequest(Kind kind, const QString& text, Buttons buttons,
+                                            const QString& caption, Button defaultButton,
+                                            int helpContext)
+{
+    if (!buttons)
+        buttons = Button::Ok;
+    Request request;
+    request.kind = kind;
+    request.text = text;
+    request.caption = caption.isEmpty() ? defaultCaption(kind) : caption;
+    request.buttons = buttons;
+    request.defaultButton =
+        (defaultButton != Button::None && buttons.testFlag(defaultButton)) ? defaultButton
+                                                                           : firstButton(buttons);
+    request.helpContext = helpContext;
+    return request;
+}
+
+std::unique_ptr<QMessageBox> MessageBox::build(const Request& request, QWidget* parent)
+{
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(iconOf(request.kind));
+    box->setWindowTitle(request.caption);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(displayText(request.text));
+    const Button escape = escapeButton(request.buttons);
+    for (Button b : displayOrder) {
+        if (!request.buttons.testFlag(b))
+            continue;
+        // One role for all keeps the buttons in our order on every desktop.
+        QPushButton* pb = box->addButton(buttonText(b), QMessageBox::ActionRole);
+        pb->setObjectName(QStringLiteral("btn") + buttonText(b));
+        pb->setProperty("uiButton", static_cast<unsigned>(b));
+        if (b == request.defaultButton)
+            box->setDefaultButton(pb);
+        if (b == escape)
+            box->setEscapeButton(pb);
+    }
+    return box;
+}
+
+MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons buttons,
+                                    const QString& caption, QWidget* parent, Button defaultButton,
+                                    int helpContext)
+{
+    const Request request = makeRequest(kind, text, buttons, caption, defaultButton, helpContext);
+    if (handler())
+        return handler()(request);
+
+    const Button escape = escapeButton(request.buttons);
+    const Button fallback = escape != Button::None ? escape : request.defaultButton;
+    // Nobody can answer a box without a screen: say so and take the escape answer.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())
+        || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        qWarning("Unanswered message box [%s]: %s", qUtf8Printable(request.caption),
+                 qUtf8Printable(displayText(text)));
+        return fallback;
+    }
+
+    auto box = build(request, parent ? parent : QApplication::activeWindow());
+    for (;;) {
+        box->exec();
+        Button pressed = fallback;
+        if (QAbstractButton* clicked = box->clickedButton()) {
+            const QVariant v = clicked->property("uiButton");
+            if (v.isValid())
+                pressed = static_cast<Button>(v.toUInt());
+        }
+        if (pressed == Button::Help && request.buttons != Buttons(Button::Help)) {
+            Help::context(helpContext);
+            continue;
+        }
+        return pressed;
+    }
+}
+
+MessageBox::Button MessageBox::warning(const QString& text, Buttons buttons, const QString& caption,
+                                       QWidget* parent)
+{
+    return show(Kind::Warning, text, buttons, caption, parent);
+}
+
+MessageBox::Button MessageBox::error(const QString& text, Buttons buttons, const QString& caption,
+                                     QWidget* parent)
+{
+    return show(Kind::Error, text, buttons, caption, parent);
+}
+
+MessageBox::Button MessageBox::information(const QString& text, Buttons buttons,
+                                           const QString& caption, QWidget* parent)
+{
+    return show(Kind::Information, text, buttons, caption, parent);
+}
+
+MessageBox::Button MessageBox::confirmation(const QString& text, Buttons buttons,
+                                            const QString& caption, QWidget* parent)
+{
+    return show(Kind::Confirmation, text, buttons, caption, parent);
+}
+
+bool MessageBox::askYesNo(const QString& text, const QString& caption, QWidget* parent)
+{
+    return confirmation(text, Buttons(Button::Yes) | Button::No, caption, parent) == Button::Yes;
+}
+
+} // namespace ui

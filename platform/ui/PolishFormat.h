@@ -1,0 +1,60 @@
+#pragma once
+// Polish number and date formats, fixed in code so that printouts and screens
+// look the same whatever locale the machine runs under.
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <initializer_list>
+
+namespace ui {
+
+inline constexpr QChar DecimalSeparator = u',';
+inline constexpr QChar ThousandSeparator = QChar(0x00A0); // no-break space
+inline constexpr const char* ShortDateFormat = "dd.MM.yyyy";
+
+// "%W.Dn": thousands separators, D decimals, right-aligned to at least W characters.
+// Halves are rounded away from zero on the value's 15-digit decimal image, so
+// 2.345 gives "2,35"; a value that rounds to zero never shows a minus sign.
+QString formatFloatN(double value, int width, int decimals);
+// "%W.Df": the same without thousands separators.
+QString formatFloatF(double value, int width, int decimals);
+// "%Wd": a whole number right-aligned to at least W characters.
+QString formatInt(long long value, int width);
+
+// The formats the program uses by name.
+inline QString format9_2n(double value) { return formatFloatN(value, 9, 2); }
+inline QString format12_2n(double value) { return formatFloatN(value, 12, 2); }
+inline QString format12_0f(double value) { return formatFloatF(value, 12, 0); }
+inline QString format5d(long long value) { return formatInt(value, 5); }
+
+// A Delphi-style format string: %[-][width][.prec](d|u|x|f|n|s) and %%.
+// Numbers take the Polish separators; %s takes any text; precision of %s cuts
+// the text, precision of %d gives the minimum digits. "-" aligns left.
+// Unknown specifiers are copied as they stand; missing arguments print nothing.
+QString format(const QString& pattern, std::initializer_list<QVariant> args);
+
+// Short date "dd.MM.yyyy"; an invalid date gives an empty text.
+QString formatDate(const QDate& date);
+// Reads "d.M.yyyy" (also "-" or "/" between the parts, and "yyyy-MM-dd").
+// A two-digit year means 19xx from 50 up, 20xx below. Invalid text gives an invalid date.
+QDate parseDate(const QString& text);
+// "dd.MM.yyyy hh:mm:ss".
+QString formatDateTime(const QDateTime& dateTime);
+
+// 1 = "styczeń" ... 12 = "grudzień"; empty outside 1..12.
+QString monthName(int month);
+// 1 = "poniedziałek" ... 7 = "niedziela" (Qt's dayOfWeek numbering); empty outside 1..7.
+QString dayName(int dayOfWeek);
+inline QString dayName(const QDate& date) { return dayName(date.dayOfWeek()); }
+
+// Date numbers: days since 30 December 1899; the fraction is the time of day
+// (for days before that date the fraction counts backwards, as the original did).
+double dateToNumber(const QDate& date);
+double dateTimeToNumber(const QDateTime& dateTime);
+// The date part of a date number (the fraction is ignored); invalid for NaN/inf.
+QDate dateFromNumber(double number);
+QDateTime dateTimeFromNumber(double number);
+
+} // namespace ui
