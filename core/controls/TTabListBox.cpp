@@ -81,7 +81,7 @@ int TTabListBox::DialogBaseUnit() const
 void TTabListBox::SetDialogBaseUnit(int pixels)
 {
     m_baseUnit = pixels;
-    ApplyTabStops();
+    viewport()->update();
 }
 
 QString TTabListBox::TabPercentages() const
@@ -124,23 +124,22 @@ void TTabListBox::SetTabPercentages(const QString& value)
         parsed[count++] = v;
     }
     m_percent = parsed;
-    ApplyTabStops();
+    viewport()->update();
 }
 
-void TTabListBox::ApplyTabStops()
+QList<int> TTabListBox::TabStops() const
 {
     QList<int> stops;
     const int base = DialogBaseUnit();
     for (int p : m_percent)
         if (p > 0)
             stops << width() * p / base / 25;
-    m_stops = stops;
-    viewport()->update();
+    return stops;
 }
 
 void TTabListBox::resizeEvent(QResizeEvent* event)
 {
     QListWidget::resizeEvent(event);
     if (event->size().width() != event->oldSize().width())
-        ApplyTabStops();
+        viewport()->update();
 }

@@ -34,9 +34,8 @@ public:
     const std::array<int, 10>& Percentages() const { return m_percent; }
 
     // The stops in dialog units (a dialog unit is a quarter of the dialog base
-    // unit): width * p / base / 25 for each p > 0, as applied at the last
-    // change of list or width.
-    QList<int> TabStops() const { return m_stops; }
+    // unit): width * p / base / 25 for each p > 0, at the present width.
+    QList<int> TabStops() const;
 
     // The horizontal dialog base unit: the average character width of the
     // application's default font, unless set.
@@ -47,9 +46,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void ApplyTabStops();
-
     std::array<int, 10> m_percent{};
-    QList<int> m_stops;
     int m_baseUnit = 0;
 };
