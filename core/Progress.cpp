@@ -1,5 +1,7 @@
 #include "core/Progress.h"
 
+#include "platform/ui/WaitCursor.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <algorithm>
@@ -9,29 +11,18 @@ std::unique_ptr<TProgressor> g_progressor;
 TProgressor* g_current = nullptr;
 } // namespace
 
-// The only place that touches the application's cursor stack: one push at the
-// outermost start, one pop at its finish; shape changes in between replace the top.
+// The one cursor scope of an operation: pushed at the outermost start, popped at its
+// finish; shape changes in between replace the top of the stack, never add to it.
 class TProgressor::CursorScope
 {
 public:
     explicit CursorScope(Qt::CursorShape shape)
     {
-        if (qGuiApp) {
-            QGuiApplication::setOverrideCursor(QCursor(shape));
-            m_pushed = true;
-        }
+        change(shape);
     }
-    ~CursorScope()
-    {
-        if (m_pushed && qGuiApp)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    CursorScope(const CursorScope&) = delete;
-    CursorScope& operator=(const CursorScope&) = delete;
-
     void change(Qt::CursorShape shape)
     {
-        if (m_pushed && qGuiApp)
+        if (qGuiApp && QGuiApplication::overrideCursor())
             QGuiApplication::changeOverrideCursor(QCursor(shape));
     }
     static Qt::CursorShape current()
@@ -41,7 +32,7 @@ public:
     }
 
 private:
-    bool m_pushed = false;
+    ui::WaitCursor m_wait;
 };
 
 TProgressor::TProgressor()
