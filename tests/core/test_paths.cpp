@@ -1,5 +1,5 @@
 #include "core/Paths.h"
-#include "TempIni.h"
+#include "support/TempIni.h"
 
 #include <QCoreApplication>
 #include <QDir>

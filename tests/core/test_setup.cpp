@@ -1,5 +1,5 @@
 #include "core/TSetup.h"
-#include "TempIni.h"
+#include "support/TempIni.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

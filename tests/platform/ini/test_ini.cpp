@@ -1,5 +1,5 @@
 #include "platform/ini/IniFile.h"
-#include "TempIni.h"
+#include "support/TempIni.h"
 
 #include <QFile>
 #include <QStringDecoder>
