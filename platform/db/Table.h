@@ -182,6 +182,10 @@ private:
     void startInsert();
     void writeRow();
     void emitScrolled();
+    QString whereWith(const QString& extra, const QString& alias = {}) const;
+    QString keyCondition(QVariantMap& params, const QVariantList& keyValues, const QString& prefix) const;
+    QVariantList typedRow(const QVariantList& raw) const;
+    void notifyMoved(qint64 previousId);
 
     const TableDef* def_ = nullptr;
     QString indexName_;
@@ -195,13 +199,13 @@ private:
     DataSetState state_ = DataSetState::Inactive;
     QVector<qint64> ids_;
     mutable QHash<qint64, int> idPos_;        // built on demand
-    QHash<qint64, QVariantList> cache_;       // rows read around the current one
+    QHash<qint64, QVariantList> cache_;       // rows read around the current one, as stored
     int current_ = -1;
     bool eof_ = true;
     bool bof_ = true;
 
     QVariantList buffer_;                     // current row, typed
-    QVariantList original_;                   // as read (for the key of an update)
+    QVariantList original_;                   // as stored when read (the key of an update)
     QVector<bool> changed_;
     int insertReturnIndex_ = -1;
 };
