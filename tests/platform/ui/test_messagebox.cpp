@@ -1,0 +1,133 @@
+#include "platform/ui/MessageBox.h"
+
+#include "support/MessageRecorder.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using Box = ui::MessageBox;
+using Button = ui::MessageBox::Button;
+using Buttons = ui::MessageBox::Buttons;
+using Kind = ui::MessageBox::Kind;
+
+TEST(MessageBoxTest, EveryLineEndBecomesOneBreak)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"a\rb", "a\nb"},           {"a\nb", "a\nb"},         {"a\r\nb", "a\nb"},
+        {"a\n\rb", "a\nb"},         {"a\r\rb", "a\n\nb"},     {"a\n\nb", "a\n\nb"},
+        {"a\r\n\r\nb", "a\n\nb"},   {"a\n\r\nb", "a\n\nb"},   {"a\r\n\rb", "a\n\nb"},
+        {"a\r", "a\n"},             {"\r\na", "\na"},         {"no breaks", "no breaks"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Box::displayText(QString::fromLatin1(c.in)), QString::fromLatin1(c.out)) << c.in;
+}
+
+TEST(MessageBoxTest, ResponderSeesTheExactTextAndAnswers)
+{
+    Kind seenKind = Kind::Information;
+    QString seenText, seenCaption;
+    Box::setTestResponder([&](Kind k, const QString& text, const QString& caption) {
+        seenKind = k;
+        seenText = text;
+        seenCaption = caption;
+        return Button::No;
+    });
+    EXPECT_EQ(Box::confirmation("Usunąć?\r"), Button::No);
+    EXPECT_EQ(seenKind, Kind::Confirmation);
+    EXPECT_EQ(seenText, "Usunąć?\r");
+    EXPECT_EQ(seenCaption, "Potwierdzenie");
+    EXPECT_FALSE(Box::askYesNo("x", "Pytanie"));
+    EXPECT_EQ(seenCaption, "Pytanie");
+    Box::setTestResponder(nullptr);
+    EXPECT_FALSE(Box::testHandler());
+}
+
+TEST(MessageBoxTest, RecorderQueuesAnswersThenFallsBack)
+{
+    MessageRecorder boxes;
+    boxes.answerNext(Button::Retry);
+    boxes.answer(Button::No);
+
+    EXPECT_EQ(Box::error("Błąd zapisu", Buttons(Button::Abort) | Button::Retry), Button::Retry);
+    EXPECT_EQ(Box::confirmation("Czy?"), Button::No);
+    // A standing answer the box does not offer gives the box's default button.
+    EXPECT_EQ(Box::information("Gotowe"), Button::Ok);
+    EXPECT_EQ(Box::warning("Uwaga", Buttons(Button::Ok) | Button::Cancel), Button::Ok);
+
+    ASSERT_EQ(boxes.count(), 4);
+    EXPECT_EQ(boxes.boxes().at(0).kind, Kind::Error);
+    EXPECT_EQ(boxes.boxes().at(0).caption, QString::fromUtf8("Błąd"));
+    EXPECT_EQ(boxes.boxes().at(2).caption, "Informacja");
+    EXPECT_EQ(boxes.boxes().at(3).caption, QString::fromUtf8("Ostrzeżenie"));
+    EXPECT_EQ(boxes.texts().at(1), "Czy?");
+}
+
+TEST(MessageBoxTest, RecordersNestAndRestore)
+{
+    MessageRecorder outer;
+    {
+        MessageRecorder inner;
+        Box::information("inner");
+        EXPECT_EQ(inner.count(), 1);
+    }
+    Box::information("outer");
+    EXPECT_EQ(outer.texts(), QStringList{"outer"});
+}
+
+TEST(MessageBoxTest, DefaultAndEscapeButtons)
+{
+    EXPECT_EQ(Box::firstButton(Buttons(Button::Cancel) | Button::Yes), Button::Yes);
+    EXPECT_EQ(Box::firstButton(Buttons(Button::Retry) | Button::Abort), Button::Abort);
+    EXPECT_EQ(Box::escapeButton(Buttons(Button::Yes) | Button::No | Button::Cancel), Button::Cancel);
+    EXPECT_EQ(Box::escapeButton(Buttons(Button::Yes) | Button::No), Button::No);
+    EXPECT_EQ(Box::escapeButton(Button::Ok), Button::Ok);
+
+    const auto r = Box::makeRequest(Kind::Warning, "t", Buttons(Button::Yes) | Button::No, "", Button::No);
+    EXPECT_EQ(r.defaultButton, Button::No);
+    const auto s = Box::makeRequest(Kind::Warning, "t", Buttons(Button::Yes) | Button::No, "", Button::Ok);
+    EXPECT_EQ(s.defaultButton, Button::Yes);
+    EXPECT_EQ(Box::makeRequest(Kind::Error, "t", Buttons()).buttons, Buttons(Button::Ok));
+}
+
+TEST(MessageBoxTest, WindowHasPolishButtonsInOrder)
+{
+    const auto request = Box::makeRequest(
+        Kind::Confirmation, QString::fromUtf8("Pierwsza linia\rDruga linia\n\rTrzecia"),
+        Buttons(Button::Help) | Button::Cancel | Button::No | Button::Yes);
+    auto box = Box::build(request);
+    EXPECT_EQ(box->text(), "Pierwsza linia\nDruga linia\nTrzecia");
+    EXPECT_EQ(box->windowTitle(), "Potwierdzenie");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+
+    QStringList texts;
+    for (QAbstractButton* b : box->buttons())
+        texts << b->text();
+    EXPECT_EQ(texts, (QStringList{"Tak", "Nie", "Anuluj", "Pomoc"}));
+    EXPECT_EQ(box->defaultButton()->text(), "Tak");
+    EXPECT_EQ(box->escapeButton()->text(), "Anuluj");
+    auto* nie = box->findChild<QPushButton*>("btnNie");
+    ASSERT_NE(nie, nullptr);
+    EXPECT_EQ(static_cast<Button>(nie->property("uiButton").toUInt()), Button::No);
+
+    QStringList all;
+    for (Button b : {Button::Yes, Button::No, Button::Ok, Button::Cancel, Button::Abort, Button::Retry,
+                     Button::Ignore, Button::Help})
+        all << Box::buttonText(b);
+    EXPECT_EQ(all, (QStringList{"Tak", "Nie", "OK", "Anuluj", "Przerwij", QString::fromUtf8("Ponów"),
+                                "Ignoruj", "Pomoc"}));
+}
+
+TEST(MessageBoxTest, UnansweredBoxWithoutAScreenTakesTheEscapeAnswer)
+{
+    ASSERT_FALSE(Box::testHandler());
+    EXPECT_EQ(Box::confirmation("?", Buttons(Button::Yes) | Button::No | Button::Cancel), Button::Cancel);
+    EXPECT_EQ(Box::confirmation("?"), Button::No);
+    EXPECT_EQ(Box::information("!"), Button::Ok);
+}
