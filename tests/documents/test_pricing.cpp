@@ -1,0 +1,287 @@
+// Line pricing: net, VAT and gross of one line under every combination of
+// net or gross prices, discount on the price or on the value, VAT from the
+// rounded net unit price, and lines not subject to VAT.
+#include "documents/TSpecItem.h"
+#include "SettingsScope.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr double kEps = 1e-9;
+
+enum Price { Net, Gross };
+enum Discount { OnPrice, OnValue };
+
+struct PriceCase {
+    const char* name;
+    Price price;
+    bool vatFromNet;
+    Discount discount;
+    bool czyVat;
+    double cena;
+    double ilosc;
+    double rabat;
+    const char* rate;
+    double net;
+    double vat;
+    double gross;
+};
+
+TSpecItem makeLine(const PriceCase& c)
+{
+    TSpecItem line;
+    line.CenyNetto = c.price == Net;
+    line.VATFromNet = c.vatFromNet;
+    line.RabatOdCeny = c.discount == OnPrice;
+    line.CzyVAT = c.czyVat;
+    line.Cena = c.cena;
+    line.Ilosc = c.ilosc;
+    line.Rabat = c.rabat;
+    line.VATst = QString::fromUtf8(c.rate);
+    return line;
+}
+
+const PriceCase kCases[] = {
+    // name                              price  VFN    discount  VAT?   cena    qty   rabat rate   net     vat    gross
+    {"net 1 x 100 at 23",                 Net,   false, OnPrice, true,  100.00, 1,    0,  "23",  100.00, 23.00, 123.00},
+    {"gross 1 x 123 from net",            Gross, true,  OnPrice, true,  123.00, 1,    0,  "23",  100.00, 23.00, 123.00},
+    {"gross 7 x 1.00 from gross",         Gross, false, OnPrice, true,  1.00,   7,    0,  "23",  5.69,   1.31,  7.00},
+    {"gross 7 x 1.00 from net",           Gross, true,  OnPrice, true,  1.00,   7,    0,  "23",  5.67,   1.30,  6.97},
+    {"gross 3 x 0.99 from gross",         Gross, false, OnPrice, true,  0.99,   3,    0,  "23",  2.41,   0.56,  2.97},
+    {"net 3 x 10 value -5%",              Net,   false, OnValue, true,  10.00,  3,    5,  "23",  28.50,  6.56,  35.06},
+    {"net 3 x 9.99 price -10%",           Net,   false, OnPrice, true,  9.99,   3,    10, "23",  26.97,  6.20,  33.17},
+    {"rate zw",                           Net,   false, OnPrice, true,  100.00, 1,    0,  "zw",  100.00, 0.00,  100.00},
+    {"rate 0",                            Net,   false, OnPrice, true,  100.00, 1,    0,  "0",   100.00, 0.00,  100.00},
+    {"not subject to VAT at 8",           Net,   false, OnPrice, false, 50.00,  2,    0,  "8",   100.00, 0.00,  100.00},
+    {"net negative quantity",             Net,   false, OnPrice, true,  10.00,  -2,   0,  "23",  -20.00, -4.60, -24.60},
+    {"net negative quantity value -5%",   Net,   false, OnValue, true,  10.00,  -3,   5,  "23",  -28.50, -6.56, -35.06},
+    {"net negative price -15%",           Net,   false, OnPrice, true,  -10.00, 1,    15, "23",  -8.50,  -1.96, -10.46},
+    {"rate 5,5",                          Net,   false, OnPrice, true,  3.33,   3,    0,  "5,5", 9.99,   0.55,  10.54},
+    {"rate 5.5 with a point",             Net,   false, OnPrice, true,  3.33,   3,    0,  "5.5", 9.99,   0.55,  10.54},
+    {"gross 2 x 12.30 price -10%",        Gross, false, OnPrice, true,  12.30,  2,    10, "23",  18.00,  4.14,  22.14},
+    {"gross 2 x 12.30 price -10% VFN",    Gross, true,  OnPrice, true,  12.30,  2,    10, "23",  18.00,  4.14,  22.14},
+    {"gross 3 x 10 value -5% VFN",        Gross, true,  OnValue, true,  10.00,  3,    5,  "23",  23.16,  5.33,  28.49},
+    {"gross 3 x 10 value -5%",            Gross, false, OnValue, true,  10.00,  3,    5,  "23",  23.17,  5.33,  28.50},
+    {"gross not subject to VAT, VFN",     Gross, true,  OnPrice, false, 123.00, 1,    0,  "23",  100.00, 0.00,  100.00},
+    {"gross not subject to VAT",          Gross, false, OnPrice, false, 123.00, 1,    0,  "23",  123.00, 0.00,  123.00},
+    {"half grosz up",                     Net,   false, OnPrice, true,  0.50,   1,    0,  "25",  0.50,   0.13,  0.63},
+    {"half grosz down when negative",     Net,   false, OnPrice, true,  0.50,   -1,   0,  "25",  -0.50,  -0.13, -0.63},
+    {"gross 5 x 2.16 at 8",               Gross, false, OnPrice, true,  2.16,   5,    0,  "8",   10.00,  0.80,  10.80},
+    {"gross 5 x 2.16 at 8 VFN",           Gross, true,  OnPrice, true,  2.16,   5,    0,  "8",   10.00,  0.80,  10.80},
+    {"net fractional quantity",           Net,   false, OnPrice, true,  3.99,   2.5,  0,  "23",  9.98,   2.29,  12.27},
+    {"gross value -10% at zw",            Gross, false, OnValue, true,  2.50,   4,    10, "zw",  9.00,   0.00,  9.00},
+    {"gross negative value -7% at 8",     Gross, false, OnValue, true,  19.99,  -3,   7,  "8",   -51.64, -4.13, -55.77},
+    {"gross negative value -7% at 8 VFN", Gross, true,  OnValue, true,  19.99,  -3,   7,  "8",   -51.63, -4.13, -55.76},
+    // VAT from the rounded unit price times the quantity, net from the value.
+    {"net value -33% tiny price",         Net,   false, OnValue, true,  0.07,   13,   33, "23",  0.61,   0.15,  0.76},
+    {"gross 11 x 4.56 price -3% VFN at 5",Gross, true,  OnPrice, true,  4.56,   11,   3,  "5",   46.31,  2.32,  48.63},
+    {"rate with blanks",                  Net,   false, OnPrice, true,  100.00, 1,    0,  " 8 ", 100.00, 8.00,  108.00},
+};
+
+class PricingTest : public ::testing::TestWithParam<PriceCase> {
+protected:
+    SettingsScope settings;
+};
+
+TEST_P(PricingTest, LineValues)
+{
+    const PriceCase& c = GetParam();
+    const TSpecItem line = makeLine(c);
+    EXPECT_NEAR(line.GetNet(), c.net, kEps);
+    EXPECT_NEAR(line.GetVAT(), c.vat, kEps);
+    EXPECT_NEAR(line.GetGross(), c.gross, kEps);
+    // Every read recomputes: a change of the price shows at once.
+    TSpecItem changed = makeLine(c);
+    changed.Cena = 0;
+    EXPECT_NEAR(changed.GetGross(), 0, kEps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PricingTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<PriceCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+class LineTest : public ::testing::Test {
+protected:
+    SettingsScope settings;
+};
+
+TEST_F(LineTest, DefaultsComeFromSettingsAndTextsAreCut)
+{
+    settings->DefaultJM = QStringLiteral("kg");
+    settings->DefaultVAT = QStringLiteral("8");
+    TSpecItem line;
+    EXPECT_EQ(line.Cena, 0);
+    EXPECT_EQ(line.Ilosc, 1.0);
+    EXPECT_EQ(line.Rabat, 0);
+    EXPECT_TRUE(line.CenyNetto);
+    EXPECT_FALSE(line.VATFromNet);
+    EXPECT_TRUE(line.CzyVAT);
+    EXPECT_TRUE(line.RabatOdCeny);
+    EXPECT_EQ(line.jm, QStringLiteral("kg"));
+    EXPECT_EQ(line.VATst, QStringLiteral("8"));
+    EXPECT_TRUE(line.Nazwa.isEmpty());
+
+    line.Indeks = QStringLiteral("12345678901");
+    line.Sww = QString(25, QLatin1Char('s'));
+    line.Symbol = QString(31, QLatin1Char('y'));
+    line.VATst = QStringLiteral("23,55");
+    line.jm = QStringLiteral("opakowanie1");
+    EXPECT_EQ(line.Indeks, QStringLiteral("1234567890"));
+    EXPECT_EQ(line.Sww.size(), 20);
+    EXPECT_EQ(line.Symbol.size(), 30);
+    EXPECT_EQ(line.VATst, QStringLiteral("23,5"));
+    EXPECT_EQ(line.jm, QStringLiteral("opakowanie"));
+}
+
+TEST_F(LineTest, AssignCopiesEveryEnteredValue)
+{
+    TSpecItem source;
+    source.CenyNetto = false;
+    source.VATFromNet = true;
+    source.RabatOdCeny = false;
+    source.CzyVAT = false;
+    source.Symbol = QStringLiteral("SYM");
+    source.Indeks = QStringLiteral("IDX");
+    source.Sww = QStringLiteral("12.34");
+    source.jm = QStringLiteral("m");
+    source.Cena = 12.5;
+    source.Ilosc = 3;
+    source.Rabat = 7;
+    source.VATst = QStringLiteral("zw");
+    source.Nazwa = QStringList{QStringLiteral("Pierwsza"), QStringLiteral("Druga")};
+
+    TSpecItem copy;
+    copy.Assign(source);
+    EXPECT_EQ(copy.CenyNetto, false);
+    EXPECT_EQ(copy.VATFromNet, true);
+    EXPECT_EQ(copy.RabatOdCeny, false);
+    EXPECT_EQ(copy.CzyVAT, false);
+    EXPECT_EQ(copy.Symbol, source.Symbol);
+    EXPECT_EQ(copy.Indeks, source.Indeks);
+    EXPECT_EQ(copy.Sww, source.Sww);
+    EXPECT_EQ(copy.jm, source.jm);
+    EXPECT_EQ(copy.Cena, 12.5);
+    EXPECT_EQ(copy.Ilosc, 3);
+    EXPECT_EQ(copy.Rabat, 7);
+    EXPECT_EQ(copy.VATst, source.VATst);
+    EXPECT_EQ(copy.Nazwa, source.Nazwa);
+    EXPECT_NEAR(copy.GetGross(), source.GetGross(), kEps);
+}
+
+TEST_F(LineTest, RateIsTheNumberInTheText)
+{
+    const struct {
+        const char* text;
+        double rate;
+    } cases[] = {{"23", 23}, {"8", 8}, {"zw", 0}, {"ZW", 0}, {"5,5", 5.5}, {"5.5", 5.5}, {"", 0}, {" 7 ", 7}};
+    for (const auto& c : cases) {
+        TSpecItem line;
+        line.VATst = QString::fromUtf8(c.text);
+        EXPECT_DOUBLE_EQ(line.GetRate(), c.rate) << c.text;
+    }
+}
+
+TEST_F(LineTest, ZeroQuantityWithDiscountOnValueIsRefused)
+{
+    for (bool netto : {true, false}) {
+        TSpecItem line;
+        line.CenyNetto = netto;
+        line.RabatOdCeny = false;
+        line.Cena = 10;
+        line.Ilosc = 0;
+        line.Rabat = 5;
+        try {
+            line.GetNet();
+            FAIL() << "no error for a zero quantity";
+        } catch (const DocumentError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8("Ilość nie może być równa zero."));
+        }
+        EXPECT_THROW(line.GetGross(), DocumentError);
+        EXPECT_THROW(line.GetVAT(), DocumentError);
+        EXPECT_THROW(line.GetUnitNet(), DocumentError);
+    }
+}
+
+TEST_F(LineTest, ZeroQuantityWithDiscountOnPriceIsZero)
+{
+    TSpecItem line;
+    line.CenyNetto = false;
+    line.Cena = 12.30;
+    line.Ilosc = 0;
+    line.Rabat = 10;
+    EXPECT_NEAR(line.GetNet(), 0, kEps);
+    EXPECT_NEAR(line.GetVAT(), 0, kEps);
+    EXPECT_NEAR(line.GetGross(), 0, kEps);
+    // The unit net price of one unit at the discounted gross price 11.07.
+    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
+    line.VATFromNet = true;
+    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
+    line.CzyVAT = false;
+    line.VATFromNet = false;
+    EXPECT_NEAR(line.GetUnitNet(), 11.07, kEps);
+}
+
+struct UnitCase {
+    const char* name;
+    Price price;
+    bool vatFromNet;
+    Discount discount;
+    double cena;
+    double ilosc;
+    double rabat;
+    const char* rate;
+    double unitNet;
+    double unitGross;
+    double baseUnitNet;
+    double discountNet;
+    double discountVat;
+    double discountGross;
+};
+
+const UnitCase kUnitCases[] = {
+    // net prices: unit net is the discounted price even with the discount on the value
+    {"net price -10%", Net, false, OnPrice, 9.99, 3, 10, "23", 8.99, 11.06, 9.99, 3.00, 0.69, 3.69},
+    {"net value -5%", Net, false, OnValue, 10.00, 3, 5, "23", 9.50, 11.69, 10.00, 1.50, 0.34, 1.84},
+    {"net no discount", Net, false, OnPrice, 100.00, 1, 0, "23", 100.00, 123.00, 100.00, 0.00, 0.00, 0.00},
+    {"gross price -10%", Gross, false, OnPrice, 12.30, 2, 10, "23", 9.00, 11.07, 10.00, 2.00, 0.46, 2.46},
+    {"gross 7 x 1.00", Gross, false, OnPrice, 1.00, 7, 0, "23", 0.81, 1.00, 1.0 / 1.23, 0.00, 0.00, 0.00},
+    {"gross 7 x 1.00 VFN", Gross, true, OnPrice, 1.00, 7, 0, "23", 0.81, 1.00, 1.0 / 1.23, 0.02, 0.01, 0.03},
+    {"gross value -5% VFN", Gross, true, OnValue, 10.00, 3, 5, "23", 7.72, 9.50, 10.0 / 1.23, 1.23, 0.28, 1.51},
+};
+
+TEST_F(LineTest, UnitAndDiscountAmounts)
+{
+    for (const UnitCase& c : kUnitCases) {
+        TSpecItem line;
+        line.CenyNetto = c.price == Net;
+        line.VATFromNet = c.vatFromNet;
+        line.RabatOdCeny = c.discount == OnPrice;
+        line.Cena = c.cena;
+        line.Ilosc = c.ilosc;
+        line.Rabat = c.rabat;
+        line.VATst = QString::fromUtf8(c.rate);
+        SCOPED_TRACE(c.name);
+        EXPECT_NEAR(line.GetUnitNet(), c.unitNet, kEps);
+        EXPECT_NEAR(line.GetUnitGross(), c.unitGross, kEps);
+        EXPECT_NEAR(line.GetBaseUnitNet(), c.baseUnitNet, kEps);
+        EXPECT_NEAR(line.GetDiscountNet(), c.discountNet, kEps);
+        EXPECT_NEAR(line.GetDiscountVAT(), c.discountVat, kEps);
+        EXPECT_NEAR(line.GetDiscountGross(), c.discountGross, kEps);
+    }
+}
+
+TEST_F(LineTest, UnitGrossOfNetLineWithoutQuantityIgnoresTheDiscount)
+{
+    TSpecItem line;
+    line.Cena = 10.00;
+    line.Ilosc = 0;
+    line.Rabat = 50;
+    EXPECT_NEAR(line.GetUnitGross(), 12.30, kEps);
+}
+
+} // namespace
