@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+#include <atomic>
+#include <thread>
+
 namespace {
 
 constexpr double kEps = 1e-9;
@@ -571,6 +575,47 @@ TEST_F(StorageTest, SaveRunsInsideTheCallersTransaction)
     }
     EXPECT_EQ(count("select count(*) from FAKTURA"), 0);
     EXPECT_EQ(count("select count(*) from LastNumbers"), 0);
+}
+
+// Two programs saving into one series at the same moment.
+TEST_F(StorageTest, TwoConnectionsNeverTakeTheSameNumber)
+{
+    std::unique_ptr<db::Database> other = folder.openConnection(QStringLiteral("other"));
+    constexpr int perConnection = 20;
+    std::atomic<int> failures{0};
+    auto work = [&](db::Database* database) {
+        try {
+            for (int i = 0; i < perConnection; ++i) {
+                TDocument doc;
+                doc.Db = database;
+                fillInvoice(doc);
+                doc.SaveMode = 3;
+                doc.SaveToTable();
+            }
+        } catch (...) {
+            ++failures;
+        }
+    };
+    std::thread a(work, &folder.db());
+    std::thread b(work, other.get());
+    a.join();
+    b.join();
+    ASSERT_EQ(failures.load(), 0);
+
+    db::Query q(folder.db());
+    q.add("select Numer, NumerYear, NumerStr from FAKTURA");
+    q.open();
+    QSet<QString> texts;
+    QSet<int> totals;
+    for (; !q.eof(); q.next()) {
+        texts.insert(q.asString("NumerStr"));
+        totals.insert(q.asInt("Numer"));
+    }
+    EXPECT_EQ(q.recordCount(), 2 * perConnection);
+    EXPECT_EQ(texts.size(), 2 * perConnection);
+    EXPECT_EQ(totals.size(), 2 * perConnection);
+    EXPECT_TRUE(texts.contains(QStringLiteral("FV %1/2005").arg(2 * perConnection)));
+    EXPECT_EQ(count("select count(*) from FAKSPEC"), 4 * perConnection);
 }
 
 class LayoutNameTest : public StorageTest {
