@@ -1,0 +1,146 @@
+#include "core/Startup.h"
+
+#include "core/DataFolder.h"
+#include "core/InfoDistForm.h"
+#include "core/Paths.h"
+#include "core/SplashForm.h"
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
+#include <QDir>
+
+TStartup::TStartup() = default;
+
+TStartup::~TStartup()
+{
+    for (int i = static_cast<int>(m_forms.size()) - 1; i >= 0; --i)
+        delete m_forms[i].data();
+    m_forms.clear();
+    if (frmSplash)
+        delete frmSplash;
+    if (m_ownsSetup)
+        TSetup::FreeGlobal();
+}
+
+TStartup::Mode TStartup::ModeFromArguments(const QStringList& arguments)
+{
+    return arguments.size() > 1 && arguments.at(1) == QLatin1String("distributors") ? Mode::Distributors
+                                                                                     : Mode::Normal;
+}
+
+QStringList TStartup::FormOrder()
+{
+    return {
+        QStringLiteral("MainForm"),
+        QStringLiteral("FirmyForm"),
+        QStringLiteral("SpecEditForm"),
+        QStringLiteral("TowaryForm"),
+        QStringLiteral("DocListFilterForm"),
+        QStringLiteral("DocListForm"),
+        QStringLiteral("SaveAsForm"),
+        QStringLiteral("DokumentForm"),
+        QStringLiteral("UprawnieniaForm"),
+        QStringLiteral("dmRaport"),
+        QStringLiteral("frmView"),
+        QStringLiteral("frmKasaFiltr"),
+        QStringLiteral("frmProgressInfo"),
+    };
+}
+
+void TStartup::setFactory(const QString& formName, Factory factory)
+{
+    if (formName == QLatin1String("MainForm") || !FormOrder().contains(formName))
+        return;
+    if (factory)
+        m_factories.insert(formName, std::move(factory));
+    else
+        m_factories.remove(formName);
+}
+
+void TStartup::addMainFormHook(std::function<void(TMainForm&)> hook)
+{
+    if (hook)
+        m_hooks << std::move(hook);
+}
+
+QList<QObject*> TStartup::Forms() const
+{
+    QList<QObject*> list;
+    for (const auto& f : m_forms)
+        if (f)
+            list << f.data();
+    return list;
+}
+
+QString TStartup::DataFolderErrorText(const QString& folder, const QString& reason)
+{
+    return QStringLiteral("Nie można otworzyć danych programu w folderze:\r%1\r\r%2\r\r"
+                          "Folder danych wskazuje klucz Data_path w sekcji [Database] pliku QWIL.INI. "
+                          "Program zostanie zamknięty.")
+        .arg(QDir::toNativeSeparators(folder), reason);
+}
+
+bool TStartup::Start(const QStringList& arguments)
+{
+    StartDir();   // remembers the folder the program was started in
+    if (!Setup) {
+        TSetup::CreateGlobal();
+        m_ownsSetup = true;
+    }
+    ui::Help::setStartFolder(StartDir());
+    TfrmSplash* splash = TfrmSplash::ShowSplash();
+
+    m_mode = ModeFromArguments(arguments);
+    if (m_mode == Mode::Distributors) {
+        InfoDistForm = new TInfoDistForm;
+        m_forms << InfoDistForm;
+        splash->CloseWhenShown(InfoDistForm);
+        return true;
+    }
+
+    // No window is made on a connection that does not work.
+    const QString folder = DataFolder();
+    try {
+        db::Database::main().open(folder);
+    } catch (const db::DbError& e) {
+        delete splash;
+        ui::MessageBox::error(DataFolderErrorText(folder, e.message()), ui::MessageBox::Button::Ok,
+                              TMainForm::ApplicationTitle());
+        return false;
+    }
+
+    for (const QString& name : FormOrder()) {
+        if (name == QLatin1String("MainForm")) {
+            m_forms << new TMainForm;
+            splash->CloseWhenShown(MainForm);
+            continue;
+        }
+        if (const auto it = m_factories.constFind(name); it != m_factories.constEnd())
+            if (QObject* form = (*it)())
+                m_forms << form;
+    }
+    for (const auto& hook : m_hooks)
+        hook(*MainForm);
+    return true;
+}
+
+int TStartup::Run(QApplication& app)
+{
+    app.setQuitOnLastWindowClosed(false);
+    if (!Start(app.arguments()))
+        return 1;
+    if (m_mode == Mode::Distributors) {
+        QObject::connect(InfoDistForm, &QDialog::finished, &app, &QCoreApplication::quit);
+        InfoDistForm->show();
+        return app.exec();
+    }
+    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QObject::connect(MainForm, &TMainForm::terminateRequested, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    MainForm->show();
+    return app.exec();
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The program's start-up: settings, splash, the data folder, and the
+// long-lived forms in the one order that works (the main window opens the
+// data folder that the later forms' tables use).
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+
+class QApplication;
+class QObject;
+class TMainForm;
+
+class TStartup
+{
+public:
+    enum class Mode { Normal, Distributors };
+
+    TStartup();
+    ~TStartup();   // frees the forms, the last created first
+    TStartup(const TStartup&) = delete;
+    TStartup& operator=(const TStartup&) = delete;
+
+    // "distributors" as the first parameter (exactly so) starts the distributor window alone.
+    static Mode ModeFromArguments(const QStringList& arguments);
+
+    // The long-lived forms in their order of creation.
+    static QStringList FormOrder();
+
+    // How a form of FormOrder() is made; a form without one is not created.
+    using Factory = std::function<QObject*()>;
+    void setFactory(const QString& formName, Factory factory);
+    bool hasFactory(const QString& formName) const { return m_factories.contains(formName); }
+    // Runs once every form exists: menu actions and the main window's other hooks.
+    void addMainFormHook(std::function<void(TMainForm&)> hook);
+
+    // Everything short of the event loop. False when the program must end at
+    // once (the data folder could not be opened; the reason has been shown).
+    bool Start(const QStringList& arguments);
+    // Start, show the main form and run until it closes.
+    int Run(QApplication& app);
+
+    Mode mode() const { return m_mode; }
+    // The forms created, in order of creation.
+    QList<QObject*> Forms() const;
+
+    // The error text shown when the data folder cannot be opened.
+    static QString DataFolderErrorText(const QString& folder, const QString& reason);
+
+private:
+    QHash<QString, Factory> m_factories;
+    QList<std::function<void(TMainForm&)>> m_hooks;
+    QList<QPointer<QObject>> m_forms;
+    Mode m_mode = Mode::Normal;
+    bool m_ownsSetup = false;
+};
