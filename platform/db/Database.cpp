@@ -30,8 +30,11 @@ namespace {
 DbError makeError(sqlite3* h, int rc, const QString& what)
 {
     const int ext = h ? sqlite3_extended_errcode(h) : rc;
-    const int code = (ext & 0xff) == (rc & 0xff) ? ext : rc;
+    int code = (ext & 0xff) == (rc & 0xff) ? ext : rc;
     const QString detail = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // A restricted delete is reported by the engine as a trigger failure.
+    if ((code & 0xff) == SQLITE_CONSTRAINT && detail.contains(QLatin1String("FOREIGN KEY constraint failed")))
+        code = SQLITE_CONSTRAINT_FOREIGNKEY;
     QString msg;
     switch (code & 0xff) {
     case SQLITE_CONSTRAINT:

@@ -862,7 +862,9 @@ void Table::post()
     const qint64 before = state_ == DataSetState::Insert ? 0 : currentRowId();
     writeRow();
     const qint64 id = currentRowId();
-    setState(DataSetState::Browse);
+    // The state is announced once the rows are reloaded, so that a handler
+    // of stateChanged sees the data set whole.
+    state_ = DataSetState::Browse;
     changed_ = QVector<bool>(def_->fields.size(), false);
     loadIds();
     int idx = indexOfRowId(id);
@@ -872,6 +874,7 @@ void Table::post()
     bof_ = eof_ = ids_.isEmpty();
     loadCurrent();
     emit reloaded();
+    emit stateChanged(state_);
     if (afterPost)
         afterPost(*this);
     if (currentRowId() != before && afterScroll)
@@ -889,13 +892,14 @@ void Table::cancel()
     if (wasInsert && insertReturnIndex_ >= 0)
         current_ = std::min(insertReturnIndex_, int(ids_.size()) - 1);
     insertReturnIndex_ = -1;
-    setState(DataSetState::Browse);
+    state_ = DataSetState::Browse;
     if (wasInsert) {
         loadCurrent();
     } else {
         buffer_ = typedRow(original_);
         changed_ = QVector<bool>(def_->fields.size(), false);
     }
+    emit stateChanged(state_);
     if (afterCancel)
         afterCancel(*this);
     if (wasInsert && afterScroll)

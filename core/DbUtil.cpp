@@ -1,0 +1,121 @@
+#include "core/DbUtil.h"
+
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Table.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QWidget>
+
+void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue)
+{
+    db::Database& database = db::Database::require(databaseName);
+    const QString table = db::Schema::canonicalTable(tableName).toUpper();
+    const QString key = db::Schema::canonicalField(tableName, keyField).toUpper();
+    db::Query q(database);
+    q.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + key + QStringLiteral("=:") + key);
+    q.setParam(key, keyValue);
+    q.exec();
+}
+
+void DeleteByKeys(const QString& databaseName, const QString& tableName, const QStringList& keyFields,
+                  const QList<int>& keyValues)
+{
+    if (keyFields.size() != keyValues.size()) {
+        ui::MessageBox::warning(QStringLiteral("Zła ilość parametrów"));
+        return;
+    }
+    db::Database& database = db::Database::require(databaseName);
+    const QString table = db::Schema::canonicalTable(tableName).toUpper();
+    QStringList names;
+    for (const QString& f : keyFields)
+        names << db::Schema::canonicalField(tableName, f.trimmed()).toUpper();
+    db::Query q(database);
+    q.add(QStringLiteral(" delete from ") + table);
+    for (int i = 0; i < names.size(); ++i) {
+        q.add((i == 0 ? QStringLiteral(" where ") : QStringLiteral(" and ")) + names[i] + QStringLiteral(" = :")
+              + names[i]);
+        q.setParam(names[i], keyValues[i]);
+    }
+    q.exec();
+}
+
+int NextId(db::Database& database, const QString& tableName, const QString& fieldName)
+{
+    const QString table = db::Schema::canonicalTable(tableName);
+    const QString field = db::Schema::canonicalField(tableName, fieldName);
+    db::Query q(database);
+    q.add(QStringLiteral("Select Max(\"%1\") as MaxVal from \"%2\"").arg(field, table));
+    q.open();
+    const int next = q.asInt(QStringLiteral("MaxVal")) + 1;
+    if (next <= 0)
+        throw db::DbError(QStringLiteral("Nie można przydzielić kolejnego numeru w tabeli %1.").arg(table));
+    return next;
+}
+
+int NextId(const QString& databaseName, const QString& tableName, const QString& fieldName)
+{
+    return NextId(db::Database::require(databaseName), tableName, fieldName);
+}
+
+void ReopenKeepPosition(db::Query& query)
+{
+    const db::Query::Bookmark mark = query.bookmark();
+    query.close();
+    query.open();
+    try {
+        query.gotoBookmark(mark);
+    } catch (const db::DbError&) {
+        query.first();
+    }
+}
+
+void ReopenKeepPosition(db::Table& table)
+{
+    const db::Table::Bookmark mark = table.bookmark();
+    table.close();
+    table.open();
+    if (mark.isEmpty() || !table.gotoKey(mark))
+        table.first();
+}
+
+void FlushTable(db::Table& table)
+{
+    // Rows written through a table are in the file as soon as they are posted
+    // (or, inside a transaction, visible to this connection and committed by
+    // the transaction's owner); only a closed table is an error, as before.
+    if (!table.isOpen())
+        throw db::DbError(QStringLiteral("Tabela %1 nie jest otwarta.").arg(table.tableName()));
+}
+
+bool LocateInQuery(db::Query& query, const QString& fieldName, const QString& value)
+{
+    const int column = query.fieldIndex(fieldName);
+    if (column < 0)
+        throw db::DbError(QStringLiteral("Zapytanie nie ma pola \"%1\".").arg(fieldName));
+    while (!query.eof()) {
+        if (db::Query::toString(query.value(column)) == value)
+            return true;
+        query.next();
+    }
+    return false;
+}
+
+void DataStateFocus(db::Table& table, QWidget* edit, QWidget* grid)
+{
+    switch (table.state()) {
+    case db::DataSetState::Insert:
+        if (edit)
+            edit->setFocus();
+        break;
+    case db::DataSetState::Edit:
+        if (edit && grid && grid->hasFocus())
+            edit->setFocus();
+        break;
+    case db::DataSetState::Browse:
+        table.refresh();
+        break;
+    case db::DataSetState::Inactive:
+        break;
+    }
+}
