@@ -159,6 +159,8 @@ public:
     {
         setSectionsClickable(true);
         setHighlightSections(false);
+        // The check-mark column may be as narrow as 11 pixels.
+        setMinimumSectionSize(8);
     }
 
 protected:
