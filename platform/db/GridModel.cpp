@@ -6,6 +6,7 @@
 #include "platform/db/Table.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -77,8 +78,17 @@ void GridModel::setTable(Table* table)
     pagesLoaded_.clear();
     rows_.clear();
     endResetModel();
-    if (table_)
+    if (table_) {
         connect(table_, &Table::reloaded, this, &GridModel::tableReloaded);
+        connect(table_, &Table::rowChanged, this, [this](int row) {
+            if (!table_ || row < 0 || row >= table_->rowIds().size())
+                return;
+            tableRows_.remove(table_->rowIds()[row]);
+            pagesLoaded_.remove(row / pageSize_);
+            if (!columns_.isEmpty())
+                emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
+        });
+    }
 }
 
 void GridModel::setQuery(const QString& sql, const QVariantMap& params, const QStringList& keyFields)
@@ -502,7 +512,9 @@ void GridModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    fetchQueryRows(pageSize_);
+    // Each page is read with LIMIT/OFFSET, whose cost grows with the offset:
+    // pages as large as what is already read keep reading to the end linear.
+    fetchQueryRows(std::max(pageSize_, int(rows_.size())));
 }
 
 // --- formatting ------------------------------------------------------------------------

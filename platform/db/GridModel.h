@@ -4,8 +4,9 @@
 // Over a Table: the rows are the table's row ids (its order, range and filter);
 // the values are read by id in pages of pageSize() rows as the view asks for
 // them, on the table's connection, joins and calculated columns included.
-// Over a query text: rows come in pages of pageSize() (canFetchMore/fetchMore,
-// LIMIT/OFFSET over the query), never the whole result up front.
+// Over a query text: the first pageSize() rows, then more as the view asks
+// (canFetchMore/fetchMore, LIMIT/OFFSET over the query; a further page is as
+// large as the rows already read), never the whole result up front.
 #include "platform/db/Database.h"
 
 #include <QAbstractTableModel>

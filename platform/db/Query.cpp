@@ -146,7 +146,12 @@ bool Query::hasParam(const QString& name) const
 
 void Query::run(bool readRows)
 {
-    close();
+    open_ = false;
+    rows_.clear();
+    fieldNames_.clear();
+    fieldIndex_.clear();
+    current_ = -1;
+    eof_ = bof_ = true;
     QString rest = preparedText();
     if (rest.trimmed().isEmpty())
         throw DbError(QStringLiteral("Zapytanie nie zawiera polecenia SQL."), SQLITE_MISUSE);
@@ -163,12 +168,7 @@ void Query::run(bool readRows)
     QStringList fields;
     QVector<QVariantList> rows;
     int changed = 0;
-    while (!rest.trimmed().isEmpty()) {
-        QString tail;
-        Statement st(database(), rest, &tail);
-        rest = tail;
-        if (st.isEmpty())
-            continue;
+    auto runOne = [&](Statement& st) {
         st.bindByName(values);
         const int cols = st.columnCount();
         if (cols > 0 && readRows) {
@@ -185,6 +185,35 @@ void Query::run(bool readRows)
             }
         } else {
             changed = st.exec();
+        }
+    };
+
+    sqlite3* handle = database().handle();
+    if (cached_ && cachedText_ == rest && cachedHandle_ == handle) {
+        cached_->reset();
+        runOne(*cached_);
+        cached_->reset();
+    } else {
+        cached_.reset();
+        bool firstStatement = true;
+        while (!rest.trimmed().isEmpty()) {
+            QString tail;
+            auto st = std::make_unique<Statement>(database(), rest, &tail);
+            const bool single = firstStatement && tail.trimmed().isEmpty();
+            const QString text = rest;
+            rest = tail;
+            firstStatement = false;
+            if (st->isEmpty())
+                continue;
+            runOne(*st);
+            if (single) {
+                st->reset();
+                cached_ = std::move(st);
+                cachedText_ = text;
+                cachedHandle_ = handle;
+                // Listed with the open data sets, so that closing the connection drops it.
+                setRegistered(true);
+            }
         }
     }
     rowsAffected_ = changed;
@@ -213,8 +242,9 @@ void Query::open() { run(true); }
 
 void Query::close()
 {
-    if (open_)
-        setRegistered(false);
+    cached_.reset();
+    cachedHandle_ = nullptr;
+    setRegistered(false);
     open_ = false;
     rows_.clear();
     fieldNames_.clear();

@@ -11,8 +11,13 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
+
+struct sqlite3;
 
 namespace db {
+
+class Statement;
 
 class Query : public DataSetBase {
 public:
@@ -50,7 +55,10 @@ public:
     bool hasParam(const QString& name) const;
 
     // --- running ------------------------------------------------------------
-    int exec();                                // runs a statement; returns the rows changed
+    // Runs the text; returns the rows changed. A single statement stays
+    // prepared while the text is unchanged, so a loop of exec() with new
+    // parameter values does not parse it again.
+    int exec();
     void open();                               // runs and reads every row; positioned on the first
     void close() override;
     bool isOpen() const override { return open_; }
@@ -131,6 +139,10 @@ private:
     bool bof_ = true;
     qint64 lastInsertId_ = 0;
     int rowsAffected_ = 0;
+
+    std::unique_ptr<Statement> cached_;
+    QString cachedText_;
+    sqlite3* cachedHandle_ = nullptr;
 };
 
 } // namespace db

@@ -847,9 +847,9 @@ void Table::writeRow()
             idPos_.clear();
         }
     }
-    original_.clear();
     for (int c = 0; c < n; ++c)
-        original_ << toStored(c, buffer_[c]);
+        if (changed_[c])
+            original_[c] = toStored(c, buffer_[c]);
 }
 
 void Table::post()
@@ -859,21 +859,35 @@ void Table::post()
         return;
     if (beforePost)
         beforePost(*this);
-    const qint64 before = state_ == DataSetState::Insert ? 0 : currentRowId();
+    const bool wasInsert = state_ == DataSetState::Insert;
+    const qint64 before = wasInsert ? 0 : currentRowId();
+    // An edit that leaves the order fields alone (and no filter that might
+    // now exclude the row) keeps its place: no need to read the ids again.
+    bool inPlace = !wasInsert && filter_.isEmpty();
+    for (int c = 0; inPlace && c < changed_.size(); ++c)
+        if (changed_[c] && (orderFields_.contains(def_->fields[c].name, Qt::CaseInsensitive)
+                            || def_->isKeyField(def_->fields[c].name)))
+            inPlace = false;
     writeRow();
     const qint64 id = currentRowId();
     // The state is announced once the rows are reloaded, so that a handler
     // of stateChanged sees the data set whole.
     state_ = DataSetState::Browse;
     changed_ = QVector<bool>(def_->fields.size(), false);
-    loadIds();
-    int idx = indexOfRowId(id);
-    if (idx < 0)   // outside the range or filter now
-        idx = ids_.isEmpty() ? -1 : std::clamp(current_, 0, int(ids_.size()) - 1);
-    current_ = idx;
-    bof_ = eof_ = ids_.isEmpty();
-    loadCurrent();
-    emit reloaded();
+    if (inPlace) {
+        cache_.insert(id, original_);
+        loadCurrent();
+        emit rowChanged(current_);
+    } else {
+        loadIds();
+        int idx = indexOfRowId(id);
+        if (idx < 0)   // outside the range or filter now
+            idx = ids_.isEmpty() ? -1 : std::clamp(current_, 0, int(ids_.size()) - 1);
+        current_ = idx;
+        bof_ = eof_ = ids_.isEmpty();
+        loadCurrent();
+        emit reloaded();
+    }
     emit stateChanged(state_);
     if (afterPost)
         afterPost(*this);

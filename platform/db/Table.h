@@ -159,6 +159,7 @@ signals:
     void dataChanged();                       // the current row changed (scroll, refresh, post, cancel)
     void fieldChanged(const QString& field);  // setValue on the current row
     void reloaded();                          // the set of rows or their order changed
+    void rowChanged(int index);               // one row (0-based) was written in place
 
 private:
     struct RowData {

@@ -33,7 +33,7 @@ void fillDocuments(int n)
 
 TEST_F(DataFolderTest, QueryGridFetchesInPages)
 {
-    fillDocuments(1000);
+    fillDocuments(3000);
     GridModel m;
     m.setPageSize(200);
     m.setQuery("SELECT DocumentNo, NumerStr, DataWyst, TotalBrutto FROM FAKTURA WHERE DocumentNo > :od "
@@ -49,11 +49,17 @@ TEST_F(DataFolderTest, QueryGridFetchesInPages)
     EXPECT_EQ(m.rowCount(), 400);
     // Finding a key reads on as far as needed, no further.
     EXPECT_EQ(m.rowOfKey({650}), 549);
-    EXPECT_EQ(m.rowCount(), 600);
+    EXPECT_GE(m.rowCount(), 600);
+    EXPECT_LT(m.rowCount(), 2900);
     EXPECT_EQ(m.keyOfRow(549), (QVariantList{650}));
-    while (m.canFetchMore())
+    int pages = 0;
+    while (m.canFetchMore()) {
         m.fetchMore();
-    EXPECT_EQ(m.rowCount(), 900);
+        ++pages;
+    }
+    EXPECT_EQ(m.rowCount(), 2900);
+    EXPECT_LE(pages, 4);
+    EXPECT_EQ(m.data(m.index(2899, 1)).toString(), "FV/3000");
     EXPECT_EQ(m.rowOfKey({5}), -1);
 
     // A view drives the paging itself.
@@ -65,7 +71,7 @@ TEST_F(DataFolderTest, QueryGridFetchesInPages)
     m2.select();
     view.resize(300, 200);
     view.show();
-    EXPECT_LT(m2.rowCount(), 1000);
+    EXPECT_LT(m2.rowCount(), 3000);
 }
 
 TEST_F(DataFolderTest, TableGridReadsOnlyTheRowsShownWithJoinsAndFormats)
@@ -102,7 +108,17 @@ TEST_F(DataFolderTest, TableGridReadsOnlyTheRowsShownWithJoinsAndFormats)
     EXPECT_EQ(m.keyOfRow(500), (QVariantList{doc}));
     EXPECT_EQ(m.rowOfKey({doc}), 500);
 
-    // The model follows the table's changes.
+    // The model follows the table's changes: an edit in place, a row moving
+    // in the order, a narrower range.
+    t.edit();
+    t.setValue("NumerStr", "KOR/1");
+    t.post();
+    EXPECT_EQ(m.data(m.index(500, 0)).toString(), "KOR/1");
+    t.edit();
+    t.setValue("DataWyst", QDate(2030, 1, 1));
+    t.post();
+    EXPECT_EQ(t.recNo(), 1000);
+    EXPECT_EQ(m.data(m.index(999, 0)).toString(), "KOR/1");
     t.setRange({QDate(2024, 1, 2)});
     EXPECT_EQ(m.rowCount(), t.recordCount());
     EXPECT_LT(m.rowCount(), 10);
