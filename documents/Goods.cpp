@@ -1,0 +1,138 @@
+#include "documents/Goods.h"
+
+#include "core/DbUtil.h"
+#include "platform/db/Database.h"
+#include "platform/db/Statement.h"
+
+namespace {
+
+db::Database& mainDb() { return db::Database::main(); }
+
+// Trimmed as the catalogue compares: blanks, tabs and line ends at both ends.
+const char* const kTrimSet = "' ' || char(9) || char(10) || char(13)";
+
+void addToLevel(int towarNo, double delta)
+{
+    db::Statement upd(mainDb(),
+                      QStringLiteral("update MAGSTAN set Stan = coalesce(Stan, 0) + :d where TowarNo = :t"));
+    upd.bind(1, delta);
+    upd.bind(2, towarNo);
+    if (upd.exec() > 0)
+        return;
+    db::Statement ins(mainDb(), QStringLiteral("insert into MAGSTAN (TowarNo, Stan) values (:t, :s)"));
+    ins.bind(1, towarNo);
+    ins.bind(2, delta);
+    ins.exec();
+}
+
+void setLevel(int towarNo, double level)
+{
+    db::Statement upd(mainDb(), QStringLiteral("update MAGSTAN set Stan = :s where TowarNo = :t"));
+    upd.bind(1, level);
+    upd.bind(2, towarNo);
+    if (upd.exec() > 0)
+        return;
+    db::Statement ins(mainDb(), QStringLiteral("insert into MAGSTAN (TowarNo, Stan) values (:t, :s)"));
+    ins.bind(1, towarNo);
+    ins.bind(2, level);
+    ins.exec();
+}
+
+} // namespace
+
+int FindGoodsKey(const QString& indeks, const QString& symbol)
+{
+    const QString trimSet = QString::fromLatin1(kTrimSet);
+    db::Statement st(mainDb(),
+                     QStringLiteral("select Kod_tw from TOWARY "
+                                    "where upper(trim(Indeks, %1)) = :i and upper(trim(Symbol, %1)) = :s "
+                                    "order by Indeks collate PL, Symbol collate PL, Kod_tw limit 1")
+                         .arg(trimSet));
+    st.bind(1, indeks.trimmed().toUpper());
+    st.bind(2, symbol.trimmed().toUpper());
+    return st.step() ? st.column(0).toInt() : -1;
+}
+
+double StockLevel(int towarNo)
+{
+    db::Statement st(mainDb(), QStringLiteral("select Stan from MAGSTAN where TowarNo = :t"));
+    st.bind(1, towarNo);
+    return st.step() ? st.column(0).toDouble() : 0.0;
+}
+
+int NextMovementPozycja()
+{
+    return NextId(mainDb(), QStringLiteral("MAGRUCH"), QStringLiteral("Pozycja"));
+}
+
+int WriteStockMovement(int towarNo, bool issue, const QDate& date, double qty, int firmaNo)
+{
+    db::Transaction tr;
+    const int pozycja = NextMovementPozycja();
+    db::Statement ins(mainDb(),
+                      QStringLiteral("insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
+                                     "values (:t, :d, :p, :w, :q, :f)"));
+    ins.bind(1, towarNo);
+    ins.bind(2, date);
+    ins.bind(3, pozycja);
+    ins.bind(4, issue);
+    ins.bind(5, qty);
+    ins.bind(6, firmaNo);
+    ins.exec();
+    addToLevel(towarNo, issue ? -qty : qty);
+    tr.commit();
+    return pozycja;
+}
+
+bool DeliveryQtyAccepted(double qty)
+{
+    return !(qty < kMinDeliveryQty);
+}
+
+int RecordDelivery(int towarNo, const QDate& date, double qty, int supplierNo)
+{
+    return WriteStockMovement(towarNo, false, date, qty, supplierNo);
+}
+
+void RecordStockTaking(int towarNo, double level, bool clearCard)
+{
+    db::Transaction tr;
+    if (clearCard)
+        DeleteByKey(db::Database::mainName(), QStringLiteral("MAGRUCH"), QStringLiteral("TowarNo"), towarNo);
+    setLevel(towarNo, level);
+    tr.commit();
+}
+
+int NextPriceNo(int towarNo)
+{
+    db::Statement st(mainDb(),
+                     QStringLiteral("select max(CenaNo) as Max_cena from MAGCENY where TowarNo = :TowarNo"));
+    st.bind(1, towarNo);
+    return (st.step() ? st.column(0).toInt() : 0) + 1;
+}
+
+int AddPriceRow(int towarNo, const QString& nazwa, double cena)
+{
+    db::Transaction tr;
+    const int no = NextPriceNo(towarNo);
+    db::Statement ins(mainDb(),
+                      QStringLiteral("insert into MAGCENY (TowarNo, CenaNo, Nazwa, Cena) values (:t, :n, :nazwa, :c)"));
+    ins.bind(1, towarNo);
+    ins.bind(2, no);
+    ins.bind(3, nazwa.left(40));
+    ins.bind(4, cena);
+    ins.exec();
+    tr.commit();
+    return no;
+}
+
+void DeleteGoods(int kodTw)
+{
+    const QString dbName = db::Database::mainName();
+    db::Transaction tr;
+    DeleteByKey(dbName, QStringLiteral("MAGSTAN"), QStringLiteral("TowarNo"), kodTw);
+    DeleteByKey(dbName, QStringLiteral("MAGRUCH"), QStringLiteral("TowarNo"), kodTw);
+    DeleteByKey(dbName, QStringLiteral("MAGCENY"), QStringLiteral("TowarNo"), kodTw);
+    DeleteByKey(dbName, QStringLiteral("TOWARY"), QStringLiteral("Kod_tw"), kodTw);
+    tr.commit();
+}
