@@ -52,34 +52,6 @@ QString fit(const char* table, const char* field, const QString& text)
     return text;
 }
 
-// What a save changes in the document, to put back when it fails.
-struct SaveSnapshot {
-    bool ProForma, Korekta, UserType, IsNew;
-    int KorektaNo, DocumentNo, Numer, NumerYear, NumerMonth, NumerStylNo;
-    QString NumerStr;
-
-    explicit SaveSnapshot(const TDocument& d)
-        : ProForma(d.ProForma), Korekta(d.Korekta), UserType(d.UserType), IsNew(d.IsNew),
-          KorektaNo(d.KorektaNo), DocumentNo(d.DocumentNo), Numer(d.Numer), NumerYear(d.NumerYear),
-          NumerMonth(d.NumerMonth), NumerStylNo(d.NumerStylNo), NumerStr(d.NumerStr)
-    {
-    }
-    void restore(TDocument& d) const
-    {
-        d.ProForma = ProForma;
-        d.Korekta = Korekta;
-        d.UserType = UserType;
-        d.IsNew = IsNew;
-        d.KorektaNo = KorektaNo;
-        d.DocumentNo = DocumentNo;
-        d.Numer = Numer;
-        d.NumerYear = NumerYear;
-        d.NumerMonth = NumerMonth;
-        d.NumerStylNo = NumerStylNo;
-        d.NumerStr = NumerStr;
-    }
-};
-
 // Clears Loading however the load ends.
 class LoadingScope
 {
@@ -102,6 +74,56 @@ const char* const kHeaderColumns[] = {
     "User_3", "User_4", "User_5", "Info", "WalutaTabelaNo", "WalutaTabelaData"};
 
 } // namespace
+
+TDocument::SaveState TDocument::CaptureSaveState() const
+{
+    SaveState s;
+    s.ProForma = ProForma;
+    s.Korekta = Korekta;
+    s.UserType = UserType;
+    s.IsNew = IsNew;
+    s.KorektaNo = KorektaNo;
+    s.DocumentNo = DocumentNo;
+    s.Numer = Numer;
+    s.NumerYear = NumerYear;
+    s.NumerMonth = NumerMonth;
+    s.NumerStylNo = NumerStylNo;
+    s.NumerStr = NumerStr;
+    s.OldTotalNetto = OldTotalNetto;
+    s.OldTotalVAT = OldTotalVAT;
+    s.OldTotalBrutto = OldTotalBrutto;
+    s.OldItems.reserve(OldItems.size());
+    for (const auto& line : OldItems) {
+        TSpecItem copy;
+        copy.Assign(*line);
+        s.OldItems.push_back(copy);
+    }
+    return s;
+}
+
+void TDocument::RestoreSaveState(const SaveState& s)
+{
+    ProForma = s.ProForma;
+    Korekta = s.Korekta;
+    UserType = s.UserType;
+    IsNew = s.IsNew;
+    KorektaNo = s.KorektaNo;
+    DocumentNo = s.DocumentNo;
+    Numer = s.Numer;
+    NumerYear = s.NumerYear;
+    NumerMonth = s.NumerMonth;
+    NumerStylNo = s.NumerStylNo;
+    NumerStr = s.NumerStr;
+    OldTotalNetto = s.OldTotalNetto;
+    OldTotalVAT = s.OldTotalVAT;
+    OldTotalBrutto = s.OldTotalBrutto;
+    ClearOldItems();
+    for (const TSpecItem& line : s.OldItems) {
+        auto copy = std::make_unique<TSpecItem>();
+        copy->Assign(line);
+        AddOldItem(std::move(copy));
+    }
+}
 
 db::Database& TDocument::database() const
 {
@@ -250,7 +272,7 @@ void TDocument::SaveToTable()
     if (SaveMode < 0 || SaveMode > 9)
         throw DocumentError(QString::fromUtf8("Nieznany sposób zapisu dokumentu (%1).").arg(SaveMode));
 
-    const SaveSnapshot before(*this);
+    const SaveState before = CaptureSaveState();
     db::Database& dbase = database();
     try {
         db::Transaction transaction(dbase);
@@ -480,7 +502,7 @@ void TDocument::SaveToTable()
         }
         IsNew = false;
     } catch (...) {
-        before.restore(*this);
+        RestoreSaveState(before);
         throw;
     }
 }

@@ -171,6 +171,19 @@ public:
     // is written, the numbers are not used up and the document is as before.
     void SaveToTable();
 
+    // What SaveToTable changes in the document. SaveToTable puts it back
+    // itself when it fails; a caller that runs the save inside a transaction
+    // of its own takes one first and restores it when a later step fails.
+    struct SaveState {
+        bool ProForma = false, Korekta = false, UserType = false, IsNew = true;
+        int KorektaNo = 0, DocumentNo = 0, Numer = 0, NumerYear = 0, NumerMonth = 0, NumerStylNo = -1;
+        QString NumerStr;
+        double OldTotalNetto = 0, OldTotalVAT = 0, OldTotalBrutto = 0;
+        std::vector<TSpecItem> OldItems;
+    };
+    SaveState CaptureSaveState() const;
+    void RestoreSaveState(const SaveState& state);
+
     void FillLayoutNames(LayoutNameList& list);
     void NewLayoutName(QString& name);
 

@@ -565,16 +565,30 @@ TEST_F(StorageTest, UnknownSeriesIsRefusedAndTheFlagsStay)
 TEST_F(StorageTest, SaveRunsInsideTheCallersTransaction)
 {
     TDocument doc;
-    fillInvoice(doc);
-    doc.SaveMode = 3;
+    const int invoice = saveNewInvoice(doc);
+    TDocument editor;
+    editor.LoadFromTable(invoice);
+    editor.NumerStylNo = kCorrectionSeries;
+    editor.SaveMode = 5;
+    const QString before = dump();
     {
         db::Transaction outer(folder.db());
-        doc.SaveToTable();
+        const TDocument::SaveState state = editor.CaptureSaveState();
+        editor.SaveToTable();
         EXPECT_TRUE(folder.db().inTransaction());
-        // The caller's later step fails: the whole document goes with it.
+        EXPECT_EQ(editor.OldItemCount(), 2);
+        // The caller's later step fails: the whole document goes with it,
+        // and the caller puts the document back as it was.
+        editor.RestoreSaveState(state);
     }
-    EXPECT_EQ(count("select count(*) from FAKTURA"), 0);
-    EXPECT_EQ(count("select count(*) from LastNumbers"), 0);
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(editor.DocumentNo, invoice);
+    EXPECT_FALSE(editor.Korekta);
+    EXPECT_EQ(editor.KorektaNo, 0);
+    EXPECT_EQ(editor.NumerStr, QStringLiteral("FV 1/2005"));
+    EXPECT_EQ(editor.NumerStylNo, kCorrectionSeries);
+    EXPECT_EQ(editor.OldItemCount(), 0);
+    EXPECT_EQ(editor.OldTotalBrutto, 0);
 }
 
 // Two programs saving into one series at the same moment.
