@@ -1,16 +1,22 @@
 #pragma once
 // Operators' rights: the catalogue of right codes, the rights string of the
-// logged-in operator and the one test of a right.
+// logged-in operator and the one test of a right; and the operator editor.
+#include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+namespace db { class Table; }
+class TOperFormEditor;
 
 // "/" followed by each granted code and "/" ("/FAWY/FAPR/"); "/" alone grants
 // nothing. No value at all means no operator exists, which grants every right.
 using TRights = std::optional<QString>;
 
-class TOperForm
+class TOperForm : public QDialog
 {
+    Q_OBJECT
 public:
     // Whether the rights allow the right `code`. When they do not and quiet is
     // false, a warning naming the operation has been shown.
@@ -26,4 +32,23 @@ public:
     // The description of the first catalogue item with this code, or an empty
     // text when the catalogue has none.
     static QString RightDescription(const QString& code);
+
+    // ---- the operator editor window (built in core/TOperFormEditor.cpp) ----
+    explicit TOperForm(QWidget* parent = nullptr);
+    ~TOperForm() override;
+    // Edits the operators over the connection of `table` (the main window's
+    // operator table, refreshed after every post); returns the modal result.
+    int Execute(db::Table& table);
+    // Everything Execute does before the window is shown.
+    void Prepare(db::Table& table);
+    // The window's controls and handlers.
+    TOperFormEditor& Editor() const { return *m_editor; }
+    // Closing posts a pending edit first and stays open when that is refused.
+    void done(int result) override;
+
+private:
+    std::unique_ptr<TOperFormEditor> m_editor;
 };
+
+// The operator editor while it exists, else null.
+extern TOperForm* OperForm;
