@@ -1,0 +1,194 @@
+#pragma once
+// The program settings dialog: the issuer's data, document defaults, transfer
+// form settings, print settings and the default numbering series, and the
+// lists of the user's own banks and their accounts.
+//
+// The bank lists live in the settings INI file: section [Banki] holds the bank
+// names under B0, B1, ...; a section named after each bank holds its account
+// numbers under R0, R1, ...; [User] Bank/Account name the default pair.
+// A list is read from number 0 until a key is missing or holds "END"; empty
+// values are skipped. Bank list changes are written at once, OK or not.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class IniFile;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+class THistoryComboBox;
+class TNumEditAlign;
+class TSQLComboBox;
+
+// Writes [User] Bank and Account to the settings INI file and sets
+// Setup->Bank and Setup->Account.
+void SetDefaultAccount(const QString& bankName, const QString& accountNumber);
+
+class TConfigForm : public QDialog
+{
+    Q_OBJECT
+public:
+    // Opening fills the pick lists from the database, loads the bank lists
+    // (clearing a default that names no listed bank and account at once),
+    // re-reads the settings and shows them.
+    explicit TConfigForm(QWidget* parent = nullptr);
+    ~TConfigForm() override;
+
+    // The menu entry: creates the dialog, shows it modally and releases it.
+    static int ShowModalDialog(QWidget* parent = nullptr);
+
+    // Called after OK has saved the settings, for windows of higher layers
+    // that show them (the goods stock functions, the document list's tab of
+    // the user-named kind).
+    static std::function<void()> AfterSave;
+
+    // The bank lists, as the transfer forms and the document editor read them.
+    static QStringList ReadBanks(const IniFile& ini);
+    static QStringList ReadAccounts(const IniFile& ini, const QString& bankName);
+
+    // Why a typed name or number cannot be added (a Polish warning), or an
+    // empty text when it can. Both become INI structure, so brackets, line
+    // breaks, the list end mark "END" and the program's own section names are
+    // refused, and a bank already listed (case does not matter in sections).
+    static QString CheckNewBankName(const QString& name, const QStringList& banks);
+    static QString CheckNewAccountNumber(const QString& number);
+    // Sections the program keeps its own settings in.
+    static bool IsProgramSection(const QString& name);
+
+    void LoadBanks();
+    void RenumberBanks();
+    void RenumberAccounts(const QString& bankName);
+
+    // The help context of the page shown.
+    int HelpContext() const;
+
+    // Pages.
+    QTabWidget* pcConfig = nullptr;
+    QWidget* tsUzytkownik = nullptr;
+    QWidget* tsPodstawowe = nullptr;
+    QWidget* tsPrzelewy = nullptr;
+    QWidget* tsDodatkowe = nullptr;
+    QWidget* tsCiagi = nullptr;
+
+    // "&Użytkownik"
+    QLineEdit* edtCompany = nullptr;
+    QLineEdit* edtStreet = nullptr;
+    QLineEdit* edtZip = nullptr;
+    QLineEdit* edtPostOffice = nullptr;
+    QLineEdit* edtPhone = nullptr;
+    QLineEdit* edtFax = nullptr;
+    QLineEdit* edtNIP = nullptr;
+    QLineEdit* edtRegon = nullptr;
+    QCheckBox* chkVAT = nullptr;
+    QComboBox* cboBank = nullptr;
+    QToolButton* btnAddBank = nullptr;
+    QToolButton* btnDelBank = nullptr;
+    QComboBox* cboAccount = nullptr;
+    QToolButton* btnAddAccount = nullptr;
+    QToolButton* btnDelAccount = nullptr;
+    QPushButton* btnSetDefault = nullptr;
+
+    // "&Podstawowe"
+    THistoryComboBox* cboPlatnosc = nullptr;
+    QSpinBox* spnPayDays = nullptr;
+    TSQLComboBox* cboWaluta = nullptr;
+    THistoryComboBox* cboVAT = nullptr;
+    QButtonGroup* rgPrintDocAs = nullptr;
+    QRadioButton* rbOryginal = nullptr;
+    QRadioButton* rbKopia = nullptr;
+    QRadioButton* rbOryginalKopia = nullptr;
+    QRadioButton* rbOryginalKopie = nullptr;
+    QSpinBox* spnIleKopii = nullptr;
+    QPlainTextEdit* memGlobalComment = nullptr;
+    QComboBox* cboVATUPRStyle = nullptr;   // hidden
+
+    // "Przelewy"
+    QComboBox* cboTypPrzelewu = nullptr;
+    QCheckBox* chkPrzZageszcz = nullptr;
+    QCheckBox* chkPrzelewDrukujDate = nullptr;
+    TNumEditAlign* nedPrzelewMarginLeft = nullptr;
+    TNumEditAlign* nedPrzelewMarginRight = nullptr;
+    TNumEditAlign* nedPrzelewMarginTop = nullptr;
+    TNumEditAlign* nedPrzelewMarginBottom = nullptr;
+    TNumEditAlign* nedPrzelew_dX = nullptr;
+    TNumEditAlign* nedPrzelew_dY = nullptr;
+
+    // "&Dodatkowe"
+    QLineEdit* edtHeaderCityText = nullptr;
+    QLineEdit* edtFirmaUser1 = nullptr;
+    QLineEdit* edtFirmaUser2 = nullptr;
+    QLineEdit* edtDocUser1 = nullptr;
+    QLineEdit* edtDocUser2 = nullptr;
+    QLineEdit* edtDocUser3 = nullptr;
+    QLineEdit* edtDocUser4 = nullptr;
+    QLineEdit* edtDocUser5 = nullptr;
+    QSpinBox* spnHeaderShade = nullptr;
+    QSpinBox* spnPrintMarginLeft = nullptr;
+    QSpinBox* spnPrintMarginRight = nullptr;
+    QSpinBox* spnPrintMarginTop = nullptr;
+    QSpinBox* spnPrintMarginBottom = nullptr;
+    QSpinBox* spnPrintSpecMarginLeft = nullptr;
+    QLineEdit* edtUserDocName = nullptr;
+    QCheckBox* chkCheckMagazyn = nullptr;
+    QRadioButton* rbCenyNetto = nullptr;
+    QRadioButton* rbCenyBrutto = nullptr;
+    QRadioButton* rbRabatOdCeny = nullptr;
+    QRadioButton* rbRabatOdWartosci = nullptr;
+    QCheckBox* chkZapisujInfoORabacie = nullptr;
+    QCheckBox* chkNoBackupRem = nullptr;
+    QCheckBox* chkMaxPrintPreview = nullptr;
+    QCheckBox* chkZaokraglajNettoJednWal = nullptr;
+    QCheckBox* chkZaokraglajNettoJednZBrutto = nullptr;
+    QCheckBox* chkSumVATPoz = nullptr;
+    QCheckBox* chkFirmaAutoSave = nullptr;
+
+    // "Domyślne Ciągi Numeracji"
+    TSQLComboBox* cboDomCiagProForma = nullptr;
+    TSQLComboBox* cboDomCiagFakturyVat = nullptr;
+    TSQLComboBox* cboDomCiagRachunki = nullptr;
+    TSQLComboBox* cboDomCiagKorektyVat = nullptr;
+    TSQLComboBox* cboDomCiagKorektyRach = nullptr;
+    TSQLComboBox* cboDomCiagDokUzytk = nullptr;
+    QLabel* lblDomCiagDokUzytk = nullptr;
+    TSQLComboBox* cboDomCiagKP = nullptr;   // hidden
+    TSQLComboBox* cboDomCiagKW = nullptr;   // hidden
+
+    QPushButton* btnHelp = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void BuildUserPage();
+    void BuildBasicPage();
+    void BuildTransferPage();
+    void BuildExtraPage();
+    void BuildSeriesPage();
+
+    void SetControlsFromSetup();
+    void CopyControlsToSetup();
+
+    void BankChosen();
+    void AddBank();
+    void DelBank();
+    void AddAccount();
+    void DelAccount();
+    void SetDefaultClicked();
+    void PrintDocAsChosen();
+    void OkClicked();
+
+    std::unique_ptr<IniFile> m_ini;
+    bool m_loadingBanks = false;
+};
