@@ -245,6 +245,8 @@ TConfigForm::TConfigForm(QWidget* parent)
 
     pcConfig = new QTabWidget(this);
     pcConfig->setObjectName(QStringLiteral("pcConfig"));
+    // Every page's tab stays in sight.
+    pcConfig->setUsesScrollButtons(false);
     BuildUserPage();
     BuildBasicPage();
     BuildTransferPage();
