@@ -1,5 +1,4 @@
 #include "core/Startup.h"
-#include "core/controls/CoreControlsWiring.h"
 
 #include <QApplication>
 
@@ -9,6 +8,5 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
 
     TStartup startup;
-    InstallCoreControls(startup);
     return startup.Run(app);
 }

@@ -2,10 +2,12 @@
 
 #include "core/DataFolder.h"
 #include "core/InfoDistForm.h"
+#include "core/ProgressInfoForm.h"
 #include "core/Paths.h"
 #include "core/SplashForm.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
+#include "core/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -13,7 +15,18 @@
 #include <QApplication>
 #include <QDir>
 
-TStartup::TStartup() = default;
+TStartup::TStartup()
+{
+    // The forms this library holds; the others come from the layers above.
+    setFactory(QStringLiteral("UprawnieniaForm"), [] {
+        UprawnieniaForm = new TUprawnieniaForm;
+        return UprawnieniaForm;
+    });
+    setFactory(QStringLiteral("frmProgressInfo"), [] {
+        frmProgressInfo = new TfrmProgressInfo;
+        return frmProgressInfo;
+    });
+}
 
 TStartup::~TStartup()
 {

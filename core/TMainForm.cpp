@@ -3,6 +3,8 @@
 #include "core/DataFolder.h"
 #include "core/Paths.h"
 #include "core/TSetup.h"
+#include "core/controls/TAboutDialogVLM.h"
+#include "core/controls/TTipDialogVLM.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
@@ -139,6 +141,7 @@ TMainForm::TMainForm(QWidget* parent)
 
     BuildMenu();
     BuildButtonBar();
+    BuildDialogs();
 
     // Tooltips: the switch from the INI file, shown after a short pause.
     const bool hints = Ini().ReadBool(kGlobal, QStringLiteral("ShowHint"), true);
@@ -321,11 +324,52 @@ void TMainForm::BuildButtonBar()
     connect(goods, &QToolButton::clicked, this, [this] { RunChecked(QStringLiteral("Goods")); });
 
     QToolButton* help = AddButton(QStringLiteral("btnPomoc"), QStringLiteral("P&omoc"),
-                                  QStringLiteral("Wywołuje pomoc do programu"), QStyle::SP_DialogHelpButton);
+                                  QStringLiteral("Wywołuje pomoc do programu"), QStyle::SP_MessageBoxQuestion);
     connect(help, &QToolButton::clicked, this, [] { ui::Help::search(); });
     QToolButton* close = AddButton(QStringLiteral("btnZamknij"), QStringLiteral("&Zamknij"),
                                    QStringLiteral("Zamyka program"), QStyle::SP_DialogCloseButton);
     connect(close, &QToolButton::clicked, this, &QWidget::close);
+}
+
+void TMainForm::BuildDialogs()
+{
+    TipDialogVLM1 = new TTipDialogVLM(this);
+    TipDialogVLM1->setObjectName(QStringLiteral("TipDialogVLM1"));
+    TipDialogVLM1->Tips = TTipDialogVLM::ProgramTips();
+    setAction(QStringLiteral("TipOfTheDay"), [this] {
+        TipDialogVLM1->ShowAtStartup = ShowTipAtStartup;
+        TipDialogVLM1->Execute(this);
+        ShowTipAtStartup = TipDialogVLM1->ShowAtStartup;
+    });
+
+    AboutDialogVLM1 = new TAboutDialogVLM(this);
+    AboutDialogVLM1->setObjectName(QStringLiteral("AboutDialogVLM1"));
+    AboutDialogVLM1->Caption = QStringLiteral("O programie");
+    const QString version = QCoreApplication::applicationVersion();
+    AboutDialogVLM1->Product = version.isEmpty() ? QStringLiteral("Quillmere faktur X.XX")
+                                                 : QStringLiteral("Quillmere faktur ") + version;
+    AboutDialogVLM1->RealVersion = version.isEmpty() ? QStringLiteral("----") : QStringLiteral("Wersja ") + version;
+    AboutDialogVLM1->Copyright = QStringLiteral("Copyright © Velmora");
+    AboutDialogVLM1->HelpContext = 73;
+    AboutDialogVLM1->FirmHelpCtx = 73;
+    setAction(QStringLiteral("About"), [this] {
+        AboutDialogVLM1->Description = AboutDescription();
+        AboutDialogVLM1->Execute(this);
+    });
+}
+
+QString TMainForm::AboutDescription()
+{
+    QString text = QStringLiteral("Faktury VAT, rachunki, polecenia przelewu i kasa małej firmy.");
+    const QString name = Ini().ReadString(QStringLiteral("User"), QStringLiteral("Name"), QString());
+    const QString company = Ini().ReadString(QStringLiteral("User"), QStringLiteral("Company"), QString());
+    QStringList user;
+    for (const QString& s : {name, company})
+        if (!s.isEmpty())
+            user << s;
+    if (!user.isEmpty())
+        text += QStringLiteral("\nLicencja: ") + user.join(QStringLiteral(", "));
+    return text;
 }
 
 QStringList TMainForm::EntryNames()

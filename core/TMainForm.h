@@ -14,6 +14,8 @@ class QAction;
 class QMenu;
 class QPrinter;
 class QToolButton;
+class TAboutDialogVLM;
+class TTipDialogVLM;
 
 namespace db {
 class Database;
@@ -38,6 +40,8 @@ public:
     QString IniName;
     QString RegistryKey;
     bool ShowTipAtStartup = true;
+    TTipDialogVLM* TipDialogVLM1 = nullptr;
+    TAboutDialogVLM* AboutDialogVLM1 = nullptr;
     // Set by the backup window when its last run succeeded; AfterBackUp stamps
     // "LastBackup" and clears it.
     bool BackUpSucceeded = false;
@@ -46,7 +50,8 @@ public:
     // Entry names: NewDocument, NewTransfer, DocumentList, TransferList, CashDesk,
     // Goods, Currencies, Rebuild, Backup, BackupDelete, Settings, Layouts,
     // Numbering, Operators, Tools, TipOfTheDay, About. Each stays disabled until
-    // its action is set; a right guarding the entry is tested before the action runs.
+    // its action is set (the main window sets TipOfTheDay and About itself); a
+    // right guarding the entry is tested before the action runs.
     void setAction(const QString& entryName, std::function<void()> action);
     // "Odbiorcy", "Dostawcy", "Wszyscy": the action gets the customer filter 1, 2 or 0.
     void setCustomerAction(std::function<void(int filterIndex)> action);
@@ -103,6 +108,9 @@ public:
     static bool ApplicationHints();
     static constexpr int HintPauseMs = 200;
 
+    // The about box's description line: what the program does and who holds the licence.
+    static QString AboutDescription();
+
     static QString ApplicationTitle() { return QStringLiteral("Quillmere Faktur"); }
     static QString BaseCaption() { return QStringLiteral("Quillmere faktur"); }
 
@@ -120,6 +128,7 @@ protected:
 private:
     void BuildMenu();
     void BuildButtonBar();
+    void BuildDialogs();
     QAction* AddEntry(QMenu* menu, const QString& entryName, const QString& caption, const QString& prefix);
     QToolButton* AddButton(const QString& name, const QString& caption, const QString& hint, int icon);
     void RunChecked(const QString& entryName);

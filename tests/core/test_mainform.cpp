@@ -1,5 +1,6 @@
 #include "core/DataFolder.h"
 #include "core/InfoDistForm.h"
+#include "core/ProgressInfoForm.h"
 #include "core/SplashForm.h"
 #include "core/Startup.h"
 #include "core/TMainForm.h"
@@ -15,12 +16,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -75,6 +79,9 @@ protected:
         if (!folder.db().isOpen())
             folder.db().open(folder.path());
         form = std::make_unique<TMainForm>();
+        // The real tip of the day is a modal window: tests that want it ask for it.
+        iniShowTip = form->ShowTipAtStartup;
+        form->ShowTipAtStartup = false;
     }
     void TearDown() override
     {
@@ -100,7 +107,18 @@ protected:
     std::unique_ptr<SetupScope> setup;
     MessageRecorder boxes;
     std::unique_ptr<TMainForm> form;
+    bool iniShowTip = false;
 };
+
+// Runs `action` on the modal window that the next exec() opens.
+void OnNextModal(std::function<void(QWidget*)> action)
+{
+    QTimer::singleShot(0, [action] {
+        QWidget* w = QApplication::activeModalWidget();
+        ASSERT_NE(w, nullptr);
+        action(w);
+    });
+}
 
 } // namespace
 
@@ -159,9 +177,13 @@ TEST_F(MainFormTest, EntriesStayDisabledUntilTheirWindowRegisters)
     for (const QString& name : TMainForm::EntryNames()) {
         QAction* a = Action("mnu" + name) ? Action("mnu" + name) : Action("pop" + name);
         ASSERT_NE(a, nullptr) << name.toStdString();
-        EXPECT_FALSE(a->isEnabled()) << name.toStdString();
         EXPECT_TRUE(a->isVisible()) << name.toStdString();
-        EXPECT_FALSE(form->runEntry(name));
+        // The tip of the day and the about box belong to the main window itself.
+        const bool own = name == "TipOfTheDay" || name == "About";
+        EXPECT_EQ(a->isEnabled(), own) << name.toStdString();
+        if (!own) {
+            EXPECT_FALSE(form->runEntry(name));
+        }
     }
     auto* towary = form->findChild<QToolButton*>("btnTowary");
     EXPECT_FALSE(towary->isEnabled());
@@ -389,6 +411,8 @@ TEST_F(MainFormTest, EmptyOperatorTableGrantsEverythingWithoutLogin)
     form->Login = [&loginAsked](db::Table&) { return loginAsked = true; };
     int tips = 0;
     form->setAction("TipOfTheDay", [&tips] { ++tips; });
+    EXPECT_TRUE(iniShowTip);   // the INI's default
+    form->ShowTipAtStartup = true;
     form->FirstActivation();
     EXPECT_FALSE(loginAsked);
     EXPECT_FALSE(form->Rights.has_value());
@@ -408,6 +432,7 @@ TEST_F(MainFormTest, LoggedInOperatorGetsHisRightsAndCaption)
     AddOperator("Jan", "Kowalski", "FAWY\r\nFAPR\r\n");
     AddOperator("Anna", "Nowak", "TOOL\r\n");
     MakeForm("[Global]\nShowTipAtStartup=0\n");
+    EXPECT_FALSE(iniShowTip);
     int tips = 0;
     form->setAction("TipOfTheDay", [&tips] { ++tips; });
     form->Login = [](db::Table& t) { return t.locate("Nazwisko", "Nowak"); };
@@ -469,6 +494,42 @@ TEST_F(MainFormTest, ErrorDuringFirstActivationLeavesNoRights)
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
     EXPECT_EQ(boxes.last().text, "W folderze danych brak tabeli Kasa.");
+}
+
+TEST_F(MainFormTest, TipOfTheDayAtStartUpKeepsItsSwitch)
+{
+    form->ShowTipAtStartup = true;
+    QString tip;
+    OnNextModal([&tip](QWidget* w) {
+        tip = w->findChild<QLabel*>("TipLb")->text();
+        w->findChild<QCheckBox*>("ShowTipsCb")->setChecked(false);
+        QTest::mouseClick(w->findChild<QPushButton*>("CloseBt"), Qt::LeftButton);
+    });
+    form->FirstActivation();
+    EXPECT_FALSE(tip.isEmpty());
+    EXPECT_FALSE(form->ShowTipAtStartup);
+    ::Setup->NoBackupRem = true;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(setup->read("Global", "ShowTipAtStartup"), "0");
+}
+
+TEST_F(MainFormTest, AboutBoxNamesTheLicensee)
+{
+    MakeForm("[User]\nName=Jan Kowalski\nCompany=Hurtownia Zefir\n");
+    QString title, description;
+    bool vendor = false, system = true;
+    OnNextModal([&](QWidget* w) {
+        title = w->windowTitle();
+        description = w->findChild<QLabel*>("Comments")->text();
+        vendor = w->findChild<QPushButton*>("VendorBt")->isVisible();
+        system = w->findChild<QPushButton*>("SystemBt")->isVisible();
+        QTest::mouseClick(w->findChild<QPushButton*>("OKButton"), Qt::LeftButton);
+    });
+    Action("mnuAbout")->trigger();
+    EXPECT_EQ(title, "O programie");
+    EXPECT_TRUE(description.endsWith("Licencja: Jan Kowalski, Hurtownia Zefir"));
+    EXPECT_TRUE(vendor);
+    EXPECT_FALSE(system);
 }
 
 TEST_F(MainFormTest, ShowingTheWindowRunsTheFirstActivation)
@@ -573,7 +634,7 @@ TEST(Startup, CapitalisedDistributorsStartsTheProgramWithItsFormsInOrder)
     {
         TStartup startup;
         // Registered out of order: the start-up keeps its own order.
-        for (const char* name : {"frmProgressInfo", "FirmyForm", "DocListForm"}) {
+        for (const char* name : {"frmKasaFiltr", "FirmyForm", "DocListForm"}) {
             const QString n = QString::fromLatin1(name);
             startup.setFactory(n, [&made, n] {
                 made << n;
@@ -585,14 +646,18 @@ TEST(Startup, CapitalisedDistributorsStartsTheProgramWithItsFormsInOrder)
         }
         bool hooked = false;
         startup.addMainFormHook([&](TMainForm& f) {
-            hooked = made.size() == 3 && &f == MainForm;
+            hooked = made.size() == 3 && &f == MainForm && frmProgressInfo != nullptr;
         });
         ASSERT_TRUE(startup.Start({"qwil", "Distributors"}));
         EXPECT_EQ(startup.mode(), TStartup::Mode::Normal);
         EXPECT_EQ(InfoDistForm, nullptr);
         ASSERT_NE(MainForm, nullptr);
-        EXPECT_EQ(made, (QStringList{"FirmyForm", "DocListForm", "frmProgressInfo"}));
-        EXPECT_EQ(startup.Forms().first(), MainForm);
+        EXPECT_EQ(made, (QStringList{"FirmyForm", "DocListForm", "frmKasaFiltr"}));
+        QStringList order;
+        for (QObject* o : startup.Forms())
+            order << o->objectName();
+        EXPECT_EQ(order, (QStringList{"MainForm", "FirmyForm", "DocListForm", "UprawnieniaForm",
+                                      "frmKasaFiltr", "frmProgressInfo"}));
         EXPECT_TRUE(hooked);
         EXPECT_TRUE(db::Database::main().isOpen());
         EXPECT_EQ(QDir(db::Database::main().folder()), QDir(folder.path()));

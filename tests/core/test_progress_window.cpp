@@ -1,5 +1,5 @@
 #include "core/Progress.h"
-#include "core/controls/ProgressInfoForm.h"
+#include "core/ProgressInfoForm.h"
 #include "core/controls/TWin95Gauge.h"
 
 #include "support/MessageRecorder.h"

@@ -1,4 +1,4 @@
-#include "core/controls/ProgressInfoForm.h"
+#include "core/ProgressInfoForm.h"
 
 #include "core/Progress.h"
 #include "core/controls/TWin95Gauge.h"
