@@ -149,6 +149,7 @@ void TOperFormEditor::BuildWindow()
     grdOperator->verticalHeader()->hide();
     grdOperator->verticalHeader()->setDefaultSectionSize(20);
     grdOperator->horizontalHeader()->setStretchLastSection(true);
+    grdOperator->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdOperator->setFixedWidth(330);
 
     auto edit = [w](const char* name) {
@@ -245,9 +246,9 @@ void TOperFormEditor::BuildWindow()
 
     m_form.setFixedWidth(FixedWidth);
 
-    connect(edtNazwisko, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(QStringLiteral("Nazwisko"), t); });
-    connect(edtImie, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(QStringLiteral("Imie"), t); });
-    connect(edtInicjaly, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(QStringLiteral("Inicjaly"), t); });
+    connect(edtNazwisko, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(edtNazwisko, QStringLiteral("Nazwisko"), t); });
+    connect(edtImie, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(edtImie, QStringLiteral("Imie"), t); });
+    connect(edtInicjaly, &QLineEdit::textEdited, this, [this](const QString& t) { FieldEdited(edtInicjaly, QStringLiteral("Inicjaly"), t); });
     connect(chkAktywny, &QCheckBox::clicked, this, &TOperFormEditor::AktywnyClicked);
     edtNazwisko->installEventFilter(this);
     edtImie->installEventFilter(this);
@@ -333,8 +334,8 @@ void TOperFormEditor::Prepare(db::Table& mainTable)
     CreateRightBoxes();
     m_table->open();
     m_model->select();
-    grdOperator->setColumnWidth(0, 140);
-    grdOperator->setColumnWidth(1, 110);
+    grdOperator->setColumnWidth(0, 130);
+    grdOperator->setColumnWidth(1, 100);
     edtNazwisko->setMaxLength(m_table->fieldSize(QStringLiteral("Nazwisko")));
     edtImie->setMaxLength(m_table->fieldSize(QStringLiteral("Imie")));
     edtInicjaly->setMaxLength(m_table->fieldSize(QStringLiteral("Inicjaly")));
@@ -574,20 +575,19 @@ void TOperFormEditor::ChangePassword()
 
 // ---------------------------------------------------------------- user input
 
-void TOperFormEditor::FieldEdited(const QString& field, const QString& text)
+void TOperFormEditor::FieldEdited(QLineEdit* editor, const QString& field, const QString& text)
 {
     if (m_loading)
         return;
-    auto* editor = qobject_cast<QLineEdit*>(sender());
-    const int cursor = editor ? editor->cursorPosition() : -1;
+    const int cursor = editor->cursorPosition();
     const QString value = field == QLatin1String("Inicjaly") ? text.toUpper() : text;
     if (!m_table->isEditing() && !StartEdit()) {
         LoadFields();
         return;
     }
     m_table->setValue(field, value);
-    if (editor && cursor >= 0)
-        editor->setCursorPosition(std::min(cursor, int(editor->text().size())));
+    // Showing the row again must not throw the cursor to the end.
+    editor->setCursorPosition(std::min(cursor, int(editor->text().size())));
 }
 
 void TOperFormEditor::AktywnyClicked(bool checked)

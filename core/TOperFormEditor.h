@@ -104,7 +104,7 @@ private:
     void UpdateNavigator();
     void FitOnScreen();
 
-    void FieldEdited(const QString& field, const QString& text);
+    void FieldEdited(QLineEdit* editor, const QString& field, const QString& text);
     void AktywnyClicked(bool checked);
     void RightBoxClicked(QCheckBox* box, bool checked);
     void UpdateInitials();

@@ -642,11 +642,16 @@ TEST_F(OperatorsTest, ClosingPostsAPendingEdit)
     auto form = OpenEditor();
     TOperFormEditor& e = form->Editor();
     form->show();
+    // Typing inside a name keeps the cursor where the user put it.
+    e.edtNazwisko->setCursorPosition(2);
+    QTest::keyClicks(e.edtNazwisko, "xy");
+    EXPECT_EQ(e.edtNazwisko->text(), QStringLiteral("Noxywak"));
     Type(e.edtImie, "Ewelina");
     QTest::mouseClick(e.btnZamknij, Qt::LeftButton);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Rejected);
     EXPECT_EQ(Field(admin, "Imie"), QStringLiteral("Ewelina"));
+    EXPECT_EQ(Field(admin, "Nazwisko"), QStringLiteral("Noxywak"));
 
     // A post that is refused keeps the window open.
     form->show();
