@@ -9,8 +9,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+// The window opens in the middle of the screen, not over the small main window.
+void CentreOnScreen(QWidget& window)
+{
+    window.adjustSize();
+    const QWidget* parent = window.parentWidget();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+} // namespace
 
 TAboutDialogVLMFm::TAboutDialogVLMFm(QWidget* parent)
     : QDialog(parent)
@@ -123,5 +136,6 @@ bool TAboutDialogVLM::Execute(QWidget* parent)
 {
     TAboutDialogVLMFm window(parent);
     Prepare(window);
+    CentreOnScreen(window);
     return window.exec() == QDialog::Accepted;
 }

@@ -9,8 +9,21 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+// The window opens in the middle of the screen, not over the small main window.
+void CentreOnScreen(QWidget& window)
+{
+    window.adjustSize();
+    const QWidget* parent = window.parentWidget();
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        window.move(screen->availableGeometry().center() - window.rect().center());
+}
+} // namespace
 
 TTipDialogVLMFm::TTipDialogVLMFm(QWidget* parent)
     : QDialog(parent)
@@ -133,6 +146,7 @@ bool TTipDialogVLM::Execute(QWidget* parent)
     }
     window.ShowTipsCb->setChecked(ShowAtStartup);
     window.SetTips(Tips);
+    CentreOnScreen(window);
     const int result = window.exec();
     ShowAtStartup = window.ShowTipsCb->isChecked();
     return result == QDialog::Accepted;
