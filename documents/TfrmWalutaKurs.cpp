@@ -730,6 +730,8 @@ void TfrmWalutaKurs::PlaceDateEditor()
 
 void TfrmWalutaKurs::LoadDateEditor()
 {
+    if (m_loadingDate)
+        return;
     const QDateTime d = WalutaTabelaKursDB->asDateTime(QStringLiteral("DATA"));
     const QDate date = d.isValid() ? d.date() : ui::Clock::today();
     if (DBDateEdit1->date() == date)
@@ -746,16 +748,19 @@ void TfrmWalutaKurs::DateEdited()
     db::Table* t = WalutaTabelaKursDB;
     if (!t->isOpen())
         return;
+    // Going into edit re-reads the row; the date chosen must survive that.
+    const QDate chosen = DBDateEdit1->date();
+    m_loadingDate = true;
     try {
-        if (!t->isEditing()) {
-            if (t->isEmpty())
-                return;
+        if (!t->isEditing() && !t->isEmpty())
             t->edit();
-        }
-        t->setValue(QStringLiteral("DATA"), QDateTime(DBDateEdit1->date(), QTime(0, 0)));
+        if (t->isEditing())
+            t->setValue(QStringLiteral("DATA"), QDateTime(chosen, QTime(0, 0)));
     } catch (const db::DbError& e) {
         ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), this);
     }
+    m_loadingDate = false;
+    LoadDateEditor();
 }
 
 // --- navigator ------------------------------------------------------------------------------
