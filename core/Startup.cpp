@@ -5,10 +5,13 @@
 #include "core/ProgressInfoForm.h"
 #include "core/Paths.h"
 #include "core/SplashForm.h"
+#include "core/TConfigForm.h"
+#include "core/TLoginForm.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
@@ -26,6 +29,17 @@ TStartup::TStartup()
         frmProgressInfo = new TfrmProgressInfo;
         return frmProgressInfo;
     });
+    addMainFormHook(&InstallCoreWindows);
+}
+
+void TStartup::InstallCoreWindows(TMainForm& form)
+{
+    form.Login = [&form](db::Table& operators) { return TLoginForm::Login(operators, &form); };
+    form.setAction(QStringLiteral("Operators"), [&form] {
+        TOperForm editor(&form);
+        editor.Execute(*form.datblOPERATOR);
+    });
+    form.setAction(QStringLiteral("Settings"), [&form] { TConfigForm::ShowModalDialog(&form); });
 }
 
 TStartup::~TStartup()

@@ -45,6 +45,10 @@ public:
     // The forms created, in order of creation.
     QList<QObject*> Forms() const;
 
+    // The windows of this library the main window opens: the login, the
+    // operators and the program settings (installed by every start-up).
+    static void InstallCoreWindows(TMainForm& form);
+
     // The error text shown when the data folder cannot be opened.
     static QString DataFolderErrorText(const QString& folder, const QString& reason);
 

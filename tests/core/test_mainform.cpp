@@ -659,6 +659,11 @@ TEST(Startup, CapitalisedDistributorsStartsTheProgramWithItsFormsInOrder)
         EXPECT_EQ(order, (QStringList{"MainForm", "FirmyForm", "DocListForm", "UprawnieniaForm",
                                       "frmKasaFiltr", "frmProgressInfo"}));
         EXPECT_TRUE(hooked);
+        // The windows of the core library are wired by the start-up itself.
+        EXPECT_TRUE(MainForm->Login != nullptr);
+        EXPECT_TRUE(MainForm->isEntryEnabled("Operators"));
+        EXPECT_TRUE(MainForm->isEntryEnabled("Settings"));
+        EXPECT_FALSE(MainForm->isEntryEnabled("DocumentList"));
         EXPECT_TRUE(db::Database::main().isOpen());
         EXPECT_EQ(QDir(db::Database::main().folder()), QDir(folder.path()));
         EXPECT_EQ(TStartup::FormOrder().size(), 13);
