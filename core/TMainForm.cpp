@@ -427,7 +427,15 @@ bool TMainForm::runEntry(const QString& entryName)
     if (!right.isEmpty() && !TOperForm::HasRight(right, Rights, false))
         return false;
     const std::function<void()> run = it->run;   // the action may replace itself
-    run();
+    // A failure in a window ends in an error box, never in a dead program.
+    try {
+        run();
+    } catch (const db::Abort&) {
+    } catch (const db::DbError& e) {
+        ui::MessageBox::error(e.message());
+    } catch (const std::exception& e) {
+        ui::MessageBox::error(QString::fromLocal8Bit(e.what()));
+    }
     return true;
 }
 
@@ -512,6 +520,10 @@ void TMainForm::FirstActivation()
         Rights = QStringLiteral("/");
         UserNo = 0;
         ui::MessageBox::error(e.message());
+    } catch (const std::exception& e) {
+        Rights = QStringLiteral("/");
+        UserNo = 0;
+        ui::MessageBox::error(QStringLiteral("Błąd przy uruchamianiu programu:\r") + QString::fromLocal8Bit(e.what()));
     }
 }
 

@@ -250,6 +250,18 @@ TEST_F(MainFormTest, MenuEntriesTestTheirRights)
     }
 }
 
+TEST_F(MainFormTest, FailureInAWindowEndsInAnErrorBox)
+{
+    form->setAction("Goods", [] { throw db::DbError("Tabela Towary jest uszkodzona."); });
+    Action("mnuGoods")->trigger();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_EQ(boxes.last().text, "Tabela Towary jest uszkodzona.");
+    form->setAction("Goods", [] { throw db::Abort(); });
+    Action("mnuGoods")->trigger();
+    EXPECT_EQ(boxes.count(), 1);
+}
+
 TEST_F(MainFormTest, CustomerEntriesPassTheirFilter)
 {
     QList<int> filters;
