@@ -188,7 +188,7 @@ QAction* TMainForm::AddEntry(QMenu* menu, const QString& entryName, const QStrin
     action->setObjectName(prefix + entryName);
     action->setEnabled(false);
     m_entries[entryName].actions << action;
-    connect(action, &QAction::triggered, this, [this, entryName] { RunChecked(entryName); });
+    connect(action, &QAction::triggered, this, [this, entryName] { runEntry(entryName); });
     return action;
 }
 
@@ -321,7 +321,7 @@ void TMainForm::BuildButtonBar()
                                    QStringLiteral("Wyświetla kartotekę towarów/usług"), QStyle::SP_DriveHDIcon);
     m_entries[QStringLiteral("Goods")].buttons << goods;
     goods->setEnabled(false);
-    connect(goods, &QToolButton::clicked, this, [this] { RunChecked(QStringLiteral("Goods")); });
+    connect(goods, &QToolButton::clicked, this, [this] { runEntry(QStringLiteral("Goods")); });
 
     QToolButton* help = AddButton(QStringLiteral("btnPomoc"), QStringLiteral("P&omoc"),
                                   QStringLiteral("Wywołuje pomoc do programu"), QStyle::SP_MessageBoxQuestion);
@@ -439,11 +439,6 @@ bool TMainForm::runEntry(const QString& entryName)
     return true;
 }
 
-void TMainForm::RunChecked(const QString& entryName)
-{
-    runEntry(entryName);
-}
-
 void TMainForm::SetStayOnTop(bool on)
 {
     const bool visible = isVisible();
@@ -530,7 +525,6 @@ void TMainForm::FirstActivation()
 void TMainForm::Terminate()
 {
     m_terminated = true;
-    m_closedForGood = true;
     hide();
     emit terminateRequested();
 }
@@ -642,7 +636,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     SaveOnClose();
-    m_closedForGood = true;
     event->accept();
     emit closed();
 }

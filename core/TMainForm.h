@@ -131,7 +131,6 @@ private:
     void BuildDialogs();
     QAction* AddEntry(QMenu* menu, const QString& entryName, const QString& caption, const QString& prefix);
     QToolButton* AddButton(const QString& name, const QString& caption, const QString& hint, int icon);
-    void RunChecked(const QString& entryName);
     void Terminate();
     void OnReopened();
     void SetStayOnTop(bool on);
@@ -151,7 +150,6 @@ private:
     bool m_firstActivationDone = false;
     bool m_firstActivationQueued = false;
     bool m_terminated = false;
-    bool m_closedForGood = false;
 };
 
 // The program's main window (null before the start-up creates it).
