@@ -41,6 +41,7 @@ TfrmProwizja::TfrmProwizja(const TDocument* doc, QWidget* parent)
     grdPozycje->setSelectionMode(QAbstractItemView::SingleSelection);
     grdPozycje->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdPozycje->verticalHeader()->setVisible(false);
+    grdPozycje->verticalHeader()->setDefaultSectionSize(grdPozycje->fontMetrics().height() + 6);
     grdPozycje->OnGetAlignment = [](TVLMStringGrid*, int, int aCol, TAlignment& aAlignment) {
         if (aCol == 2)
             aAlignment = taRightJustify;

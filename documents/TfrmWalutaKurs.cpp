@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -36,6 +37,16 @@ constexpr int kHelpTopic = 113;
 constexpr int kNoKey = -1;
 
 using Format = db::GridModel::Format;
+
+// A number typed into a cell: digits with an optional sign, grouping blanks
+// and one decimal comma or point; anything else is refused.
+bool ReadTypedNumber(const QString& text, double* value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9 \\x{00a0}]*([.,][0-9]*)?$"));
+    if (!pattern.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return false;
+    return TNumEditAlign::ParseTyped(text, value);
+}
 
 // A grid model over a table that shows the row being edited or inserted from
 // the table's edit buffer (the row being inserted after the last one) and
@@ -269,7 +280,7 @@ public:
         case Format::Number:
             if (!trimmed.isEmpty()) {
                 double d = 0;
-                if (!TNumEditAlign::ParseTyped(trimmed, &d)) {
+                if (!ReadTypedNumber(trimmed, &d)) {
                     ui::MessageBox::warning(QString::fromUtf8("„%1” nie jest poprawną liczbą.").arg(trimmed),
                                             ui::MessageBox::Button::Ok, QString(), m_grid);
                     return;

@@ -14,6 +14,8 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QTest>
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -274,6 +276,47 @@ TEST_F(CurrencyWindow, NewRowsTakeTheirKeysAndMaster)
     ASSERT_TRUE(window->NavPost());
     EXPECT_EQ(count("WalutaTabelaKurs where WALUTATABELANO = 5 and KURS = 4.5678 and DATA like '2024-04-15%'"), 1);
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join("|").toStdString();
+}
+
+TEST_F(CurrencyWindow, LeavingAnEditedRowPostsItAndMovesOn)
+{
+    window->DBGridEnter(window->DBGrid1);
+    ASSERT_TRUE(window->NavInsert());
+    typeInto(window->DBGrid1, 4, "SYMBOL", "CZK");
+    selectRow(window->DBGrid1, 1);
+    QTest::qWait(20);
+    EXPECT_FALSE(window->WalutaDB->isEditing());
+    EXPECT_EQ(count("Waluta where SYMBOL = 'CZK' and WALUTANO = 5"), 1);
+    EXPECT_EQ(window->WalutaDB->asString("SYMBOL"), "EUR");
+    EXPECT_EQ(window->DBGrid1->currentIndex().row(), 1);
+}
+
+TEST_F(CurrencyWindow, RateTypedInTheGridTakesADecimalComma)
+{
+    selectRow(window->DBGrid1, 1);   // EUR, table NBP
+    window->DBGridEnter(window->DBGrid3);
+    auto typeRate = [this](const QString& text) {
+        const QModelIndex cell = window->DBGrid3->model()->index(0, 2);
+        window->DBGrid3->setCurrentIndex(cell);
+        window->DBGrid3->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(window->DBGrid3->indexWidget(cell));
+        if (!editor)
+            return QString();
+        const QString shown = editor->text();
+        editor->setText(text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        return shown;
+    };
+    EXPECT_EQ(typeRate("4,1234"), "4,1000");
+    EXPECT_TRUE(window->WalutaTabelaKursDB->isEditing());
+    ASSERT_TRUE(window->NavPost());
+    EXPECT_EQ(count("WalutaTabelaKurs where WALUTATABELANO = 2 and KURS = 4.1234"), 1);
+
+    // Text that is no number is refused and changes nothing.
+    EXPECT_EQ(typeRate("abc"), "4,1234");
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_FALSE(window->WalutaTabelaKursDB->isEditing());
 }
 
 TEST_F(CurrencyWindow, MultiplierBelowOneIsRefused)
