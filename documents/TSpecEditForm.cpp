@@ -58,6 +58,19 @@ const TSetup& Settings()
     return DocumentSettings();
 }
 
+// The home currency goes by its code or by its sign (new documents carry "zł").
+bool IsZloty(const QString& symbol)
+{
+    const QString s = symbol.trimmed();
+    return s.compare(QLatin1String("PLN"), Qt::CaseInsensitive) == 0 ||
+           s.compare(QString::fromUtf8("zł"), Qt::CaseInsensitive) == 0;
+}
+
+bool SameCurrency(const QString& a, const QString& b)
+{
+    return a == b || (IsZloty(a) && IsZloty(b));
+}
+
 QStringList LinesOf(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -464,7 +477,10 @@ void TSpecEditForm::LoadItem(TSpecItem* line)
     SetMemoLines(line->Nazwa);
     SetPriceEntries({});
     // A currency missing from the list leaves the box empty.
-    cboWalutaPoz->setCurrentIndex(cboWalutaPoz->findText(DocCurrency, Qt::MatchFixedString | Qt::MatchCaseSensitive));
+    int currency = cboWalutaPoz->findText(DocCurrency, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (currency < 0 && IsZloty(DocCurrency))
+        currency = cboWalutaPoz->findText(QStringLiteral("PLN"), Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    cboWalutaPoz->setCurrentIndex(currency);
 
     Loading = false;
     RefreshResults();
@@ -565,10 +581,10 @@ void TSpecEditForm::OKBtnClick()
 std::optional<double> TSpecEditForm::ConvertPrice(const QString& symbol, double price)
 {
     const double f = RateFactor;
-    if (symbol == DocCurrency)
+    if (SameCurrency(symbol, DocCurrency))
         return price;
     double rate = 0;
-    if (symbol.toUpper() == QLatin1String("PLN")) {
+    if (IsZloty(symbol)) {
         rate = f;
     } else {
         bool used = false;
@@ -582,7 +598,7 @@ std::optional<double> TSpecEditForm::ConvertPrice(const QString& symbol, double 
                 ui::MessageBox::Button::Ok, QString(), this);
             return std::nullopt;
         }
-        rate = DocCurrency == QLatin1String("PLN") ? picked : picked * f;
+        rate = IsZloty(DocCurrency) ? picked : picked * f;
     }
     QStringList lines = MemoLines();
     lines += PriceConversionNote(symbol, price, rate, DocCurrency);

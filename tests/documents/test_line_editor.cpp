@@ -198,6 +198,11 @@ TEST_F(LineEditor, SameCurrencyIsNotConverted)
     form->SetMemoLines({"Towar"});
     EXPECT_EQ(form->ConvertPrice("EUR", 12.5), 12.5);
     EXPECT_EQ(form->MemoLines(), QStringList{"Towar"});
+
+    // A document in złoty carries the sign; its PLN goods are the same currency.
+    form->DocCurrency = QString::fromUtf8("zł");
+    EXPECT_EQ(form->ConvertPrice("PLN", 12.5), 12.5);
+    EXPECT_EQ(form->MemoLines(), QStringList{"Towar"});
 }
 
 TEST_F(LineEditor, PlnDocumentWithGoodsInEuro)
@@ -327,6 +332,9 @@ TEST_F(LineEditor, CurrencyBoxShowsTheDocumentCurrencyOrNothing)
          nullptr, "EUR", 0.25);
     EXPECT_EQ(shown, "EUR");
     EXPECT_EQ(form->RateFactor, 0.25);
+    edit(line, [&](TSpecEditForm* f) { shown = f->cboWalutaPoz->currentText(); f->CancelBtn->click(); },
+         nullptr, QString::fromUtf8("zł"), 1);
+    EXPECT_EQ(shown, "PLN");
 
     const int result = edit(line, [&](TSpecEditForm* f) { shown = f->cboWalutaPoz->currentText(); f->CancelBtn->click(); },
                             nullptr, "CHF", 0.2);
