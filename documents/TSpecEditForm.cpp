@@ -445,10 +445,12 @@ int TSpecEditForm::EditItem(TSpecItem* line, TDocument* doc, const QString& docC
 int TSpecEditForm::EditItem(TSpecItem* line)
 {
     LoadItem(line);
-    if (exec() != QDialog::Accepted)
-        return mrCancel;
-    StoreItem();
-    return mrOk;
+    const bool ok = exec() == QDialog::Accepted;
+    if (ok)
+        StoreItem();
+    // The caller may drop the line now; nothing here may reach it any more.
+    EditedItem = nullptr;
+    return ok ? mrOk : mrCancel;
 }
 
 void TSpecEditForm::LoadItem(TSpecItem* line)
