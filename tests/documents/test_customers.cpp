@@ -209,3 +209,425 @@ TEST_F(CustomerData, ToolsChangeEveryCustomer)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Dostawca is null")), 2);
     EXPECT_EQ(ApplyCustomerTools({0, 0, 0}), 0);
 }
+
+// ---------------------------------------------------------------------------
+// The window
+
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "core/controls/TVLMDBGrid.h"
+#include "documents/TFirmyForm.h"
+#include "documents/TfrmTools.h"
+#include "platform/db/GridModel.h"
+#include "platform/db/Table.h"
+#include "platform/ui/StoredValues.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempIni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using Button = ui::MessageBox::Button;
+
+class CustomerWindow : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
+        ::Setup = new TSetup(ini.path());
+        ::Setup->UserNo = 1;
+    }
+    void TearDown() override
+    {
+        delete ::Setup;
+        ::Setup = nullptr;
+        ui::StoredValues::setStorageFile(QString());
+    }
+    static int kod(TFirmyForm& f) { return f.FirmyDB->asInt(QStringLiteral("Kod_fi")); }
+    static QString symbol(TFirmyForm& f) { return f.FirmyDB->asString(QStringLiteral("Symbol")); }
+
+    TempIni ini{QStringLiteral("[Global]\nFirmaAutoSave=1\nFirmaUser1=Branża\n")};
+    QTemporaryDir store;
+};
+
+TEST_F(CustomerWindow, FilterFollowsTheCheckBoxAndTheRoleList)
+{
+    addCustomer(QStringLiteral("ACTIVE-BOTH"));
+    addCustomer(QStringLiteral("ACTIVE-SUPPLIER"), {}, QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("T"));
+    addCustomer(QStringLiteral("ACTIVE-RECIPIENT"), {}, QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("F"));
+    addCustomer(QStringLiteral("INACTIVE-SUPPLIER"), {}, QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("T"));
+    TFirmyForm f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Kartoteka kontrahentów"));
+    EXPECT_TRUE(f.chkAktywny->isChecked());
+    EXPECT_EQ(f.cboFiltr->currentText(), QStringLiteral("Wszyscy"));
+
+    struct Case { bool hide; int filter; int rows; };
+    const Case cases[] = {{true, 0, 3}, {true, 1, 2}, {true, 2, 2}, {false, 0, 4}, {false, 1, 2}, {false, 2, 3}};
+    for (const Case& c : cases) {
+        f.chkAktywny->setChecked(c.hide);
+        f.cboFiltr->setCurrentIndex(c.filter);
+        f.ApplyFilter();
+        EXPECT_EQ(f.FirmyDB->filter(), CustomerFilterText(c.hide, c.filter));
+        EXPECT_EQ(f.FirmyDB->recordCount(), c.rows) << c.hide << " " << c.filter;
+        EXPECT_EQ(f.FirmyModel->rowCount(), c.rows);
+    }
+
+    // A click on the check box applies the filter; the current row stays when still shown.
+    f.chkAktywny->setChecked(false);
+    f.cboFiltr->setCurrentIndex(ffDostawcy);
+    f.ApplyFilter();
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Symbol"), QStringLiteral("ACTIVE-SUPPLIER")));
+    QTest::mouseClick(f.chkAktywny, Qt::LeftButton, {}, QPoint(5, f.chkAktywny->height() / 2));
+    EXPECT_TRUE(f.chkAktywny->isChecked());
+    EXPECT_EQ(f.FirmyDB->filter(), QStringLiteral("Aktywny = 'T' and Dostawca = 'T'"));
+    EXPECT_EQ(symbol(f), QStringLiteral("ACTIVE-SUPPLIER"));
+}
+
+TEST_F(CustomerWindow, NewCustomerTakesItsRolesFromTheFilterAndTheNextKey)
+{
+    addCustomer(QStringLiteral("A"));
+    const int b = addCustomer(QStringLiteral("B"));
+    TFirmyForm f;
+    struct Case { int filter; const char* odbiorca; const char* dostawca; };
+    const Case cases[] = {{ffDostawcy, "F", "T"}, {ffOdbiorcy, "T", "F"}, {ffWszyscy, "T", "T"}};
+    int expectedKey = b + 1;
+    for (const Case& c : cases) {
+        f.cboFiltr->setCurrentIndex(c.filter);
+        f.ApplyFilter();
+        ASSERT_TRUE(f.InsertCustomer());
+        QTest::keyClicks(f.DBEditSymbol, QStringLiteral("nowy"));
+        EXPECT_EQ(f.DBEditSymbol->text(), QStringLiteral("NOWY"));
+        ASSERT_TRUE(f.PostCustomer());
+        EXPECT_EQ(kod(f), expectedKey++);
+        db::Query q(QStringLiteral("select * from FIRMY where Kod_fi = %1").arg(kod(f)));
+        q.open();
+        EXPECT_EQ(q.asString(QStringLiteral("Symbol")), QStringLiteral("NOWY"));
+        EXPECT_EQ(q.asString(QStringLiteral("Odbiorca")), QString::fromLatin1(c.odbiorca));
+        EXPECT_EQ(q.asString(QStringLiteral("Dostawca")), QString::fromLatin1(c.dostawca));
+        EXPECT_EQ(q.asString(QStringLiteral("Aktywny")), QStringLiteral("T"));
+        EXPECT_EQ(q.asString(QStringLiteral("Adr_prefix")), QStringLiteral("ul."));
+        EXPECT_EQ(q.asInt(QStringLiteral("VAT_status")), 1);
+        EXPECT_EQ(q.asInt(QStringLiteral("Blokada")), 0);
+    }
+    EXPECT_FALSE(db::Database::main().inTransaction());
+
+    // A new row left untouched is not saved.
+    ASSERT_TRUE(f.InsertCustomer());
+    f.FirmyDB->first();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 5);
+}
+
+TEST_F(CustomerWindow, DuplicateNipAsksBeforeSavingButNeverForTheOwnRow)
+{
+    addCustomer(QStringLiteral("A"), QStringLiteral("123-456-78-90"));
+    TFirmyForm f;
+    MessageRecorder boxes;
+
+    ASSERT_TRUE(f.InsertCustomer());
+    QTest::keyClicks(f.DBEditSymbol, QStringLiteral("B"));
+    QTest::keyClicks(f.DBEditVAT_NIP, QStringLiteral("1234567890"));
+    boxes.answerNext(Button::No);
+    EXPECT_FALSE(f.PostCustomer());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Wprowadzony numer NIP jest już przypisany do firmy\r\n"
+                                                "znajdującej się w bazie danych.\r\nCzy mimo to zapisać dane?"));
+    EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Insert);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 1);
+    EXPECT_FALSE(db::Database::main().inTransaction());
+
+    boxes.answerNext(Button::Yes);
+    EXPECT_TRUE(f.PostCustomer());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+
+    // Editing A with its own NIP asks nothing.
+    boxes.clear();
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Symbol"), QStringLiteral("A")));
+    QTest::keyClicks(f.DBEditVAT_Regon, QStringLiteral("123"));
+    EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Edit);
+    // B now holds the same NIP, so the question comes for A as well; A's own row alone would not.
+    boxes.answer(Button::Yes);
+    EXPECT_TRUE(f.PostCustomer());
+    EXPECT_EQ(boxes.count(), 1);
+    db::Query(QStringLiteral("update FIRMY set VAT_NIP = 'x' where Symbol = 'B'")).exec();
+    boxes.clear();
+    QTest::keyClicks(f.DBEditVAT_Regon, QStringLiteral("4"));
+    EXPECT_TRUE(f.PostCustomer());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(CustomerWindow, SearchByCodeNipAndSymbol)
+{
+    db::Query(QStringLiteral("insert into FIRMY (Kod_fi, Symbol, VAT_NIP, Aktywny) values (12345, 'KOD', '', 'T')"))
+        .exec();
+    addCustomer(QStringLiteral("LUBLIN"));
+    addCustomer(QStringLiteral("ŁÓDŹ"));
+    addCustomer(QStringLiteral("MIELEC"));
+    addCustomer(QStringLiteral("123456"));
+    const int nip = addCustomer(QStringLiteral("NIPOWY"), QStringLiteral("555-123-45-67"));
+    TFirmyForm f;
+    MessageRecorder boxes;
+
+    f.Search(QStringLiteral("12345"));
+    EXPECT_EQ(kod(f), 12345);
+    f.Search(QStringLiteral("123456"));
+    EXPECT_EQ(symbol(f), QStringLiteral("123456"));
+    EXPECT_EQ(f.FirmyDB->indexName(), QStringLiteral("UCSymbol"));
+    EXPECT_TRUE(boxes.empty());
+
+    f.Search(QStringLiteral("999"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Nie znaleziono podanego kodu"));
+
+    for (const char* typed : {"5551234567", "555-123-45-67", "555-12-34-567", "555-12-345-67"}) {
+        f.FirmyDB->first();
+        f.Search(QString::fromLatin1(typed));
+        EXPECT_EQ(kod(f), nip) << typed;
+        EXPECT_EQ(f.FirmyDB->indexName(), QString());
+    }
+    boxes.clear();
+    f.Search(QStringLiteral("9998887766"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Nie znaleziono podanego NIP"));
+
+    // Nearest symbol in Polish order: L < Ł < M.
+    f.Search(QStringLiteral("łó"));
+    EXPECT_EQ(symbol(f), QStringLiteral("ŁÓDŹ"));
+    f.Search(QStringLiteral("luc"));
+    EXPECT_EQ(symbol(f), QStringLiteral("ŁÓDŹ"));
+    f.Search(QStringLiteral("lu   "));
+    EXPECT_EQ(symbol(f), QStringLiteral("LUBLIN"));
+    f.Search(QStringLiteral("ma"));
+    EXPECT_EQ(symbol(f), QStringLiteral("MIELEC"));
+
+    // Enter in the search box runs it.
+    f.EditSearch->setText(QStringLiteral("12345"));
+    QTest::keyClick(f.EditSearch, Qt::Key_Return);
+    EXPECT_EQ(kod(f), 12345);
+}
+
+TEST_F(CustomerWindow, MarksOfTheLoggedInOperator)
+{
+    const int a = addCustomer(QStringLiteral("A"));
+    const int b = addCustomer(QStringLiteral("B"));
+    const int hidden = addCustomer(QStringLiteral("C"), {}, QStringLiteral("F"));
+    CustomerMarks::Toggle(2, a);   // another operator's mark
+    TFirmyForm f;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), a));
+    f.UpdateMarksMenu();
+    EXPECT_EQ(f.miZaznacz->text(), QStringLiteral("Zaznacz"));
+    // A click in the check-mark cell of B's row moves there and marks it.
+    TVLMDBGrid* grid = f.DBgrdCustomersList;
+    const QRect cell = grid->visualRect(grid->model()->index(1, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(kod(f), b);
+    EXPECT_TRUE(f.IsMarked(b));
+    f.UpdateMarksMenu();
+    EXPECT_EQ(f.miZaznacz->text(), QStringLiteral("Odznacz"));
+    f.miZaznacz->trigger();
+    EXPECT_FALSE(f.IsMarked(b));
+
+    f.miWszystkie->trigger();   // the inactive customer is not shown, so not marked
+    EXPECT_EQ(CustomerMarks::Load(1), QSet<int>({a, b}));
+    f.chkAktywny->setChecked(false);
+    f.ApplyFilter();
+    f.miOdwroc->trigger();
+    EXPECT_EQ(CustomerMarks::Load(1), QSet<int>({hidden}));
+    EXPECT_TRUE(f.IsMarked(hidden));
+    f.miWyczysc->trigger();
+    EXPECT_TRUE(CustomerMarks::Load(1).isEmpty());
+    EXPECT_EQ(CustomerMarks::Load(2), QSet<int>({a}));
+    EXPECT_FALSE(f.miNaklejki->isVisible());
+}
+
+TEST_F(CustomerWindow, PickReturnsTheChosenCustomerAndRestoresTheButtons)
+{
+    addCustomer(QStringLiteral("A"));
+    const int b = addCustomer(QStringLiteral("B"));
+    TFirmyForm f;
+
+    QTimer::singleShot(0, &f, [&] {
+        EXPECT_TRUE(f.btnUzyj->isVisible());
+        EXPECT_TRUE(f.btnAnuluj->isVisible());
+        EXPECT_FALSE(f.btnZamknij->isVisible());
+        EXPECT_EQ(kod(f), b);
+        QTest::mouseClick(f.btnUzyj, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.PickCustomer(b), TFirmyForm::mrUse);
+    EXPECT_EQ(kod(f), b);
+    EXPECT_FALSE(f.btnUzyj->isVisible());
+    EXPECT_TRUE(f.btnAnuluj->isHidden());
+    EXPECT_FALSE(f.btnZamknij->isHidden());
+
+    // Enter in the grid picks; Cancel gives 2.
+    QTimer::singleShot(0, &f, [&] { QTest::keyClick(f.DBgrdCustomersList, Qt::Key_Return); });
+    EXPECT_EQ(f.PickCustomer(0), TFirmyForm::mrUse);
+    QTimer::singleShot(0, &f, [&] { QTest::mouseClick(f.btnAnuluj, Qt::LeftButton); });
+    EXPECT_EQ(f.PickCustomer(0), TFirmyForm::mrCancel);
+
+    // "&Użyj" on an empty list does nothing.
+    f.cboFiltr->setCurrentIndex(ffDostawcy);
+    f.chkAktywny->setChecked(true);
+    db::Query(QStringLiteral("update FIRMY set Dostawca = 'F'")).exec();
+    f.ApplyFilter();
+    f.FirmyDB->refresh();
+    ASSERT_TRUE(f.FirmyDB->isEmpty());
+    QTimer::singleShot(0, &f, [&] {
+        QTest::mouseClick(f.btnUzyj, Qt::LeftButton);
+        EXPECT_TRUE(f.isVisible());
+        QTest::mouseClick(f.btnAnuluj, Qt::LeftButton);
+    });
+    EXPECT_EQ(f.PickCustomer(0), TFirmyForm::mrCancel);
+}
+
+TEST_F(CustomerWindow, ChangesNeedTheRightMOKO)
+{
+    const int a = addCustomer(QStringLiteral("A"));
+    TMainForm main;
+    main.Rights = QStringLiteral("/FAWY/");
+    {
+        TFirmyForm f;
+        MessageRecorder boxes;
+        EXPECT_FALSE(f.InsertCustomer());
+        EXPECT_FALSE(f.EditCustomer());
+        QTest::keyClicks(f.DBEditSymbol, QStringLiteral("X"));
+        EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Browse);
+        EXPECT_EQ(f.DBEditSymbol->text(), QStringLiteral("A"));
+        EXPECT_FALSE(f.DeleteCustomer());
+        ASSERT_GE(boxes.count(), 4);
+        for (const auto& box : boxes.boxes())
+            EXPECT_TRUE(box.text.contains(QStringLiteral("Modyfikacja kartoteki kontrahentów")));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Kod_fi = %1").arg(a)), 1);
+        main.Rights = QStringLiteral("/MOKO/");
+        boxes.clear();
+        EXPECT_TRUE(f.EditCustomer());
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(f.CancelCustomer());
+    }
+}
+
+TEST_F(CustomerWindow, DeleteAsksRefusesReferencedCustomersAndTakesTheMarksAlong)
+{
+    const int payer = addCustomer(QStringLiteral("PAYER"));
+    const int free = addCustomer(QStringLiteral("FREE"));
+    db::Query(QStringLiteral("insert into FAKTURA (PlatnikNo, OdbiorcaNo) values (%1, %1)").arg(payer)).exec();
+    CustomerMarks::Toggle(1, free);
+    CustomerMarks::Toggle(2, free);
+    TFirmyForm f;
+    MessageRecorder boxes;
+
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), free));
+    boxes.answerNext(Button::No);
+    EXPECT_FALSE(f.DeleteCustomer());
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć ten rekord ?"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), payer));
+    boxes.clear();
+    boxes.answer(Button::Yes);
+    EXPECT_FALSE(f.DeleteCustomer());
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Warning);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Nie można usunąć tego kontrahenta.")));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+
+    ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), free));
+    EXPECT_TRUE(f.DeleteCustomer());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FirmyZnacz")), 0);
+    EXPECT_FALSE(db::Database::main().inTransaction());
+}
+
+TEST_F(CustomerWindow, StoredCheckBoxesAndLabelsOfUserFields)
+{
+    addCustomer(QStringLiteral("A"));
+    {
+        TFirmyForm f;
+        f.show();
+        EXPECT_EQ(f.UserLabel_1->text(), QStringLiteral("Branża:"));
+        EXPECT_EQ(f.UserLabel_2->text(), QStringLiteral("Cecha_2:"));
+        f.EditSearch->setText(QStringLiteral("x"));
+        f.chkAktywny->setChecked(false);
+        f.chkSortujPoSymbolu->setChecked(true);
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+        f.show();
+        EXPECT_TRUE(f.EditSearch->text().isEmpty());
+        f.close();
+    }
+    TFirmyForm again;
+    EXPECT_FALSE(again.chkAktywny->isChecked());
+    EXPECT_TRUE(again.chkSortujPoSymbolu->isChecked());
+    EXPECT_EQ(again.FirmyDB->indexName(), QStringLiteral("UCSymbol"));
+    EXPECT_EQ(again.FirmyDB->filter(), QString());
+}
+
+TEST_F(CustomerWindow, WithoutAutoSaveTypingNeedsEditFirstAndTheGridWaits)
+{
+    addCustomer(QStringLiteral("A"));
+    addCustomer(QStringLiteral("B"));
+    ::Setup->FirmaAutoSave = false;
+    TFirmyForm f;
+    f.show();
+    QTest::keyClicks(f.DBEditSymbol, QStringLiteral("X"));
+    EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Browse);
+    EXPECT_EQ(f.DBEditSymbol->text(), QStringLiteral("A"));
+    ASSERT_TRUE(f.InsertCustomer());
+    EXPECT_FALSE(f.DBgrdCustomersList->isEnabled());
+    QTest::keyClicks(f.DBEditSymbol, QStringLiteral("c"));
+    ASSERT_TRUE(f.PostCustomer());
+    EXPECT_TRUE(f.DBgrdCustomersList->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Symbol = 'C'")), 1);
+}
+
+TEST_F(CustomerWindow, ToolsWindowSaysWhatItWillDo)
+{
+    addCustomer(QStringLiteral("A"), {}, QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("T"));
+    addCustomer(QStringLiteral("B"), {}, QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("T"));
+    TfrmTools t;
+    EXPECT_EQ(t.windowTitle(), QStringLiteral("Narzędzia"));
+    MessageRecorder boxes;
+
+    QTest::mouseClick(t.btnUstawFirmy, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Nie wybrano żadnych zmian."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
+
+    t.findChild<QRadioButton*>(QStringLiteral("rgAktywnosc_3"))->setChecked(true);
+    t.findChild<QRadioButton*>(QStringLiteral("rgOdbiorca_2"))->setChecked(true);
+    boxes.clear();
+    boxes.answerNext(Button::No);
+    QTest::mouseClick(t.btnUstawFirmy, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Wybrane ustawienia:\r\n\r\nAktywność: Nieaktywny\r\nDostawca : bez zmian\r\n"
+                                                "Odbiorca : Tak\r\n\r\nCzy kontynuować?"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
+
+    boxes.clear();
+    boxes.answerNext(Button::Yes);
+    QTest::mouseClick(t.btnUstawFirmy, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Zmiany zostały zapisane."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'F' and Odbiorca = 'T'")), 2);
+}
+
+TEST_F(CustomerWindow, ReopensItsTablesAfterTheDatabaseIsReopened)
+{
+    addCustomer(QStringLiteral("A"));
+    TFirmyForm f;
+    db::Database::main().reopen();
+    EXPECT_TRUE(f.FirmyDB->isOpen());
+    EXPECT_TRUE(f.datblZnacz->isOpen());
+    EXPECT_EQ(f.FirmyModel->rowCount(), 1);
+    EXPECT_EQ(f.DBEditSymbol->text(), QStringLiteral("A"));
+}

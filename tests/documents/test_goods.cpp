@@ -165,3 +165,371 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
         EXPECT_EQ(count(QStringLiteral("%1 where TowarNo = %2").arg(QLatin1String(table)).arg(keep)), 1) << table;
     }
 }
+
+// ---------------------------------------------------------------------------
+// The window and its dialogs
+
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "core/controls/THistoryComboBox.h"
+#include "core/controls/TNumEditAlign.h"
+#include "core/controls/TSQLComboBox.h"
+#include "core/controls/TVLMDBGrid.h"
+#include "documents/TFirmyForm.h"
+#include "documents/TSpecEditForm.h"
+#include "documents/TTowaryForm.h"
+#include "documents/TfrmTowaryDostawa.h"
+#include "documents/TfrmTowaryInwent.h"
+#include "platform/db/GridModel.h"
+#include "platform/ui/StoredValues.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TempIni.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using Button = ui::MessageBox::Button;
+
+class GoodsWindow : public DataFolderTest {
+protected:
+    void SetUp() override
+    {
+        ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
+        ::Setup = new TSetup(ini.path());
+    }
+    void TearDown() override
+    {
+        delete ::Setup;
+        ::Setup = nullptr;
+        ui::StoredValues::setStorageFile(QString());
+    }
+    static int kod(TTowaryForm& f) { return f.TowaryTable->asInt(QStringLiteral("Kod_tw")); }
+    static QStringList column(db::GridModel* m, const char* field)
+    {
+        QStringList out;
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->data(m->index(r, m->columnOf(QString::fromLatin1(field)))).toString();
+        return out;
+    }
+
+    TempIni ini{QStringLiteral("[Global]\nDefaultVAT=8\nDefaultJM=kg\nDefWalutaStr=PLN\n"
+                               "[VATst]\nH0=23\nH1=8\nH2=zw\n[jm]\nH0=szt.\nH1=kg\n")};
+    QTemporaryDir store;
+};
+
+TEST_F(GoodsWindow, OpensWithItsPagesListsAndOrder)
+{
+    addGoods(QStringLiteral("B"), QStringLiteral("A-SYM"));
+    addGoods(QStringLiteral("A"), QStringLiteral("Z-SYM"));
+    TTowaryForm f;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Kartoteka towarów/usług"));
+    ASSERT_EQ(f.tabsTowar->count(), 3);
+    EXPECT_EQ(f.tabsTowar->tabText(0), QStringLiteral("&Towar"));
+    EXPECT_EQ(f.tabsTowar->tabText(1), QStringLiteral("&Magazyn"));
+    EXPECT_EQ(f.tabsTowar->tabText(2), QStringLiteral("&Ceny"));
+    EXPECT_EQ(f.EditVAT_st->count(), 3);
+    EXPECT_EQ(f.Editjm->itemText(1), QStringLiteral("kg"));
+    EXPECT_EQ(f.TowaryTable->indexName(), QStringLiteral("IDX_Symbol"));
+    EXPECT_EQ(f.TowaryTable->asString(QStringLiteral("Indeks")), QStringLiteral("A"));
+    EXPECT_FALSE(f.btnDrukuj->isEnabled());
+
+    // The sort menu, kept for the next run; the search goes to the nearest row of the order.
+    f.miSortSymbol->trigger();
+    EXPECT_EQ(f.TowaryTable->indexName(), QStringLiteral("Symbol"));
+    f.Search(QStringLiteral("b  "));
+    EXPECT_EQ(f.TowaryTable->asString(QStringLiteral("Symbol")), QStringLiteral("Z-SYM"));
+    f.show();
+    f.close();
+    TTowaryForm again;
+    EXPECT_EQ(again.TowaryTable->indexName(), QStringLiteral("Symbol"));
+    again.miSortIndex->trigger();
+    again.Search(QStringLiteral("B"));
+    EXPECT_EQ(again.TowaryTable->asString(QStringLiteral("Indeks")), QStringLiteral("B"));
+}
+
+TEST_F(GoodsWindow, NewGoodsTakeTheDefaults)
+{
+    TTowaryForm f;
+    f.show();
+    ASSERT_TRUE(f.InsertGoods());
+    QTest::keyClicks(f.EditSymbol, QStringLiteral("sruba"));
+    ASSERT_TRUE(f.PostGoods());
+    db::Query q(QStringLiteral("select * from TOWARY"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.asString(QStringLiteral("Symbol")), QStringLiteral("SRUBA"));
+    EXPECT_EQ(q.asString(QStringLiteral("SWW")), QStringLiteral("-"));
+    EXPECT_EQ(q.asString(QStringLiteral("jm")), QStringLiteral("kg"));
+    EXPECT_EQ(q.asString(QStringLiteral("VAT_st")), QStringLiteral("8"));
+    EXPECT_EQ(q.asDouble(QStringLiteral("Rabat")), 0.0);
+    EXPECT_EQ(q.asInt(QStringLiteral("WalutaNo")), 1);   // PLN, the installed currency
+    EXPECT_EQ(f.cboWaluta->currentText(), QStringLiteral("PLN"));
+}
+
+TEST_F(GoodsWindow, FindGoodsLeavesTheCurrentRowAlone)
+{
+    addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    const int b = addGoods(QStringLiteral("B"), QStringLiteral("B"));
+    const int c = addGoods(QStringLiteral("C"), QStringLiteral("C"));
+    TTowaryForm f;
+    ASSERT_TRUE(f.TowaryTable->locate(QStringLiteral("Kod_tw"), b));
+    QTest::keyClicks(f.DBEditSWW, QStringLiteral("1"));
+    ASSERT_EQ(f.TowaryTable->state(), db::DataSetState::Edit);
+    EXPECT_EQ(f.FindGoods(QStringLiteral(" c "), QStringLiteral("c")), c);
+    EXPECT_EQ(f.FindGoods(QStringLiteral("X"), QStringLiteral("c")), -1);
+    EXPECT_EQ(kod(f), b);
+    EXPECT_EQ(f.TowaryTable->state(), db::DataSetState::Edit);
+    EXPECT_TRUE(f.CancelGoods());
+}
+
+TEST_F(GoodsWindow, MovementsShowSupplierPayerOrDelivery)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    const int payer = addFirm(QStringLiteral("PŁATNIK"));
+    const int supplier = addFirm(QStringLiteral("HURTOWNIA"));
+    TTowaryForm f;
+    MessageRecorder boxes;
+    boxes.answer(Button::Yes);
+    {
+        TfrmTowaryDostawa d(g, &f);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Dostawa towaru"));
+        EXPECT_EQ(d.lblDostawca->text(), QStringLiteral("DOSTAWA TOWARU"));
+        d.edtData->setDate(QDate(2024, 5, 1));
+        d.edtIlosc->setText(QStringLiteral("10"));
+        d.OkClicked();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+    }
+    {
+        TfrmTowaryDostawa d(g, &f);
+        d.edtData->setDate(QDate(2024, 5, 2));
+        d.SetSupplier(supplier, QStringLiteral("HURTOWNIA"));
+        d.edtIlosc->setText(QStringLiteral("2,5"));
+        d.OkClicked();
+    }
+    f.AddStockMovement(g, true, QDate(2024, 5, 3), 20, payer);   // a document's issue: below zero
+
+    f.TowaryTable->refresh();
+    EXPECT_EQ(column(f.RuchModel, "Firma"), (QStringList{"DOSTAWA TOWARU", "HURTOWNIA", "PŁATNIK"}));
+    EXPECT_EQ(column(f.RuchModel, "Przychod"), (QStringList{"10,00", "2,50", ""}));
+    EXPECT_EQ(column(f.RuchModel, "Rozchod"), (QStringList{"", "", "20,00"}));
+    EXPECT_DOUBLE_EQ(f.CurrentStock(), -7.5);
+    EXPECT_EQ(f.DBTextStan->text().trimmed(), QStringLiteral("-7,50"));
+    EXPECT_EQ(num(QStringLiteral("select max(Pozycja) from MAGRUCH")), 3);
+}
+
+TEST_F(GoodsWindow, DeliveryQuantityCheckAndSupplierPick)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    addFirm(QStringLiteral("ODBIORCA"));
+    const int supplier = addFirm(QStringLiteral("DOSTAWCA"));
+    db::Query(QStringLiteral("update FIRMY set Dostawca = 'F' where Symbol = 'ODBIORCA'")).exec();
+    TFirmyForm firms;
+    TTowaryForm f;
+    MessageRecorder boxes;
+    TfrmTowaryDostawa d(g, &f);
+
+    // The supplier comes from the customer file filtered to suppliers.
+    QTimer::singleShot(0, &firms, [&] { QTest::mouseClick(firms.btnUzyj, Qt::LeftButton); });
+    QTest::mouseClick(d.btnDostawca, Qt::LeftButton);
+    EXPECT_EQ(firms.cboFiltr->currentText(), QStringLiteral("Dostawcy"));
+    EXPECT_EQ(d.SupplierNo(), supplier);
+    EXPECT_EQ(d.lblDostawca->text(), QStringLiteral("DOSTAWCA"));
+
+    boxes.answerNext(Button::No);
+    d.edtIlosc->setText(QStringLiteral("1"));
+    d.OkClicked();
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Czy wprowadzić dostawę ?"));
+    EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+
+    boxes.answer(Button::Yes);
+    boxes.clear();
+    d.edtIlosc->setText(QStringLiteral("0,005"));
+    d.OkClicked();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Wprowadzana ilość musi być większa od 0."));
+    EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+    EXPECT_NE(d.result(), QDialog::Accepted);
+
+    d.edtIlosc->setText(QStringLiteral("0.01"));
+    d.OkClicked();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(num(QStringLiteral("select FirmaNo from MAGRUCH")), supplier);
+    EXPECT_DOUBLE_EQ(StockLevel(g), 0.01);
+}
+
+TEST_F(GoodsWindow, StockTakingWithAndWithoutTheCard)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    RecordDelivery(g, QDate(2024, 1, 1), 5, 0);
+    TTowaryForm f;
+    MessageRecorder boxes;
+    {
+        TfrmTowaryInwent d(g, f.CurrentStock(), &f);
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Korekta stanu magazynowego"));
+        EXPECT_DOUBLE_EQ(d.edtStan->Value(), 5);
+        d.edtStan->setText(QStringLiteral("3"));
+        boxes.answerNext(Button::Cancel);
+        d.OkClicked();
+        EXPECT_EQ(boxes.last().text, QStringLiteral("Czy zmienić stan karty magazynowej ?"));
+        EXPECT_EQ(StockLevel(g), 5);
+        boxes.answerNext(Button::Yes);
+        d.OkClicked();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(StockLevel(g), 3);
+        EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 1);
+    }
+    {
+        TfrmTowaryInwent d(g, f.CurrentStock(), &f);
+        d.chkUsun->setChecked(true);
+        d.edtStan->setText(QStringLiteral("7"));
+        boxes.answerNext(Button::Yes);
+        d.OkClicked();
+        EXPECT_EQ(boxes.last().text,
+                  QStringLiteral("Czy zmienić stan karty magazynowej ?\r(usuwając historię dostaw)"));
+        EXPECT_EQ(StockLevel(g), 7);
+        EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+    }
+}
+
+TEST_F(GoodsWindow, PriceRowsAreNumberedPerGoods)
+{
+    const int g1 = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    const int g2 = addGoods(QStringLiteral("B"), QStringLiteral("B"));
+    TTowaryForm f;
+    MessageRecorder boxes;
+    auto addPrice = [&](const QString& name, const QString& price) {
+        ASSERT_TRUE(f.AddPrice());
+        QTest::keyClicks(f.DBEditCenaNazwa, name);
+        f.DBEditCenaCena->setText(price);
+        QTest::keyClick(f.DBEditCenaNazwa, Qt::Key_Return);
+        EXPECT_EQ(f.datblMAGCENY->state(), db::DataSetState::Browse);
+    };
+    ASSERT_TRUE(f.TowaryTable->locate(QStringLiteral("Kod_tw"), g1));
+    addPrice(QStringLiteral("hurt"), QStringLiteral("10,50"));
+    addPrice(QStringLiteral("detal"), QStringLiteral("12"));
+    ASSERT_TRUE(f.TowaryTable->locate(QStringLiteral("Kod_tw"), g2));
+    addPrice(QStringLiteral("hurt"), QStringLiteral("3"));
+    EXPECT_EQ(num(QStringLiteral("select CenaNo from MAGCENY where TowarNo = %1").arg(g2)), 1);
+    ASSERT_TRUE(f.TowaryTable->locate(QStringLiteral("Kod_tw"), g1));
+    EXPECT_EQ(column(f.CenyModel, "CenaNo"), (QStringList{"1", "2"}));
+    EXPECT_EQ(column(f.CenyModel, "Nazwa"), (QStringList{"hurt", "detal"}));
+    EXPECT_EQ(num(QStringLiteral("select Cena from MAGCENY where TowarNo = %1 and CenaNo = 1").arg(g1)), 10.5);
+    EXPECT_FALSE(db::Database::main().inTransaction());
+
+    // "&Korekta" edits the current price; "&Usuń" asks first.
+    f.datblMAGCENY->first();
+    ASSERT_TRUE(f.CorrectPrice());
+    f.DBEditCenaCena->setText(QStringLiteral("11"));
+    ASSERT_TRUE(f.PostPrice());
+    EXPECT_EQ(num(QStringLiteral("select Cena from MAGCENY where TowarNo = %1 and CenaNo = 1").arg(g1)), 11);
+    boxes.answerNext(Button::No);
+    EXPECT_FALSE(f.DeletePrice());
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć cenę z listy ?"));
+    boxes.answerNext(Button::Yes);
+    EXPECT_TRUE(f.DeletePrice());
+    EXPECT_EQ(count(QStringLiteral("MAGCENY where TowarNo = %1").arg(g1)), 1);
+}
+
+TEST_F(GoodsWindow, DeletingGoodsAsksAndTakesTheStockRows)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    addGoods(QStringLiteral("B"), QStringLiteral("B"));
+    RecordDelivery(g, QDate(2024, 1, 1), 5, 0);
+    AddPriceRow(g, QStringLiteral("hurt"), 1);
+    TTowaryForm f;
+    MessageRecorder boxes;
+    ASSERT_EQ(kod(f), g);
+    boxes.answerNext(Button::No);
+    EXPECT_FALSE(f.DeleteGoods());
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć ten rekord ?"));
+    EXPECT_EQ(count(QStringLiteral("TOWARY")), 2);
+    boxes.answerNext(Button::Yes);
+    EXPECT_TRUE(f.DeleteGoods());
+    EXPECT_EQ(count(QStringLiteral("TOWARY")), 1);
+    EXPECT_EQ(count(QStringLiteral("MAGSTAN")) + count(QStringLiteral("MAGRUCH")) + count(QStringLiteral("MAGCENY")), 0);
+    EXPECT_EQ(f.TowaryTable->asString(QStringLiteral("Indeks")), QStringLiteral("B"));
+}
+
+TEST_F(GoodsWindow, EveryChangeNeedsTheRightMOTO)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    TMainForm main;
+    main.Rights = QStringLiteral("/MOKO/");
+    {
+        TTowaryForm f;
+        MessageRecorder boxes;
+        EXPECT_FALSE(f.InsertGoods());
+        EXPECT_FALSE(f.EditGoods());
+        EXPECT_FALSE(f.DeleteGoods());
+        EXPECT_FALSE(f.AddPrice());
+        QTest::mouseClick(f.btnDostawa, Qt::LeftButton);
+        QTest::mouseClick(f.btnInwentaryzacja, Qt::LeftButton);
+        ASSERT_EQ(boxes.count(), 6);
+        for (const auto& box : boxes.boxes())
+            EXPECT_TRUE(box.text.contains(QStringLiteral("Modyfikacja kartoteki towarów")));
+        EXPECT_EQ(count(QStringLiteral("TOWARY")), 1);
+        EXPECT_EQ(count(QStringLiteral("MAGCENY")), 0);
+        // A document's stock issue needs no MOTO.
+        f.AddStockMovement(g, true, QDate(2024, 1, 1), 1, 0);
+        EXPECT_EQ(StockLevel(g), -1);
+    }
+}
+
+TEST_F(GoodsWindow, PickHandsTheGoodsToTheLineEditor)
+{
+    addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    const int b = addGoods(QStringLiteral("B"), QStringLiteral("ŚRUBA"));
+    db::Query(QStringLiteral("update TOWARY set Cena = 2.5, Rabat = 3, WalutaNo = 1, Nazwa = 'Śruba\nM8' "
+                             "where Kod_tw = %1").arg(b)).exec();
+    TTowaryForm f;
+    ASSERT_EQ(TowaryForm, &f);
+
+    QTimer::singleShot(0, &f, [&] {
+        EXPECT_TRUE(f.btnUzyj->isVisible());
+        EXPECT_FALSE(f.btnZamknij->isVisible());
+        ASSERT_TRUE(f.TowaryTable->locate(QStringLiteral("Kod_tw"), b));
+        QTest::mouseClick(f.btnUzyj, Qt::LeftButton);
+    });
+    PickedGoods goods;
+    ASSERT_TRUE(TTowaryForm::PickGoods(goods));
+    EXPECT_EQ(goods.KodTw, b);
+    EXPECT_EQ(goods.Symbol, QStringLiteral("ŚRUBA"));
+    EXPECT_EQ(goods.Nazwa, QStringLiteral("Śruba\nM8"));
+    EXPECT_EQ(goods.Cena, 2.5);
+    EXPECT_EQ(goods.Rabat, 3);
+    EXPECT_EQ(goods.Waluta, QStringLiteral("PLN"));
+    EXPECT_FALSE(f.btnUzyj->isVisible());
+    EXPECT_FALSE(f.btnZamknij->isHidden());
+
+    QTimer::singleShot(0, &f, [&] { QTest::mouseClick(f.btnAnuluj, Qt::LeftButton); });
+    EXPECT_EQ(f.Pick(), TTowaryForm::mrCancel);
+    QTimer::singleShot(0, &f, [&] {
+        const QPoint at = f.DBGrid1->visualRect(f.DBGrid1->model()->index(0, 0)).center();
+        QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, at);
+        if (f.isVisible())
+            f.done(TTowaryForm::mrCancel);   // no pick happened: end the test instead of waiting
+    });
+    EXPECT_EQ(f.Pick(), TTowaryForm::mrUse);
+}
+
+TEST_F(GoodsWindow, ReopensItsTablesAfterTheDatabaseIsReopened)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    RecordDelivery(g, QDate(2024, 1, 1), 4, 0);
+    TTowaryForm f;
+    db::Database::main().reopen();
+    for (db::Table* t : {f.TowaryTable, f.datblMAGRUCH, f.datblMAGSTAN, f.datblMAGCENY, f.datblFIRMY})
+        EXPECT_TRUE(t->isOpen()) << t->objectName().toStdString();
+    EXPECT_EQ(f.RuchModel->rowCount(), 1);
+    EXPECT_EQ(f.DBTextStan->text().trimmed(), QStringLiteral("4,00"));
+}

@@ -1,0 +1,125 @@
+#include "documents/TfrmTowaryDostawa.h"
+
+#include "core/controls/TNumEditAlign.h"
+#include "documents/Customers.h"
+#include "documents/Goods.h"
+#include "documents/TFirmyForm.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using Btn = ui::MessageBox::Button;
+
+TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent) : QDialog(parent), m_towarNo(towarNo)
+{
+    setObjectName(QStringLiteral("frmTowaryDostawa"));
+    setWindowTitle(QStringLiteral("Dostawa towaru"));
+    setProperty("helpContext", 112);
+
+    auto* root = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    edtIlosc = new TNumEditAlign(this);
+    edtIlosc->setObjectName(QStringLiteral("edtIlosc"));
+    edtData = new QDateEdit(this);
+    edtData->setObjectName(QStringLiteral("edtData"));
+    edtData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edtData->setCalendarPopup(true);
+    edtData->setDate(ui::Clock::today());
+    auto* l1 = new QLabel(QStringLiteral("Ilość wprowadzanych produktów:"), this);
+    l1->setBuddy(edtIlosc);
+    auto* l2 = new QLabel(QStringLiteral("Data dostawy:"), this);
+    l2->setBuddy(edtData);
+    grid->addWidget(l1, 0, 0);
+    grid->addWidget(edtIlosc, 0, 1);
+    grid->addWidget(l2, 1, 0);
+    grid->addWidget(edtData, 1, 1);
+    root->addLayout(grid);
+
+    auto* box = new QGroupBox(QStringLiteral(" Dostawca "), this);
+    box->setObjectName(QStringLiteral("gbDostawca"));
+    auto* boxLay = new QHBoxLayout(box);
+    lblDostawca = new QLabel(QLatin1String(kDostawaTowaru), box);
+    lblDostawca->setObjectName(QStringLiteral("lblDostawca"));
+    lblDostawca->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblDostawca->setMinimumWidth(200);
+    btnDostawca = new QToolButton(box);
+    btnDostawca->setObjectName(QStringLiteral("btnDostawca"));
+    btnDostawca->setText(QStringLiteral("..."));
+    btnDostawca->setToolTip(QStringLiteral("Wywołuje kartotekę kontrahentów"));
+    btnDostawca->setEnabled(FirmyForm != nullptr);
+    boxLay->addWidget(lblDostawca, 1);
+    boxLay->addWidget(btnDostawca);
+    root->addWidget(box);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnHelp = new QPushButton(QStringLiteral("Pomoc"), this);
+    btnHelp->setObjectName(QStringLiteral("btnHelp"));
+    for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    btnOK->setDefault(true);
+    root->addLayout(buttons);
+
+    connect(btnDostawca, &QToolButton::clicked, this, &TfrmTowaryDostawa::PickSupplier);
+    connect(btnOK, &QPushButton::clicked, this, &TfrmTowaryDostawa::OkClicked);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(112); });
+}
+
+void TfrmTowaryDostawa::SetSupplier(int kodFi, const QString& symbol)
+{
+    m_supplierNo = kodFi > 0 ? kodFi : 0;
+    lblDostawca->setText(m_supplierNo ? symbol : QLatin1String(kDostawaTowaru));
+}
+
+void TfrmTowaryDostawa::PickSupplier()
+{
+    if (!FirmyForm)
+        return;
+    GuardedRun(this, [this] {
+        FirmyForm->cboFiltr->setCurrentIndex(ffDostawcy);
+        FirmyForm->ApplyFilter();
+        if (FirmyForm->PickCustomer(m_supplierNo) == TFirmyForm::mrUse)
+            SetSupplier(FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi")),
+                        FirmyForm->FirmyDB->asString(QStringLiteral("Symbol")));
+    });
+}
+
+double TfrmTowaryDostawa::Quantity() const
+{
+    double qty = 0;
+    if (!TNumEditAlign::ParseTyped(edtIlosc->text(), &qty))
+        qty = edtIlosc->Value();
+    return qty;
+}
+
+void TfrmTowaryDostawa::OkClicked()
+{
+    if (!ui::MessageBox::askYesNo(QStringLiteral("Czy wprowadzić dostawę ?"), QString(), this))
+        return;
+    const double qty = Quantity();
+    if (!DeliveryQtyAccepted(qty)) {
+        ui::MessageBox::warning(QStringLiteral("Wprowadzana ilość musi być większa od 0."), Btn::Ok, QString(), this);
+        edtIlosc->setFocus();
+        return;
+    }
+    if (GuardedRun(this, [this, qty] { RecordDelivery(m_towarNo, edtData->date(), qty, m_supplierNo); }))
+        accept();
+}
