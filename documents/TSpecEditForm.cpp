@@ -11,10 +11,7 @@
 #include "documents/TSpecItem.h"
 #include "documents/TfrmProwizja.h"
 #include "documents/TfrmWalutaKurs.h"
-#if __has_include("documents/TTowaryForm.h")
 #include "documents/TTowaryForm.h"
-#define QWIL_HAS_GOODS_PICK 1
-#endif
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Help.h"
@@ -628,12 +625,10 @@ void TSpecEditForm::TakeGoods(const PickedGoods& goods)
 void TSpecEditForm::btnTowaryPickClick()
 {
     try {
-#ifdef QWIL_HAS_GOODS_PICK
         PickedGoods goods;
         if (!TTowaryForm::PickGoods(goods, this))
             return;
         TakeGoods(goods);
-#endif
     } catch (const DocumentError& e) {
         ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), this);
     } catch (const db::DbError& e) {

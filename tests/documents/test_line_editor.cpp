@@ -6,6 +6,7 @@
 #include "documents/TSpecItem.h"
 #include "documents/TfrmProwizja.h"
 #include "documents/TfrmWalutaKurs.h"
+#include "documents/TTowaryForm.h"
 #include "core/TSetup.h"
 #include "core/controls/TEditAlign.h"
 #include "core/controls/THistoryComboBox.h"
@@ -300,6 +301,41 @@ TEST_F(LineEditor, GoodsPickConvertsRoundsAndOffersThePriceList)
     form->btnCeny->SetItemIndex(0);
     form->btnCenyClick();
     EXPECT_DOUBLE_EQ(form->Cena->Value(), 12.5);
+}
+
+TEST_F(LineEditor, TowaryButtonTakesTheGoodsPickedInTheCatalogue)
+{
+    exec("insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, Rabat, VAT_st, WalutaNo) values "
+         "(3, 'A-1', 'ZESTAW', 'Zestaw narzędzi', 'kpl.', 10, 0, '23', 2), "
+         "(4, 'B-2', 'WKRĘTAK', 'Wkrętak', 'szt.', 7, 0, '23', 1)");
+    TTowaryForm catalogue;
+    ASSERT_EQ(TowaryForm, &catalogue);
+    TSpecItem line;
+    form->DocCurrency = "PLN";
+    form->RateFactor = 1;
+    form->LoadItem(&line);
+    whenModal<TTowaryForm>([](TTowaryForm* w) {
+        w->TowaryTable->locate("Kod_tw", 3);
+        w->btnUzyj->click();
+    });
+    useRateRow(1);
+    form->btnTowaryPickClick();
+    EXPECT_EQ(form->Symbol->text(), "ZESTAW");
+    EXPECT_DOUBLE_EQ(form->Cena->Value(), 42.0);
+    EXPECT_EQ(form->MemoLines(),
+              (QStringList{QString::fromUtf8("Zestaw narzędzi"), "", "cena bazowa:     10,00 EUR",
+                           "wg kursu: 1EUR =4,2000 PLN"}));
+    EXPECT_EQ(line.jm, "kpl.");
+
+    // Goods in the document's currency come as they are.
+    whenModal<TTowaryForm>([](TTowaryForm* w) {
+        w->TowaryTable->locate("Kod_tw", 4);
+        w->btnUzyj->click();
+    });
+    form->btnTowaryPickClick();
+    EXPECT_DOUBLE_EQ(form->Cena->Value(), 7.0);
+    EXPECT_EQ(form->MemoLines(), QStringList{QString::fromUtf8("Wkrętak")});
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join("|").toStdString();
 }
 
 TEST_F(LineEditor, LineOutsideTheRateHistoryKeepsItsRate)
