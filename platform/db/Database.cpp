@@ -246,10 +246,16 @@ QHash<QString, Database*>& registry()
 
 DataSetBase::DataSetBase(Database& db) : db_(&db) {}
 
-DataSetBase::~DataSetBase() { db_->removeDataSet(this); }
+DataSetBase::~DataSetBase()
+{
+    if (registered_)
+        db_->removeDataSet(this);
+}
 
 void DataSetBase::setRegistered(bool open)
 {
+    if (open == registered_)
+        return;
     registered_ = open;
     if (open)
         db_->addDataSet(this);
@@ -282,6 +288,7 @@ Database::~Database()
             ds->close();
         } catch (...) {
         }
+        ds->registered_ = false;   // it must not reach back into this connection later
     }
     dataSets_.clear();
     closeHandle();
@@ -400,6 +407,7 @@ void Database::closeAll()
         } catch (...) {
             // Closing must not stop halfway: the connection goes anyway.
         }
+        ds->registered_ = false;
         removeDataSet(ds);
     }
     closeHandle();

@@ -53,6 +53,7 @@ public:
 protected:
     void setRegistered(bool open);   // subclasses call it on open (true) and close (false)
 private:
+    friend class Database;
     Database* db_;
     bool registered_ = false;
 };

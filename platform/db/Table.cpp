@@ -254,8 +254,17 @@ QVariantMap Table::whereParams() const
 {
     QVariantMap p = filterParams_;
     for (int i = 0; i < rangeStart_.size(); ++i) {
-        p.insert(QStringLiteral("qw_rs%1").arg(i), rangeStart_[i]);
-        p.insert(QStringLiteral("qw_re%1").arg(i), rangeEnd_[i]);
+        // In the stored form of the field: a date against a timestamp field
+        // compares as a timestamp.
+        const int c = def_->fieldIndex(orderFields_.value(i));
+        auto stored = [&](const QVariant& v) {
+            if (c < 0)
+                return v;
+            const QVariant s = toStored(c, v);
+            return s.isNull() ? Query::toSqlValue(v) : s;
+        };
+        p.insert(QStringLiteral("qw_rs%1").arg(i), stored(rangeStart_[i]));
+        p.insert(QStringLiteral("qw_re%1").arg(i), stored(rangeEnd_[i]));
     }
     return p;
 }

@@ -120,3 +120,17 @@ TEST_F(DataFolderTest, CloseAllClosesTheDataSetsAndReopenSignals)
     EXPECT_FALSE(firmy.isOpen());
     EXPECT_THROW(Query("SELECT 1").open(), DbError);
 }
+
+TEST_F(DataFolderTest, DataSetsMayOutliveTheirConnection)
+{
+    auto conn = folder.openConnection("test-short");
+    Query ins("INSERT INTO Operator (Nazwisko) VALUES (:n)", *conn);
+    ins.setParam("n", "A");
+    ins.exec();                 // keeps its statement prepared
+    db::Table t("Operator", *conn);
+    t.open();
+    EXPECT_EQ(conn->openDataSets().size(), 2);
+    conn.reset();               // the connection goes first
+    EXPECT_FALSE(t.isOpen());
+    EXPECT_EQ(count("Operator"), 1);
+}
