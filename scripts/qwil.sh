@@ -9,7 +9,7 @@ build="${QWIL_BUILD_DIR:-$here/build}"
 home="${QWIL_HOME:-$here/run}"
 mkdir -p "$home"
 if [ ! -e "$home/data/qwil.db" ]; then
-  "$build/qwil-mkdata" "$home/data" --ini "$home/QWIL.INI"
+  "$build/tools/qwil-mkdata" "$home/data" --ini "$home/QWIL.INI"
 fi
 cd "$home"
 exec "$build/qwil" "$@"

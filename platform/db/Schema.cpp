@@ -242,7 +242,7 @@ QList<TableDef> buildTables()
         TableDef d;
         d.name = "Operator";
         d.fields = {Inc("UserNo"), A("Nazwisko", 30), A("Imie", 20), A("Inicjaly", 3), Fmt("Uprawnienia", 0),
-                    A("Haslo", 10), A("Aktywny", 1), S("AccesCode")};
+                    A("Haslo", 100), A("Aktywny", 1), S("AccesCode")};  // holds a salted hash, never the password
         d.primaryKey = {"UserNo"};
         t << d;
     }

@@ -1,25 +1,80 @@
-// qwil-mkdata <folder>: makes a prepared data folder (the data file with every
-// table and the rows an installation ships). An existing data file is kept.
+// qwil-mkdata <folder> [--ini <file>]: makes a prepared data folder (the data
+// file with every table and the rows an installation ships: the home currency
+// and the default numbering series). With --ini it also writes the
+// installation's QWIL.INI naming that folder and those series, unless the file
+// already exists. An existing data file is never overwritten.
+#include "documents/DefaultSeries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/ini/IniFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTextStream>
+
+namespace {
+
+void writeInstallationIni(const QString& iniPath, const QString& folder,
+                          const QList<QPair<QString, int>>& series)
+{
+    IniFile ini(iniPath);
+    IniUpdateScope batch(ini);
+    ini.WriteString(QStringLiteral("Database"), QStringLiteral("Data_path"), folder);
+    ini.WriteString(QStringLiteral("Database"), QStringLiteral("Backup_path"),
+                    QDir(QFileInfo(iniPath).absolutePath()).filePath(QStringLiteral("kopie")));
+    ini.WriteInteger(QStringLiteral("Global"), QStringLiteral("DefaultWaluta"), 1);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("DefWalutaStr"), QStringLiteral("PLN"));
+    for (const auto& s : series)
+        ini.WriteInteger(QStringLiteral("Numeracja"), s.first, s.second);
+    const QStringList payments = {QStringLiteral("gotówka"), QStringLiteral("przelew"),
+                                  QStringLiteral("karta płatnicza"), QStringLiteral("za pobraniem")};
+    for (int i = 0; i < payments.size(); ++i)
+        ini.WriteString(QStringLiteral("Platnosc"), QStringLiteral("H%1").arg(i), payments[i]);
+    const QStringList rates = {QStringLiteral("23"), QStringLiteral("8"), QStringLiteral("5"),
+                               QStringLiteral("0"), QStringLiteral("zw")};
+    for (int i = 0; i < rates.size(); ++i)
+        ini.WriteString(QStringLiteral("VATst"), QStringLiteral("H%1").arg(i), rates[i]);
+    const QStringList units = {QStringLiteral("szt."), QStringLiteral("kg"), QStringLiteral("m"),
+                               QStringLiteral("l"), QStringLiteral("godz."), QStringLiteral("usł.")};
+    for (int i = 0; i < units.size(); ++i)
+        ini.WriteString(QStringLiteral("jm"), QStringLiteral("H%1").arg(i), units[i]);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() != 2 || args[1].startsWith(QLatin1Char('-'))) {
-        err << "Użycie: qwil-mkdata <folder danych>\n";
+    QStringList args = app.arguments();
+    args.removeFirst();
+    QString iniPath;
+    const int iniAt = args.indexOf(QStringLiteral("--ini"));
+    if (iniAt >= 0) {
+        if (iniAt + 1 >= args.size()) {
+            err << "Użycie: qwil-mkdata <folder danych> [--ini <plik QWIL.INI>]\n";
+            return 2;
+        }
+        iniPath = QFileInfo(args[iniAt + 1]).absoluteFilePath();
+        args.remove(iniAt, 2);
+    }
+    if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
+        err << "Użycie: qwil-mkdata <folder danych> [--ini <plik QWIL.INI>]\n";
         return 2;
     }
-    const QString folder = QDir(args[1]).absolutePath();
+    const QString folder = QDir(args[0]).absolutePath();
     try {
         db::createDataFile(folder);
+        db::Database conn(QStringLiteral("QWIL_MKDATA"));
+        conn.open(folder);
+        const auto series = SeedDefaultNumberingSeries(conn);
+        conn.closeAll();
+        if (!iniPath.isEmpty() && !QFileInfo::exists(iniPath)) {
+            writeInstallationIni(iniPath, folder, series);
+            out << "Zapisano plik ustawień " << QDir::toNativeSeparators(iniPath) << "\n";
+        }
     } catch (const db::DbError& e) {
         err << e.message() << "\n";
         return 1;
