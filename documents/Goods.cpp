@@ -9,7 +9,7 @@ namespace {
 db::Database& mainDb() { return db::Database::main(); }
 
 // Trimmed as the catalogue compares: blanks, tabs and line ends at both ends.
-const char* const kTrimSet = "' ' || char(9) || char(10) || char(13)";
+const char* const kTrimSet = " \t\n\r";
 
 void addToLevel(int towarNo, double delta)
 {
@@ -42,14 +42,17 @@ void setLevel(int towarNo, double level)
 
 int FindGoodsKey(const QString& indeks, const QString& symbol)
 {
-    const QString trimSet = QString::fromLatin1(kTrimSet);
+    // Only the catalogue's own index is read (it covers both fields); the
+    // blanks are given as a parameter so that they are not rebuilt per row.
     db::Statement st(mainDb(),
                      QStringLiteral("select Kod_tw from TOWARY "
-                                    "where upper(trim(Indeks, %1)) = :i and upper(trim(Symbol, %1)) = :s "
-                                    "order by Indeks collate PL, Symbol collate PL, Kod_tw limit 1")
-                         .arg(trimSet));
-    st.bind(1, indeks.trimmed().toUpper());
-    st.bind(2, symbol.trimmed().toUpper());
+                                    "where upper(trim(Symbol, :blanks)) = :s and upper(trim(Indeks, :blanks)) = :i "
+                                    "order by Indeks collate PL, Symbol collate PL, Kod_tw limit 1"));
+    QVariantMap params;
+    params.insert(QStringLiteral("blanks"), QString::fromLatin1(kTrimSet));
+    params.insert(QStringLiteral("s"), symbol.trimmed().toUpper());
+    params.insert(QStringLiteral("i"), indeks.trimmed().toUpper());
+    st.bindByName(params);
     return st.step() ? st.column(0).toInt() : -1;
 }
 

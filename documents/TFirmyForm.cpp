@@ -502,6 +502,7 @@ TFirmyForm::TFirmyForm(QWidget* parent) : QDialog(parent)
     OpenTables();
     ApplyFilter();
     DBgrdCustomersList->SetDataModel(FirmyModel);
+    DBgrdCustomersList->setColumnWidth(1, 70);
     SetPickButtons(false);
 
     connect(&db::Database::main(), &db::Database::reopened, this, [this] { GuardedRun(this, [this] { OpenTables(); }); });
@@ -528,7 +529,7 @@ void TFirmyForm::BuildWindow()
     DBEditKod = named(new QLineEdit(this), "DBEditKod");
     DBEditKod->setReadOnly(true);
     DBEditKod->setFocusPolicy(Qt::ClickFocus);
-    DBEditKod->setMaximumWidth(80);
+    DBEditKod->setMaximumWidth(64);
     DBEditKod->setAlignment(Qt::AlignRight);
     chkAktywny = named(new QCheckBox(QStringLiteral("Ukryj nieaktywnych"), this), "chkAktywny");
     chkAktywny->setChecked(true);

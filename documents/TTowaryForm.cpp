@@ -133,6 +133,12 @@ TTowaryForm::TTowaryForm(QWidget* parent) : QDialog(parent)
     DBGrid1->SetDataModel(TowaryModel);
     dbgrdMAGRUCH->SetDataModel(RuchModel);
     dbgrdCENY->SetDataModel(CenyModel);
+    DBGrid1->setColumnWidth(0, 90);
+    dbgrdMAGRUCH->setColumnWidth(0, 90);
+    dbgrdMAGRUCH->setColumnWidth(1, 90);
+    dbgrdMAGRUCH->setColumnWidth(2, 90);
+    dbgrdCENY->setColumnWidth(0, 45);
+    dbgrdCENY->setColumnWidth(1, 280);
     SetPickButtons(false);
 
     connect(&d, &db::Database::reopened, this, [this] {
