@@ -409,6 +409,7 @@ void TTowaryForm::BuildWindow()
     connect(datblMAGCENY, &db::Table::dataChanged, this, priceButtons2);
 
     setProperty("helpContext", 34);
+    setMinimumSize(720, 460);
     resize(860, 540);
 }
 

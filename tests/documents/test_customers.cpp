@@ -346,12 +346,12 @@ TEST_F(CustomerWindow, DuplicateNipAsksBeforeSavingButNeverForTheOwnRow)
     EXPECT_TRUE(f.PostCustomer());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
 
-    // Editing A with its own NIP asks nothing.
+    // Editing A asks while B holds the same NIP, and no longer once B's NIP is gone:
+    // A's own row never counts.
     boxes.clear();
     ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Symbol"), QStringLiteral("A")));
     QTest::keyClicks(f.DBEditVAT_Regon, QStringLiteral("123"));
     EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Edit);
-    // B now holds the same NIP, so the question comes for A as well; A's own row alone would not.
     boxes.answer(Button::Yes);
     EXPECT_TRUE(f.PostCustomer());
     EXPECT_EQ(boxes.count(), 1);
