@@ -1,5 +1,6 @@
 #include "documents/DocList.h"
 
+#include "platform/db/Query.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishFormat.h"
 
@@ -132,8 +133,12 @@ void AddPeriodConditions(const DocListRequest& r, DocListSql& sql)
         if (f.Symbol != QLatin1String("*")) {
             bool wildcard = false;
             const QString pattern = DocListSymbolPattern(f.Symbol, &wildcard);
-            sql.Lines << (wildcard ? QStringLiteral("Firmy.Symbol like :Symbol and")
-                                   : QStringLiteral("Firmy.Symbol = :Symbol and"));
+            if (!wildcard)
+                sql.Lines << QStringLiteral("Faktura.PlatnikNo in (select Kod_fi from Firmy where Symbol = :Symbol) and");
+            else if (r.FewPayers)
+                sql.Lines << QStringLiteral("Faktura.PlatnikNo in (select Kod_fi from Firmy where Symbol like :Symbol) and");
+            else
+                sql.Lines << QStringLiteral("Firmy.Symbol like :Symbol and");
             sql.Params.insert(QStringLiteral("Symbol"), pattern);
         }
         addBound(sql, f.WystOd, QStringLiteral("FAKTURA.DataWyst >= :WystData_od and"), QStringLiteral("WystData_od"));
@@ -157,6 +162,19 @@ void AddPeriodConditions(const DocListRequest& r, DocListSql& sql)
         return;
     }
     }
+}
+
+bool DocListFewPayers(db::Database& database, const QString& symbol)
+{
+    bool wildcard = false;
+    const QString pattern = DocListSymbolPattern(symbol, &wildcard);
+    if (!wildcard)
+        return true;
+    db::Query q(database);
+    q.add(QStringLiteral("select count(*) as Total, sum(Symbol like :Symbol) as Matching from Firmy"));
+    q.setParam(QStringLiteral("Symbol"), pattern);
+    q.open();
+    return q.asInt(QStringLiteral("Matching")) * 20 <= q.asInt(QStringLiteral("Total"));
 }
 
 void RemoveTrailingAnd(QStringList& lines)

@@ -56,6 +56,10 @@ struct DocListRequest {
     bool AllSeries = true;     // "Wszystkie"
     int SeriesKey = 0;         // NumerStylNo when not AllSeries
     QDate Today;
+    // The symbol picks few customers: the documents are looked up by payer
+    // instead of reading the whole list in date order. An exact symbol
+    // always goes this way.
+    bool FewPayers = false;
 };
 
 // SQL as lines with the values of its :parameters.
@@ -78,6 +82,10 @@ QString DocKindCondition(int tab);
 // The symbol filter: the parameter text ("*" -> "%", "?" -> "_") and whether it
 // needs LIKE.
 QString DocListSymbolPattern(const QString& symbol, bool* wildcard);
+
+// True when the symbol pattern matches at most one customer in twenty, so
+// that finding their documents by payer beats reading every document.
+bool DocListFewPayers(db::Database& database, const QString& symbol);
 
 // The whole list query: the shown and read fields, Kontrah and Stan computed
 // in SQL, the conditions and the order (issue date, number, key).

@@ -316,6 +316,8 @@ void TDocListForm::BuildList(int tab)
     ui::WaitCursor wait;
     DocListRequest request = Request();
     request.Tab = tab;
+    if (request.Period == dpFilter && request.Filter.Symbol != QLatin1String("*"))
+        request.FewPayers = DocListFewPayers(FakturaDB->database(), request.Filter.Symbol);
     m_sql = BuildDocListSql(request);
     FakturaQ->close();
     FakturaQ->setQuery(m_sql.text(), m_sql.Params, {QStringLiteral("DocumentNo")});

@@ -100,6 +100,8 @@ public:
 
     // What the list is built from, read from the controls and the filter dialog.
     DocListRequest Request() const;
+    // The list's query as last built.
+    const DocListSql& ListSql() const { return m_sql; }
 
     // ---- the current row of the list ----
     bool HasCurrentDocument() const { return CurrentRow() >= 0; }

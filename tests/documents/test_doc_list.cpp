@@ -251,6 +251,11 @@ TEST(DocListQuery, EveryValueIsBoundAndLogicalFieldsCompareWithNumbers)
     // The last condition lost its "and"; the order follows.
     EXPECT_TRUE(sql.Lines.at(sql.Lines.size() - 2).trimmed().endsWith(":NumerStylNo"));
     EXPECT_TRUE(sql.Lines.last().contains("order by Faktura.DataWyst, Faktura.Numer"));
+    // Few payers: their documents are found by payer, the value still bound.
+    r.FewPayers = true;
+    const QString byPayer = BuildDocListSql(r).text();
+    EXPECT_TRUE(byPayer.contains("Faktura.PlatnikNo in (select Kod_fi from Firmy where Symbol like :Symbol)"));
+    EXPECT_FALSE(byPayer.contains("O'BRIEN"));
 }
 
 // ---------------------------------------------------------------- the window
@@ -388,6 +393,10 @@ TEST_F(DocListForm, FilterBySymbolCodesDatesAndPaidState)
     addDoc({"axc", {2022, 3, 5}, axc, Doc::Vat, true, 0, {2022, 3, 1}, {2022, 3, 19}});
     addDoc({"abc", {2023, 9, 5}, abc, Doc::Vat, false, 0, {2023, 9, 5}, {2023, 9, 20}});
     addDoc({"xab", {2024, 3, 5}, xab, Doc::Vat});
+    // Customers without documents: a pattern matching few customers looks
+    // the documents up by payer, a broad one reads the list in date order.
+    for (int i = 0; i < 40; ++i)
+        addCustomer(QStringLiteral("ZZ%1").arg(i));
     TDocListForm f;
     TDocListFilterForm& d = *f.Filter;
     choosePeriod(f, dpFilter);
@@ -398,8 +407,11 @@ TEST_F(DocListForm, FilterBySymbolCodesDatesAndPaidState)
         return listedSet(f);
     };
     EXPECT_EQ(filtered([&] { d.Symbol->setText("AB*"); }), set({"ab", "abx", "abc"}));
+    EXPECT_TRUE(f.ListSql().text().contains("Firmy.Symbol like :Symbol"));
     EXPECT_EQ(filtered([&] { d.Symbol->setText("A?C"); }), set({"axc", "abc"}));
+    EXPECT_TRUE(f.ListSql().text().contains("select Kod_fi from Firmy where Symbol like :Symbol"));
     EXPECT_EQ(filtered([&] { d.Symbol->setText("AB"); }), set({"ab"}));
+    EXPECT_TRUE(f.ListSql().text().contains("select Kod_fi from Firmy where Symbol = :Symbol"));
     EXPECT_EQ(filtered([&] { d.Symbol->setText("*"); }), set({"ab", "abx", "axc", "abc", "xab"}));
     EXPECT_EQ(filtered([&] {
                   d.Kod_od->setValue(abx);

@@ -1,0 +1,623 @@
+// The document list on a data folder of many years.
+//
+// Builds a data folder (by default 100 000 documents of 1 to 30 lines over
+// ten years, 5 000 customers, 10 000 goods with their stock movements), the
+// documents through the program's own document model, then prints the median
+// of several runs of: opening the list window, the list on the current month
+// and on "Wszystkie", a symbol filter, a series filter, the paid toggle,
+// saving a 20-line document, and the same list queries as bare SQL on the same
+// connection, so that the ratio to the database's own speed can be read.
+//
+//   bench_doc_list [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
+//
+// With --folder the data folder is kept there and reused when it already
+// holds a data file.
+#include "core/TSetup.h"
+#include "documents/DefaultSeries.h"
+#include "documents/DocList.h"
+#include "documents/Goods.h"
+#include "documents/TDocListFilterForm.h"
+#include "documents/TDocListForm.h"
+#include "documents/TDocument.h"
+#include "core/controls/TSQLComboBox.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/Clock.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace {
+
+QTextStream out(stdout);
+
+struct Options {
+    int docs = 100000;
+    int customers = 5000;
+    int goods = 10000;
+    int runs = 7;
+    QString folder;
+};
+
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The median time in milliseconds of `runs` calls, after one call to warm up.
+double timed(int runs, const std::function<void()>& f)
+{
+    f();
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        f();
+        t.push_back(ms(timer.nsecsElapsed()));
+    }
+    return median(t);
+}
+
+// ---------------------------------------------------------------------------
+// Building the data folder
+
+const char* const kNames[] = {"KOWALSKI", "NOWAK", "WIŚNIEWSKI", "WÓJCIK", "KOWALCZYK", "KAMIŃSKI", "LEWANDOWSKI",
+                              "ZIELIŃSKI", "SZYMAŃSKI", "WOŹNIAK", "DĄBROWSKI", "KOZŁOWSKI", "JANKOWSKI", "MAZUR",
+                              "KWIATKOWSKI", "KRAWCZYK", "PIOTROWSKI", "GRABOWSKI", "NOWAKOWSKI", "PAWŁOWSKI",
+                              "MICHALSKI", "NOWICKI", "ADAMCZYK", "DUDEK", "ZAJĄC", "WIECZOREK", "JABŁOŃSKI",
+                              "KRÓL", "MAJEWSKI", "OLSZEWSKI"};
+const char* const kGoods[] = {"ŚRUBA", "NAKRĘTKA", "PODKŁADKA", "KABEL", "PRZEWÓD", "TAŚMA", "KLEJ", "FARBA",
+                              "PĘDZEL", "WAŁEK", "DESKA", "PŁYTA", "PROFIL", "KĄTOWNIK", "ZAWIAS", "ZAMEK",
+                              "KLAMKA", "USŁUGA MONTAŻU", "TRANSPORT", "PAPIER"};
+const char* const kRates[] = {"23", "23", "23", "8", "5", "zw"};
+
+struct Goods {
+    QString indeks, symbol, name, rate;
+    double price;
+};
+
+struct Series {
+    int proForma = 0, vat = 0, vatExport = 0, bills = 0, corrVat = 0, corrBills = 0, user = 0;
+};
+
+Series seedSeries(db::Database& database)
+{
+    Series s;
+    for (const auto& p : SeedDefaultNumberingSeries(database)) {
+        if (p.first == QLatin1String("DomCiagProForma"))
+            s.proForma = p.second;
+        else if (p.first == QLatin1String("DomCiagFakturyVat"))
+            s.vat = p.second;
+        else if (p.first == QLatin1String("DomCiagRachunki"))
+            s.bills = p.second;
+        else if (p.first == QLatin1String("DomCiagKorektyVat"))
+            s.corrVat = p.second;
+        else if (p.first == QLatin1String("DomCiagKorektyRach"))
+            s.corrBills = p.second;
+        else if (p.first == QLatin1String("DomCiagDokUzytk"))
+            s.user = p.second;
+    }
+    db::Query q(database);
+    q.setSql(QStringLiteral("select NumerStylNo from NumeracjaStyl where Nazwa = 'Faktury eksport'"));
+    q.open();
+    if (!q.isEmpty()) {
+        s.vatExport = q.asInt("NumerStylNo");
+        return s;
+    }
+    db::Query ins(database);
+    ins.setSql(QStringLiteral("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                              "select max(NumerStylNo) + 1, 'Faktury eksport', 3, 'FE <NM>/<mm>/<rr>', 0 "
+                              "from NumeracjaStyl"));
+    ins.exec();
+    db::Query again(database);
+    again.setSql(QStringLiteral("select NumerStylNo from NumeracjaStyl where Nazwa = 'Faktury eksport'"));
+    again.open();
+    s.vatExport = again.asInt("NumerStylNo");
+    return s;
+}
+
+void build(const Options& o, db::Database& database)
+{
+    std::mt19937 rnd(20240501);
+    auto uniform = [&rnd](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
+    QElapsedTimer timer;
+    timer.start();
+    db::Transaction transaction(database);
+
+    // Customers: two letters, a surname and a number.
+    {
+        db::Query q(database);
+        q.setSql(QStringLiteral("insert into FIRMY (Symbol, Adr_nazwa, Adr_kod, Adr_poczta, Adr_ulica, VAT_NIP, "
+                                "Aktywny, Odbiorca, Dostawca) values (:s, :n, '00-950', 'WARSZAWA', :u, :nip, "
+                                "'T', 'T', 'F')"));
+        for (int i = 0; i < o.customers; ++i) {
+            const QString prefix = QString(QChar('A' + uniform(0, 25))) + QChar('A' + uniform(0, 25));
+            const QString name = QString::fromUtf8(kNames[uniform(0, 29)]);
+            q.setParam(QStringLiteral("s"), QStringLiteral("%1 %2 %3").arg(prefix, name).arg(i + 1));
+            q.setParam(QStringLiteral("n"), QStringLiteral("%1 %2 Sp. z o.o.").arg(name, prefix));
+            q.setParam(QStringLiteral("u"), QStringLiteral("ul. Długa %1").arg(uniform(1, 200)));
+            q.setParam(QStringLiteral("nip"), QStringLiteral("%1").arg(1000000000LL + i * 7919LL));
+            q.exec();
+        }
+    }
+
+    // Goods with a stock row and an opening delivery.
+    std::vector<Goods> goods;
+    {
+        db::Query t(database), stock(database), move(database);
+        t.setSql(QStringLiteral("insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, VAT_st) "
+                                "values (:k, :i, :s, :n, 'szt.', :c, :v)"));
+        stock.setSql(QStringLiteral("insert into MAGSTAN (TowarNo, Stan, StanMin, StanMax) values (:k, 0, 0, 0)"));
+        move.setSql(QStringLiteral("insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
+                                   "values (:k, :d, :p, 0, :q, 0)"));
+        const QDate opening = ui::Clock::today().addYears(-10);
+        for (int i = 0; i < o.goods; ++i) {
+            Goods g;
+            g.indeks = QStringLiteral("T%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+            g.symbol = QStringLiteral("%1 %2").arg(QString::fromUtf8(kGoods[i % 20])).arg(i + 1);
+            g.name = QStringLiteral("%1, rozmiar %2").arg(QString::fromUtf8(kGoods[i % 20])).arg(uniform(1, 99));
+            g.rate = QString::fromUtf8(kRates[uniform(0, 5)]);
+            g.price = uniform(100, 99999) / 100.0;
+            t.setParam(QStringLiteral("k"), i + 1);
+            t.setParam(QStringLiteral("i"), g.indeks);
+            t.setParam(QStringLiteral("s"), g.symbol);
+            t.setParam(QStringLiteral("n"), g.name);
+            t.setParam(QStringLiteral("c"), g.price);
+            t.setParam(QStringLiteral("v"), g.rate);
+            t.exec();
+            stock.setParam(QStringLiteral("k"), i + 1);
+            stock.exec();
+            move.setParam(QStringLiteral("k"), i + 1);
+            move.setParam(QStringLiteral("d"), opening);
+            move.setParam(QStringLiteral("p"), i + 1);
+            move.setParam(QStringLiteral("q"), 100000.0);
+            move.exec();
+            goods.push_back(g);
+        }
+    }
+    int pozycja = o.goods;
+    const Series series = seedSeries(database);
+    out << QStringLiteral("  customers and goods: %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
+
+    // Documents, in date order over ten years up to today, through the document model.
+    db::Query issue(database);
+    issue.setSql(QStringLiteral("insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
+                                "values (:k, :d, :p, 1, :q, :f)"));
+    const QDate today = ui::Clock::today();
+    const QDate first = today.addYears(-10);
+    const qint64 span = first.daysTo(today);
+    std::vector<int> vatDocs, bills;
+    TDocument doc;
+    for (int i = 0; i < o.docs; ++i) {
+        doc.Clear();
+        doc.ClearItems();
+        const QDate date = first.addDays(span * i / std::max(1, o.docs - 1));
+        const int payer = uniform(1, o.customers);
+        doc.DataWyst = date;
+        doc.DataSprz = date;
+        doc.PlatnoscDni = 14;
+        doc.PlatnoscData = date.addDays(14);
+        doc.PlatnikNo = payer;
+        doc.OdbiorcaNo = payer;
+        doc.OperatorNo = 1;
+        doc.ZaplataCalosc = date.daysTo(today) > 60 ? uniform(0, 99) < 95 : uniform(0, 99) < 30;
+        const int roll = uniform(0, 99);
+        bool stockIssue = true;
+        if (roll < 8) {
+            doc.SaveMode = 0;
+            doc.VAT = true;
+            doc.NumerStylNo = series.proForma;
+            stockIssue = false;
+        } else if (roll < 70) {
+            doc.SaveMode = 3;
+            doc.VAT = true;
+            doc.NumerStylNo = series.vat;
+        } else if (roll < 78) {
+            doc.SaveMode = 3;
+            doc.VAT = true;
+            doc.NumerStylNo = series.vatExport;
+        } else if (roll < 90) {
+            doc.SaveMode = 3;
+            doc.VAT = false;
+            doc.NumerStylNo = series.bills;
+        } else if (roll < 97 && (!vatDocs.empty() || !bills.empty())) {
+            // A correction of an earlier invoice or bill.
+            const bool ofVat = bills.empty() || (!vatDocs.empty() && roll < 95);
+            const std::vector<int>& pool = ofVat ? vatDocs : bills;
+            doc.DocumentNo = pool[uniform(0, int(pool.size()) - 1)];
+            doc.VAT = ofVat;
+            doc.SaveMode = 5;
+            doc.NumerStylNo = ofVat ? series.corrVat : series.corrBills;
+        } else {
+            doc.SaveMode = 8;
+            doc.VAT = true;
+            doc.NumerStylNo = series.user;
+        }
+        const int lines = uniform(1, 30);
+        std::vector<int> used;
+        for (int l = 0; l < lines; ++l) {
+            const int k = uniform(0, o.goods - 1);
+            const Goods& g = goods[k];
+            TSpecItem item;
+            item.Indeks = g.indeks;
+            item.Symbol = g.symbol;
+            item.Nazwa = QStringList{g.name};
+            item.VATst = g.rate;
+            item.CzyVAT = doc.VAT;
+            item.Cena = g.price;
+            item.Ilosc = uniform(1, 20);
+            item.Rabat = uniform(0, 9) == 0 ? 5 : 0;
+            doc.AddItem(item);
+            used.push_back(k);
+        }
+        doc.SaveToTable();
+        if (doc.SaveMode == 3)
+            (doc.VAT ? vatDocs : bills).push_back(doc.DocumentNo);
+        if (stockIssue && doc.SaveMode != 5) {
+            for (size_t l = 0; l < used.size(); ++l) {
+                issue.setParam(QStringLiteral("k"), used[l] + 1);
+                issue.setParam(QStringLiteral("d"), date);
+                issue.setParam(QStringLiteral("p"), ++pozycja);
+                issue.setParam(QStringLiteral("q"), doc.GetItem(int(l) + 1)->Ilosc);
+                issue.setParam(QStringLiteral("f"), payer);
+                issue.exec();
+            }
+        }
+        if ((i + 1) % 10000 == 0) {
+            out << QStringLiteral("  %1 documents: %2 s\n").arg(i + 1).arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+            out.flush();
+        }
+    }
+    db::Query level(database);
+    level.setSql(QStringLiteral("update MAGSTAN set Stan = (select sum(case when Wydanie = 1 then -Ilosc else Ilosc end) "
+                                "from MAGRUCH where MAGRUCH.TowarNo = MAGSTAN.TowarNo)"));
+    level.exec();
+    transaction.commit();
+    out << QStringLiteral("  built in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
+    out.flush();
+}
+
+// ---------------------------------------------------------------------------
+// Bare SQL on the same connection: prepare, bind, read the first page.
+
+double bareSql(sqlite3* h, const DocListSql& sql, int rows)
+{
+    const QByteArray text = (sql.text() + QStringLiteral("\nLIMIT %1 OFFSET 0").arg(rows)).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        out << "prepare failed: " << sqlite3_errmsg(h) << "\n";
+        return 0;
+    }
+    for (auto it = sql.Params.cbegin(); it != sql.Params.cend(); ++it) {
+        const QByteArray name = (QStringLiteral(":") + it.key()).toUtf8();
+        const int idx = sqlite3_bind_parameter_index(st, name.constData());
+        if (idx == 0)
+            continue;
+        const QVariant& v = it.value();
+        if (v.typeId() == QMetaType::QDate) {
+            const QByteArray d = v.toDate().toString(Qt::ISODate).toUtf8();
+            sqlite3_bind_text(st, idx, d.constData(), d.size(), SQLITE_TRANSIENT);
+        } else if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int(st, idx, v.toInt());
+        } else {
+            const QByteArray t = v.toString().toUtf8();
+            sqlite3_bind_text(st, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+        }
+    }
+    double sink = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < n; ++c) {
+            switch (sqlite3_column_type(st, c)) {
+            case SQLITE_INTEGER: sink += double(sqlite3_column_int64(st, c)); break;
+            case SQLITE_FLOAT: sink += sqlite3_column_double(st, c); break;
+            case SQLITE_TEXT: sink += sqlite3_column_bytes(st, c); break;
+            default: break;
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return sink;
+}
+
+QStringList queryPlan(sqlite3* h, const DocListSql& sql)
+{
+    QStringList plan;
+    const QByteArray text = (QStringLiteral("EXPLAIN QUERY PLAN ") + sql.text()).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr) != SQLITE_OK)
+        return {QString::fromUtf8(sqlite3_errmsg(h))};
+    while (sqlite3_step(st) == SQLITE_ROW)
+        plan << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)));
+    sqlite3_finalize(st);
+    return plan;
+}
+
+int countRows(sqlite3* h, const DocListSql& sql)
+{
+    QStringList lines = sql.Lines;
+    lines.removeLast();   // the order
+    DocListSql c;
+    c.Lines << QStringLiteral("select count(*) from (") << lines << QStringLiteral(")");
+    c.Params = sql.Params;
+    const QByteArray text = c.text().toUtf8();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, text.constData(), -1, &st, nullptr);
+    for (auto it = c.Params.cbegin(); it != c.Params.cend(); ++it) {
+        const int idx = sqlite3_bind_parameter_index(st, (QStringLiteral(":") + it.key()).toUtf8().constData());
+        if (idx == 0)
+            continue;
+        const QVariant& v = it.value();
+        const QByteArray t = v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate).toUtf8()
+                                                            : v.toString().toUtf8();
+        if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::Int)
+            sqlite3_bind_int(st, idx, v.toInt());
+        else
+            sqlite3_bind_text(st, idx, t.constData(), t.size(), SQLITE_TRANSIENT);
+    }
+    const int n = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return n;
+}
+
+struct Row {
+    explicit Row(const QString& what) : what(what) {}
+    QString what;
+    double list = 0;
+    double bare = 0;
+    int rows = -1;
+};
+
+void printRow(const Row& r)
+{
+    if (r.bare > 0)
+        out << QStringLiteral("%1 %2 ms   bare SQL %3 ms   x%4   (%5 rows)\n")
+                   .arg(r.what, -34)
+                   .arg(r.list, 8, 'f', 2)
+                   .arg(r.bare, 7, 'f', 2)
+                   .arg(r.list / r.bare, 5, 'f', 1)
+                   .arg(r.rows);
+    else
+        out << QStringLiteral("%1 %2 ms\n").arg(r.what, -34).arg(r.list, 8, 'f', 2);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Options o;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        const QString& a = args[i];
+        const QString& v = args[i + 1];
+        if (a == QLatin1String("--docs"))
+            o.docs = v.toInt();
+        else if (a == QLatin1String("--customers"))
+            o.customers = v.toInt();
+        else if (a == QLatin1String("--goods"))
+            o.goods = v.toInt();
+        else if (a == QLatin1String("--runs"))
+            o.runs = std::max(1, v.toInt());
+        else if (a == QLatin1String("--folder"))
+            o.folder = QFileInfo(v).absoluteFilePath();
+    }
+
+    QTemporaryDir temp;
+    const QString folder = o.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : o.folder;
+    Setup = new TSetup(QDir(o.folder.isEmpty() ? temp.path() : o.folder).filePath(QStringLiteral("QWIL.INI")));
+    db::Database& database = db::Database::main();
+    try {
+        const bool exists = QFileInfo::exists(db::Database::dataFilePath(folder));
+        if (!exists)
+            db::createDataFile(folder);
+        database.open(folder);
+        if (!exists) {
+            out << QStringLiteral("Building %1 documents, %2 customers, %3 goods in %4\n")
+                       .arg(o.docs)
+                       .arg(o.customers)
+                       .arg(o.goods)
+                       .arg(folder);
+            out.flush();
+            build(o, database);
+        } else {
+            out << QStringLiteral("Reusing %1\n").arg(folder);
+        }
+    } catch (const db::DbError& e) {
+        out << "error: " << e.message() << "\n";
+        return 1;
+    } catch (const DocumentError& e) {
+        out << "error: " << e.message() << "\n";
+        return 1;
+    }
+    sqlite3* h = database.handle();
+    {
+        db::Query c(database);
+        c.setSql(QStringLiteral("select (select count(*) from FAKTURA), (select count(*) from FAKSPEC), "
+                                "(select count(*) from FIRMY), (select count(*) from TOWARY), "
+                                "(select count(*) from MAGRUCH)"));
+        c.open();
+        out << QStringLiteral("Data file: %1 MB; %2 documents, %3 lines, %4 customers, %5 goods, %6 stock movements\n")
+                   .arg(QFileInfo(database.filePath()).size() / 1048576.0, 0, 'f', 1)
+                   .arg(c.value(0).toInt())
+                   .arg(c.value(1).toInt())
+                   .arg(c.value(2).toInt())
+                   .arg(c.value(3).toInt())
+                   .arg(c.value(4).toInt());
+    }
+    out << QStringLiteral("Median of %1 runs each (first page of the list: 200 rows)\n\n").arg(o.runs);
+    out.flush();
+
+    std::vector<Row> rows;
+    std::vector<QPair<QString, QStringList>> plans;
+
+    // Opening the window: its data sets and the first list.
+    {
+        Row r{QStringLiteral("window created (OpenTables)")};
+        r.list = timed(std::max(1, o.runs / 2), [] { TDocListForm f; });
+        rows.push_back(r);
+        printRow(r);
+    }
+
+    TDocListForm form;
+    TDocListFilterForm& filter = *form.Filter;
+    auto measure = [&](const QString& what, const std::function<void()>& setUp) {
+        setUp();
+        const int tab = form.tbctrlDocs->currentIndex();
+        Row r{what};
+        r.list = timed(o.runs, [&] { form.BuildList(tab); });
+        const DocListSql sql = form.ListSql();
+        r.bare = timed(o.runs, [&] { bareSql(h, sql, 200); });
+        r.rows = countRows(h, sql);
+        rows.push_back(r);
+        printRow(r);
+        plans.push_back({what, queryPlan(h, sql)});
+    };
+
+    form.tbctrlDocs->setCurrentIndex(dtFakturyVAT);
+    measure(QStringLiteral("list: current month"), [&] {
+        form.OkresLB->setCurrentIndex(dpCurrentMonth);
+        form.OkresLBChange();
+    });
+    measure(QStringLiteral("list: \"Wszystkie\""), [&] {
+        form.OkresLB->setCurrentIndex(dpAll);
+        form.OkresLBChange();
+    });
+    measure(QStringLiteral("list: symbol filter \"AB*\""), [&] {
+        filter.btnWyczyscClick();
+        filter.Symbol->setText(QStringLiteral("AB*"));
+        form.OkresLB->setCurrentIndex(dpFilter);
+        form.OkresLBChange();
+    });
+    measure(QStringLiteral("list: symbol \"AB*\", unpaid"), [&] { filter.Stan2->setChecked(true); });
+    measure(QStringLiteral("list: symbol \"*A*\""), [&] {
+        filter.btnWyczyscClick();
+        filter.Symbol->setText(QStringLiteral("*A*"));
+    });
+    measure(QStringLiteral("list: one payer's exact symbol"), [&] {
+        db::Query s(database);
+        s.setSql(QStringLiteral("select Symbol from FIRMY where Kod_fi = 1"));
+        s.open();
+        filter.btnWyczyscClick();
+        filter.Symbol->setText(s.asString("Symbol"));
+    });
+    measure(QStringLiteral("list: series, \"Wszystkie\""), [&] {
+        filter.btnWyczyscClick();
+        form.OkresLB->setCurrentIndex(dpAll);
+        form.OkresLBChange();
+        form.cboStylNo->setCurrentIndex(form.cboStylNo->findText(QStringLiteral("Faktury eksport")));
+    });
+    measure(QStringLiteral("list: series, current year"), [&] {
+        form.OkresLB->setCurrentIndex(dpCurrentYear);
+        form.OkresLBChange();
+    });
+
+    // The paid toggle on a row of the current month, there and back.
+    {
+        form.cboStylNo->setCurrentIndex(0);
+        form.OkresLB->setCurrentIndex(dpCurrentMonth);
+        form.OkresLBChange();
+        form.SelectRow(std::min(100, form.FakturaQ->rowCount() - 1));
+        const int doc = form.CurrentDocumentNo();
+        Row r{QStringLiteral("paid toggle (current month)")};
+        r.list = timed(o.runs, [&] { form.mitemZmienStanClick(); });
+        const DocListSql sql = form.ListSql();
+        r.bare = timed(o.runs, [&] {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "update Faktura set ZaplataCalosc = 1 - ZaplataCalosc where DocumentNo = ?", -1,
+                               &st, nullptr);
+            sqlite3_bind_int(st, 1, doc);
+            sqlite3_step(st);
+            sqlite3_finalize(st);
+            bareSql(h, sql, 200);
+        });
+        r.rows = countRows(h, sql);
+        rows.push_back(r);
+        printRow(r);
+        if (form.CurrentDocumentNo() != doc)
+            out << "  (the toggle lost its row!)\n";
+    }
+
+    // Saving a 20-line VAT invoice, as the editor saves a new one.
+    {
+        db::Query s(database);
+        s.setSql(QStringLiteral("select NumerStylNo from NumeracjaStyl where Nazwa = 'Faktury VAT'"));
+        s.open();
+        const int vat = s.asInt("NumerStylNo");
+        auto fill = [vat](TDocument& d) {
+            d.Clear();
+            d.ClearItems();
+            d.PlatnikNo = 1;
+            d.OdbiorcaNo = 1;
+            d.VAT = true;
+            d.SaveMode = 3;
+            d.NumerStylNo = vat;
+            for (int l = 0; l < 20; ++l) {
+                TSpecItem item;
+                item.Indeks = QStringLiteral("T%1").arg(l + 1, 5, 10, QLatin1Char('0'));
+                item.Symbol = QStringLiteral("TOWAR %1").arg(l + 1);
+                item.Nazwa = QStringList{QStringLiteral("Towar numer %1").arg(l + 1)};
+                item.Cena = 10.5 + l;
+                item.Ilosc = 2;
+                d.AddItem(item);
+            }
+        };
+        TDocument d;
+        Row r{QStringLiteral("save a 20-line document")};
+        r.list = timed(o.runs, [&] {
+            fill(d);
+            d.SaveToTable();
+        });
+        rows.push_back(r);
+        printRow(r);
+        Row r2{QStringLiteral("  ... with its stock issue")};
+        r2.list = timed(o.runs, [&] {
+            fill(d);
+            db::Transaction t(database);
+            d.SaveToTable();
+            for (int l = 1; l <= 20; ++l)
+                WriteStockMovement(l, true, d.DataWyst, 2, 1);
+            t.commit();
+        });
+        rows.push_back(r2);
+        printRow(r2);
+    }
+
+    out << QStringLiteral("\nQuery plans\n");
+    for (const auto& p : plans) {
+        out << "  " << p.first << "\n";
+        for (const QString& l : p.second)
+            out << "      " << l << "\n";
+    }
+    out.flush();
+    delete Setup;
+    Setup = nullptr;
+    return 0;
+}
