@@ -198,6 +198,7 @@ QList<TableDef> buildTables()
         d.name = "MAGRUCH";
         d.fields = {I("TowarNo"), D("Data"), I("Pozycja"), L("Wydanie"), N("Ilosc"), I("FirmaNo")};
         d.primaryKey = {"TowarNo", "Data", "Pozycja"};
+        d.indexes = {our("qwMAGRUCH_Pozycja", {"Pozycja"}, "next movement number (largest plus one)")};
         t << d;
     }
     {
