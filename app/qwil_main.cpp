@@ -1,4 +1,5 @@
 #include "core/Startup.h"
+#include "documents/InstallDocuments.h"
 
 #include <QApplication>
 
@@ -8,5 +9,6 @@ int main(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
 
     TStartup startup;
+    InstallDocuments(startup);
     return startup.Run(app);
 }

@@ -1,0 +1,76 @@
+#include "documents/InstallDocuments.h"
+
+#include "core/Startup.h"
+#include "core/TConfigForm.h"
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "documents/TDocListFilterForm.h"
+#include "documents/TDocListForm.h"
+#include "documents/TDokumentForm.h"
+#include "documents/TFirmyForm.h"
+#include "documents/TSaveAsForm.h"
+#include "documents/TSpecEditForm.h"
+#include "documents/TTowaryForm.h"
+#include "documents/TfrmNbrStyl.h"
+#include "documents/TfrmTools.h"
+#include "documents/TfrmWalutaKurs.h"
+
+#include <QPointer>
+#include <QTabBar>
+
+namespace {
+
+// The one line editor of the program; the document editor borrows it.
+QPointer<TSpecEditForm> SpecEditForm;
+
+void wireMenu(TMainForm& m)
+{
+    m.setCustomerAction([](int filter) { FirmyForm->ShowWithFilter(filter); });
+    m.setAction(QStringLiteral("Goods"), [] { TowaryForm->ShowCatalogue(); });
+    m.setAction(QStringLiteral("Tools"), [] { TfrmTools::Execute(MainForm); });
+    m.setAction(QStringLiteral("Currencies"), [] { TfrmWalutaKurs::ShowWindow(); });
+    m.setAction(QStringLiteral("NewDocument"), [] { DokumentForm->NewDocument(); });
+    m.setAction(QStringLiteral("DocumentList"), [] {
+        DocListForm->show();
+        DocListForm->raise();
+        DocListForm->activateWindow();
+    });
+    m.setAction(QStringLiteral("Numbering"), [] {
+        TfrmNbrStyl form(MainForm);
+        form.exec();
+    });
+}
+
+void wireHooks()
+{
+    if (DokumentForm && SpecEditForm)
+        DokumentForm->SetSpecEditor(SpecEditForm);
+    TDocListForm::EditDocument = [](int documentNo) { DokumentForm->EditCurrentDocument(documentNo); };
+    TDokumentForm::ShowSavedDocument = [](int documentNo, int kindTab) {
+        if (DocListForm)
+            DocListForm->ShowSavedDocument(kindTab, documentNo);
+    };
+    TConfigForm::AfterSave = [] {
+        if (TowaryForm)
+            TowaryForm->SetStockMode();
+        if (DocListForm && DocListForm->tbctrlDocs && DocListForm->tbctrlDocs->count() > 0)
+            DocListForm->tbctrlDocs->setTabText(DocListForm->tbctrlDocs->count() - 1, Setup->UserDocName);
+    };
+}
+
+} // namespace
+
+void InstallDocuments(TStartup& startup)
+{
+    startup.setFactory(QStringLiteral("FirmyForm"), [] { return new TFirmyForm(MainForm); });
+    startup.setFactory(QStringLiteral("SpecEditForm"), [] { return SpecEditForm = new TSpecEditForm(MainForm); });
+    startup.setFactory(QStringLiteral("TowaryForm"), [] { return new TTowaryForm(MainForm); });
+    startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
+    startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm); });
+    startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); });
+    startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); });
+    startup.addMainFormHook([](TMainForm& m) {
+        wireHooks();
+        wireMenu(m);
+    });
+}
