@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // The answers of the save dialog "Potwierdzenie".
 enum TSaveChoice { scCancelled = -1, scFirst = 0, scSecond = 1, scThird = 2 };
@@ -35,6 +36,12 @@ int SavedDocumentTab(const TDocument& doc);
 // A number in general format with at most `digits` significant digits and a
 // decimal comma ("2,5", "1000", "0,33333333").
 QString GeneralNumber(double value, int digits = 8);
+
+// The goods key (Kod_tw) of every line, -1 where the catalogue has none, in
+// line order. The same match as FindGoodsKey (index and symbol trimmed and
+// upper-cased, the first goods in the catalogue's default order), made for all
+// lines in one pass over the catalogue.
+std::vector<int> CatalogueKeysOfLines(const TDocument& doc);
 
 // One entry per line whose goods the catalogue does not hold, in line order:
 // index, tab, symbol, tab, quantity.

@@ -305,6 +305,7 @@ void TDokumentForm::BuildWindow()
         b->setIcon(style()->standardIcon(icon));
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     AddSpecSB = toolButton("AddSpecSB", QStringLiteral("Dodaj"), QString::fromUtf8("Dodaj pozycję (Ctrl+A)"),
@@ -325,9 +326,9 @@ void TDokumentForm::BuildWindow()
     big.setBold(true);
     TotalAmount->setFont(big);
     TotalAmount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    TotalAmount->setMinimumWidth(140);
-    TotalAmount->setFrameShape(QFrame::StyledPanel);
-    TotalAmount->setContentsMargins(8, 0, 8, 0);
+    TotalAmount->setMinimumWidth(150);
+    TotalAmount->setStyleSheet(QStringLiteral("QLabel { background: #f3f6fa; border: 1px solid #c5d0dc; "
+                                              "border-radius: 3px; padding: 1px 10px; color: #1f3550; }"));
     bar->addWidget(totalCaption);
     bar->addWidget(TotalAmount);
     bar->addSpacing(12);
@@ -446,6 +447,7 @@ QWidget* TDokumentForm::BuildHeader()
     codeRow->addWidget(FirmySB);
     codeRow->addSpacing(6);
     codeRow->addWidget(caption(QStringLiteral("Kod:"), payerBox));
+    codeRow->addSpacing(4);
     codeRow->addWidget(Platnik, 1);
     p->addLayout(codeRow, 0, 0, 1, 4);
     p->addWidget(EditPlatAdr_nazwa, 1, 0, 1, 4);
@@ -584,6 +586,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
     codeRow->addWidget(OdbiorcaSB);
     codeRow->addSpacing(6);
     codeRow->addWidget(caption(QStringLiteral("Kod:"), recipient));
+    codeRow->addSpacing(4);
     codeRow->addWidget(Odbiorca, 1);
     rg->addLayout(codeRow, 0, 0);
     rg->addWidget(EditOdbiorcaAdr_nazwa, 1, 0);
@@ -605,6 +608,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
     for (int c = 0; c < 4; ++c)
         VatSumGrid->setColumnWidth(c, widths[c]);
     VatSumGrid->horizontalHeader()->setStretchLastSection(true);
+    VatSumGrid->verticalHeader()->setDefaultSectionSize(VatSumGrid->fontMetrics().height() + 8);
     VatSumGrid->setSelectionMode(QAbstractItemView::NoSelection);
     VatSumGrid->setFocusPolicy(Qt::NoFocus);
     VatSumGrid->OnGetAlignment = [](TVLMStringGrid*, int, int col, TAlignment& a) {
@@ -918,6 +922,7 @@ void TDokumentForm::NewDocument()
     show();
     raise();
     activateWindow();
+    SpecGrid->setFocus();
 }
 
 void TDokumentForm::EditCurrentDocument(int documentNo)
@@ -941,6 +946,7 @@ void TDokumentForm::EditCurrentDocument(int documentNo)
     show();
     raise();
     activateWindow();
+    SpecGrid->setFocus();
 }
 
 void TDokumentForm::PrintCurrentDocument(int documentNo)

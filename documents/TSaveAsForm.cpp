@@ -72,7 +72,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
     cboStylNo->SetSQL({QStringLiteral("select * from NumeracjaStyl")});
     cboStylNo->SetNameFieldView(QStringLiteral("Nazwa"));
     cboStylNo->SetNameKeyField(QStringLiteral("NumerStylNo"));
-    cboStylNo->setMinimumWidth(240);
+    cboStylNo->setMinimumWidth(280);
     lblStylNo->setBuddy(cboStylNo);
     layout->addWidget(lblStylNo);
     layout->addWidget(cboStylNo);

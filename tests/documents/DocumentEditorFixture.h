@@ -187,8 +187,8 @@ protected:
         db::Query q;
         q.add("insert into TOWARY (Indeks, Symbol, Nazwa, jm, Cena, Rabat, VAT_st, SWW, WalutaNo)");
         q.add("values (:i, :s, :n, 'szt.', :c, 0, :v, '-', 1)");
-        q.setParam("i", QString::fromLatin1(indeks));
-        q.setParam("s", QString::fromLatin1(symbol));
+        q.setParam("i", QString::fromUtf8(indeks));
+        q.setParam("s", QString::fromUtf8(symbol));
         q.setParam("n", name);
         q.setParam("c", price);
         q.setParam("v", QString::fromLatin1(rate));

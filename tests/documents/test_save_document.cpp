@@ -4,6 +4,7 @@
 #include "DocumentEditorFixture.h"
 
 #include "core/TMainForm.h"
+#include "documents/Goods.h"
 #include "documents/SaveDocument.h"
 
 #include <QSpinBox>
@@ -478,4 +479,33 @@ TEST_F(DocumentEditorTest, SaveDocumentWithStockRestoresTheDocumentOnFailure)
     EXPECT_EQ(doc.NumerStr, QStringLiteral("FV 5/2024"));
     EXPECT_EQ(count("MAGRUCH"), 1);
     EXPECT_EQ(SavedDocumentTab(doc), 1);
+}
+
+TEST_F(DocumentEditorTest, LinesFindTheirGoodsAsTheCatalogueLookUpDoes)
+{
+    // Two goods of one index and symbol (the first in the catalogue's order
+    // wins), Polish letters in another case, blanks around the codes.
+    goods("ab", "X1", QStringLiteral("druga"), 1, "23");
+    goods("AB ", "x1", QStringLiteral("pierwsza"), 1, "23");
+    goods(" ŁĄKA", "żółw", QStringLiteral("polskie"), 1, "23");
+    goods("", "BEZ", QStringLiteral("bez indeksu"), 1, "23");
+    TDocument doc;
+    const char* lines[][2] = {{" ab", "x1 "}, {"łąka", "ŻÓŁW"}, {"T1", "mlotek"}, {"T1", "WKRETY"},
+                              {"", "bez"},    {"", ""},         {"AB", "X1"},     {"t2", "wkrety"}};
+    for (const auto& l : lines) {
+        auto line = std::make_unique<TSpecItem>();
+        line->Indeks = QString::fromUtf8(l[0]);
+        line->Symbol = QString::fromUtf8(l[1]);
+        doc.AddItem(std::move(line));
+    }
+    const std::vector<int> keys = CatalogueKeysOfLines(doc);
+    ASSERT_EQ(keys.size(), std::size(lines));
+    for (size_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(keys[i], FindGoodsKey(doc.Items[i]->Indeks, doc.Items[i]->Symbol)) << lines[i][0] << "/" << lines[i][1];
+    EXPECT_EQ(keys[2], mlotek);
+    EXPECT_EQ(keys[3], -1);
+    EXPECT_EQ(keys[5], -1);
+    EXPECT_EQ(keys[0], keys[6]);
+    EXPECT_EQ(keys[7], wkrety);
+    EXPECT_EQ(LinesMissingFromCatalogue(doc), (QStringList{QStringLiteral("T1\tWKRETY\t1"), QStringLiteral("\t\t1")}));
 }
