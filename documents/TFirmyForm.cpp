@@ -3,6 +3,7 @@
 #include "core/DbUtil.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/Customers.h"
@@ -27,7 +28,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -457,32 +457,12 @@ void TDBNavigator::Click(Button b)
 // ---------------------------------------------------------------------------
 // TFirmyForm
 
-namespace {
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-} // namespace
-
-TFirmyForm::TFirmyForm(QWidget* parent) : QDialog(parent)
+TFirmyForm::TFirmyForm(QWidget* parent) : TRecordWindow(parent)
 {
     if (!FirmyForm)
         FirmyForm = this;
     setObjectName(QStringLiteral("FirmyForm"));
     setWindowTitle(QStringLiteral("Kartoteka kontrahentów"));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
-    setSizeGripEnabled(true);
 
     FirmyDB = new db::Table(QStringLiteral("FIRMY"), db::Database::main(), this);
     FirmyDB->setObjectName(QStringLiteral("FirmyDB"));
@@ -510,7 +490,7 @@ TFirmyForm::TFirmyForm(QWidget* parent) : QDialog(parent)
 
 TFirmyForm::~TFirmyForm()
 {
-    m_writeTx.reset();
+    m_keyWrite.End(false);
     if (FirmyForm == this)
         FirmyForm = nullptr;
 }
@@ -685,31 +665,14 @@ void TFirmyForm::BuildWindow()
     form->addWidget(PageControl, 4, 0, 1, 5);
     form->setRowStretch(4, 1);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("Splitter"));
-    split->setChildrenCollapsible(false);
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
-    root->addWidget(split, 1);
+    root->addWidget(SplitListAndRecord(left, right), 1);
 
     // Navigator and buttons.
     auto* bottom = new QHBoxLayout;
     DBNavigator = new TDBNavigator(this);
     bottom->addWidget(DBNavigator);
     bottom->addStretch(1);
-    btnDrukuj = named(new QPushButton(QStringLiteral("&Drukuj"), this), "btnDrukuj");
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje listę kontrahentów"));
-    btnDrukuj->setEnabled(false);   // the customer list printout comes with the reports
-    btnZamknij = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnZamknij");
-    btnUzyj = named(new QPushButton(QStringLiteral("&Użyj"), this), "btnUzyj");
-    btnAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "btnAnuluj");
-    for (QPushButton* b : {btnDrukuj, btnZamknij, btnUzyj, btnAnuluj}) {
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        bottom->addWidget(b);
-    }
+    AddCloseButtons(bottom, QStringLiteral("Drukuje listę kontrahentów"));
     root->addLayout(bottom);
 
     // Marks menu.
@@ -774,9 +737,7 @@ void TFirmyForm::BuildWindow()
     connect(cboFiltr, &QComboBox::activated, this, [this] { GuardedRun(this, [this] { ApplyFilter(); }); });
     connect(chkSortujPoSymbolu, &QCheckBox::clicked, this,
             [this] { GuardedRun(this, [this] { ApplySortOrder(); }); });
-    connect(btnZamknij, &QPushButton::clicked, this, &QDialog::close);
     connect(btnUzyj, &QPushButton::clicked, this, &TFirmyForm::UseClicked);
-    connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(DBgrdCustomersList, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_picking && index.isValid() && DBgrdCustomersList->FieldName(index.column() + DBgrdCustomersList->IndicatorOffset())
                                                 != QLatin1String(TVLMDBGrid::CheckMarkFieldName))
@@ -850,19 +811,13 @@ void TFirmyForm::HookTable()
             throw db::Abort();
         if (t.state() == db::DataSetState::Insert) {
             // The key is taken in the transaction that inserts the row; it ends in afterPost.
-            EndKeyTransaction(false);
-            m_writeTx = std::make_unique<db::Transaction>(t.database());
-            QTimer::singleShot(0, this, [this] { EndKeyTransaction(false); });
-            try {
+            m_keyWrite.Run(t.database(), [&t] {
                 t.setValue(QStringLiteral("Kod_fi"), NextId(t.database(), QStringLiteral("Firmy"), QStringLiteral("Kod_fi")));
-            } catch (...) {
-                EndKeyTransaction(false);
-                throw;
-            }
+            });
         }
     };
     FirmyDB->afterPost = [this](db::Table&) {
-        EndKeyTransaction(true);
+        m_keyWrite.End(true);
         DBgrdCustomersList->setEnabled(true);
     };
     FirmyDB->afterCancel = [this](db::Table&) { DBgrdCustomersList->setEnabled(true); };
@@ -881,29 +836,17 @@ void TFirmyForm::HookTable()
         }
         m_deleteChecked = false;
         // The customer goes together with his marks.
-        EndKeyTransaction(false);
-        m_writeTx = std::make_unique<db::Transaction>(t.database());
-        QTimer::singleShot(0, this, [this] { EndKeyTransaction(false); });
+        m_keyWrite.Begin(t.database());
         DeleteCustomerMarks(kod);
     };
     FirmyDB->afterDelete = [this](db::Table&) {
-        EndKeyTransaction(true);
+        m_keyWrite.End(true);
         ReloadMarks();
     };
     connect(FirmyDB, &db::Table::stateChanged, this, [this](db::DataSetState s) {
         if (s == db::DataSetState::Browse)
             DBgrdCustomersList->setEnabled(true);
     });
-}
-
-void TFirmyForm::EndKeyTransaction(bool commit)
-{
-    if (!m_writeTx)
-        return;
-    std::unique_ptr<db::Transaction> tx = std::move(m_writeTx);
-    if (commit)
-        tx->commit();
-    // A transaction not committed rolls back as it goes.
 }
 
 void TFirmyForm::GridEnabledWhileEditing()
@@ -996,28 +939,15 @@ void TFirmyForm::Search(const QString& text)
 
 // ---- pick ---------------------------------------------------------------------
 
-void TFirmyForm::SetPickButtons(bool picking)
-{
-    btnZamknij->setVisible(!picking);
-    btnUzyj->setVisible(picking);
-    btnAnuluj->setVisible(picking);
-}
-
 int TFirmyForm::PickCustomer(int kodFi)
 {
-    if (isVisible() && !isModal())
-        hide();
-    SetPickButtons(true);
-    m_picking = true;
-    if (kodFi > 0)
-        GuardedRun(this, [this, kodFi] {
-            FirmyDB->setIndexName(QString());
-            FirmyDB->findKey({kodFi});
-        });
-    const int result = exec();
-    m_picking = false;
-    SetPickButtons(false);
-    return result;
+    return ExecPick([this, kodFi] {
+        if (kodFi > 0)
+            GuardedRun(this, [this, kodFi] {
+                FirmyDB->setIndexName(QString());
+                FirmyDB->findKey({kodFi});
+            });
+    });
 }
 
 void TFirmyForm::UseClicked()
@@ -1034,18 +964,6 @@ bool TFirmyForm::FormClose()
     SetPickButtons(false);
     SaveStoredValues();
     return true;
-}
-
-void TFirmyForm::done(int result)
-{
-    if (!FormClose())
-        return;
-    QDialog::done(result);
-}
-
-void TFirmyForm::reject()
-{
-    done(m_picking ? mrCancel : QDialog::Rejected);
 }
 
 void TFirmyForm::keyPressEvent(QKeyEvent* event)
@@ -1098,7 +1016,7 @@ void TFirmyForm::FormActivate()
 
 bool TFirmyForm::InsertCustomer()
 {
-    EndKeyTransaction(false);
+    m_keyWrite.End(false);
     return GuardedRun(this, [this] { FirmyDB->append(); });
 }
 
@@ -1115,7 +1033,7 @@ bool TFirmyForm::PostCustomer()
         Links->Flush();
         FirmyDB->post();
     });
-    EndKeyTransaction(false);   // a failed post leaves nothing behind
+    m_keyWrite.End(false);   // a failed post leaves nothing behind
     if (ok)
         DBgrdCustomersList->setFocus();
     return ok;
@@ -1136,7 +1054,7 @@ bool TFirmyForm::DeleteCustomer()
         return false;
     m_deleteChecked = false;
     const bool ok = GuardedRun(this, [this] { FirmyDB->remove(); });
-    EndKeyTransaction(false);
+    m_keyWrite.End(false);
     return ok;
 }
 

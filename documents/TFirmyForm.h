@@ -7,15 +7,14 @@
 // Also here: the record links and the navigator that the record editors of
 // the customer file and the goods catalogue share.
 #include "core/TOperForm.h"
+#include "documents/RecordWindow.h"
 #include "platform/db/Database.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
-#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -117,14 +116,10 @@ private:
     QToolButton* m_buttons[6] = {};
 };
 
-class TFirmyForm : public QDialog
+class TFirmyForm : public TRecordWindow
 {
     Q_OBJECT
 public:
-    // Modal results of PickCustomer.
-    static constexpr int mrUse = 1;
-    static constexpr int mrCancel = 2;
-
     // Opens its tables on the program's connection (which must be open).
     explicit TFirmyForm(QWidget* parent = nullptr);
     ~TFirmyForm() override;
@@ -175,10 +170,6 @@ public:
     QCheckBox* DBCheckOdbiorca = nullptr;
     QCheckBox* DBCheckDostawca = nullptr;
     TDBNavigator* DBNavigator = nullptr;
-    QPushButton* btnDrukuj = nullptr;
-    QPushButton* btnZamknij = nullptr;
-    QPushButton* btnUzyj = nullptr;
-    QPushButton* btnAnuluj = nullptr;
     QMenu* pmZnaczniki = nullptr;
     QAction* miZaznacz = nullptr;
     QAction* miWszystkie = nullptr;
@@ -193,7 +184,6 @@ public:
     // Shows the file modally to pick a customer, on kodFi when above 0.
     // mrUse when one was picked: it is then FirmyDB's current row.
     int PickCustomer(int kodFi);
-    bool IsPicking() const { return m_picking; }
     // Another customer than kodFi holds the NIP in one of its spellings.
     static bool NipExists(const QString& nip, int kodFi);
     // Opens the marks and the customers (at creation and after a reopen).
@@ -229,10 +219,6 @@ public:
 
     static QString StoredSection() { return QStringLiteral("Firmy"); }
 
-public slots:
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -242,21 +228,18 @@ private:
     void BuildWindow();
     void HookTable();
     void FormActivate();
-    bool FormClose();
-    void SetPickButtons(bool picking);
+    bool FormClose() override;
     void GridEnabledWhileEditing();
     void UseClicked();
     void ReloadMarks();
     void RepaintMarks();
     int CurrentKod() const;
     int OperatorNo() const;
-    void EndKeyTransaction(bool commit);
 
     QSet<int> m_marks;
-    bool m_picking = false;
     bool m_nipChecked = false;     // the NIP question was asked for the coming post
     bool m_deleteChecked = false;  // the questions were asked for the coming delete
-    std::unique_ptr<db::Transaction> m_writeTx;   // key allocation or delete with its marks
+    TPendingWrite m_keyWrite{this};   // key allocation or delete with its marks
 };
 
 // The customer file of the program (null until the start-up creates it).

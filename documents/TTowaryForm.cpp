@@ -2,6 +2,7 @@
 
 #include "core/DbUtil.h"
 #include "core/TSetup.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/THistoryComboBox.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TSQLComboBox.h"
@@ -32,7 +33,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,20 +45,6 @@ namespace {
 const QString kIdxSymbol = QStringLiteral("IDX_Symbol");
 const QString kSymbol = QStringLiteral("Symbol");
 const QString kStoredIndex = QStringLiteral("TowaryTable_IndexName");
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
-QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
-{
-    auto* l = new QLabel(text, parent);
-    l->setBuddy(buddy);
-    return l;
-}
 
 void loadHistory(THistoryComboBox* combo, const QString& section, const QStringList& fallback)
 {
@@ -76,14 +62,12 @@ void loadHistory(THistoryComboBox* combo, const QString& section, const QStringL
 
 } // namespace
 
-TTowaryForm::TTowaryForm(QWidget* parent) : QDialog(parent)
+TTowaryForm::TTowaryForm(QWidget* parent) : TRecordWindow(parent)
 {
     if (!TowaryForm)
         TowaryForm = this;
     setObjectName(QStringLiteral("TowaryForm"));
     setWindowTitle(QStringLiteral("Kartoteka towarów/usług"));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
-    setSizeGripEnabled(true);
 
     db::Database& d = db::Database::main();
     TowaryTable = new db::Table(QStringLiteral("TOWARY"), d, this);
@@ -149,7 +133,7 @@ TTowaryForm::TTowaryForm(QWidget* parent) : QDialog(parent)
 
 TTowaryForm::~TTowaryForm()
 {
-    m_writeTx.reset();
+    m_priceWrite.End(false);
     if (TowaryForm == this)
         TowaryForm = nullptr;
 }
@@ -316,28 +300,12 @@ void TTowaryForm::BuildWindow()
     c->setRowStretch(0, 1);
     tabsTowar->addTab(pCeny, QStringLiteral("&Ceny"));
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->setObjectName(QStringLiteral("Splitter"));
-    split->setChildrenCollapsible(false);
-    split->addWidget(left);
-    split->addWidget(right);
-    split->setStretchFactor(0, 1);
-    split->setStretchFactor(1, 2);
-    root->addWidget(split, 1);
+    root->addWidget(SplitListAndRecord(left, right), 1);
 
     // ---- bottom buttons ----
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    btnDrukuj = named(new QPushButton(QStringLiteral("&Drukuj"), this), "btnDrukuj");
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje cennik"));
-    btnDrukuj->setEnabled(false);   // the price list printout comes with the reports
-    btnZamknij = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnZamknij");
-    btnUzyj = named(new QPushButton(QStringLiteral("&Użyj"), this), "btnUzyj");
-    btnAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "btnAnuluj");
-    for (QPushButton* b : {btnDrukuj, btnZamknij, btnUzyj, btnAnuluj}) {
-        b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    AddCloseButtons(bottom, QStringLiteral("Drukuje cennik"));
     for (QPushButton* b : {btnDostawa, btnInwentaryzacja, btnDodaj, btnUsun, btnKorekta})
         b->setAutoDefault(false);
     root->addLayout(bottom);
@@ -380,9 +348,7 @@ void TTowaryForm::BuildWindow()
     connect(miSortIndex, &QAction::triggered, this, [this] { SetSortIndex(kIdxSymbol); });
     connect(tabsTowar, &QTabWidget::currentChanged, this,
             [this](int index) { setProperty("helpContext", index == 0 ? 34 : 112); });
-    connect(btnZamknij, &QPushButton::clicked, this, &QDialog::close);
     connect(btnUzyj, &QPushButton::clicked, this, &TTowaryForm::UseClicked);
-    connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (m_picking && index.isValid())
             UseClicked();
@@ -471,31 +437,16 @@ void TTowaryForm::HookTables()
         PriceLinks->Flush();
         if (t.asInt(QStringLiteral("CenaNo")) == 0) {
             // The number is taken in the transaction that inserts the row; it ends in afterPost.
-            EndWriteTransaction(false);
-            m_writeTx = std::make_unique<db::Transaction>(t.database());
-            QTimer::singleShot(0, this, [this] { EndWriteTransaction(false); });
-            try {
+            m_priceWrite.Run(t.database(), [&t] {
                 t.setValue(QStringLiteral("CenaNo"), NextPriceNo(t.asInt(QStringLiteral("TowarNo"))));
-            } catch (...) {
-                EndWriteTransaction(false);
-                throw;
-            }
+            });
         }
     };
-    datblMAGCENY->afterPost = [this](db::Table&) { EndWriteTransaction(true); };
+    datblMAGCENY->afterPost = [this](db::Table&) { m_priceWrite.End(true); };
     datblMAGCENY->beforeDelete = [](db::Table&) {
         if (!CheckRight(QStringLiteral("MOTO")))
             throw db::Abort();
     };
-}
-
-void TTowaryForm::EndWriteTransaction(bool commit)
-{
-    if (!m_writeTx)
-        return;
-    std::unique_ptr<db::Transaction> tx = std::move(m_writeTx);
-    if (commit)
-        tx->commit();
 }
 
 // ---- tables -------------------------------------------------------------------------
@@ -769,7 +720,7 @@ bool TTowaryForm::PostPrice()
         PriceLinks->Flush();
         datblMAGCENY->post();
     });
-    EndWriteTransaction(false);   // a failed post leaves nothing behind
+    m_priceWrite.End(false);   // a failed post leaves nothing behind
     if (ok)
         dbgrdCENY->setFocus();
     return ok;
@@ -788,23 +739,9 @@ bool TTowaryForm::DeletePrice()
 
 // ---- pick and closing ------------------------------------------------------------------------------
 
-void TTowaryForm::SetPickButtons(bool picking)
-{
-    btnZamknij->setVisible(!picking);
-    btnUzyj->setVisible(picking);
-    btnAnuluj->setVisible(picking);
-}
-
 int TTowaryForm::Pick()
 {
-    if (isVisible() && !isModal())
-        hide();
-    SetPickButtons(true);
-    m_picking = true;
-    const int result = exec();
-    m_picking = false;
-    SetPickButtons(false);
-    return result;
+    return ExecPick();
 }
 
 bool TTowaryForm::PickGoods(PickedGoods& goods, QWidget*)
@@ -851,18 +788,6 @@ bool TTowaryForm::FormClose()
     SetPickButtons(false);
     SaveStoredValues();
     return true;
-}
-
-void TTowaryForm::done(int result)
-{
-    if (!FormClose())
-        return;
-    QDialog::done(result);
-}
-
-void TTowaryForm::reject()
-{
-    done(m_picking ? mrCancel : QDialog::Rejected);
 }
 
 void TTowaryForm::keyPressEvent(QKeyEvent* event)

@@ -3,10 +3,10 @@
 // stock card, stock level and named prices. Shown from the main window, used
 // by the line editor as a modal picker, and by the document save for its
 // goods look-up and stock issue.
+#include "documents/RecordWindow.h"
+
 #include <QDate>
-#include <QDialog>
 #include <QString>
-#include <memory>
 
 class QAction;
 class QLabel;
@@ -27,16 +27,12 @@ struct PickedGoods;
 namespace db {
 class GridModel;
 class Table;
-class Transaction;
 }
 
-class TTowaryForm : public QDialog
+class TTowaryForm : public TRecordWindow
 {
     Q_OBJECT
 public:
-    static constexpr int mrUse = 1;
-    static constexpr int mrCancel = 2;
-
     // Opens its tables on the program's connection (which must be open).
     explicit TTowaryForm(QWidget* parent = nullptr);
     ~TTowaryForm() override;
@@ -81,10 +77,6 @@ public:
     QPushButton* btnDodaj = nullptr;
     QPushButton* btnUsun = nullptr;
     QPushButton* btnKorekta = nullptr;
-    QPushButton* btnDrukuj = nullptr;
-    QPushButton* btnZamknij = nullptr;
-    QPushButton* btnUzyj = nullptr;
-    QPushButton* btnAnuluj = nullptr;
     TRecordLinks* Links = nullptr;
     TRecordLinks* PriceLinks = nullptr;
 
@@ -92,7 +84,6 @@ public:
     // Shows the catalogue modally; mrUse when goods were chosen: they are
     // then TowaryTable's current row.
     int Pick();
-    bool IsPicking() const { return m_picking; }
     // The line editor's pick through the program's catalogue: false when
     // nothing was picked (or there is no catalogue).
     static bool PickGoods(PickedGoods& goods, QWidget* parent = nullptr);
@@ -142,10 +133,6 @@ public:
     void SaveStoredValues();
     static QString StoredSection() { return QStringLiteral("TTowaryForm"); }
 
-public slots:
-    void done(int result) override;
-    void reject() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -156,8 +143,7 @@ private:
     void HookTables();
     void FormShow();
     void FormActivate();
-    bool FormClose();
-    void SetPickButtons(bool picking);
+    bool FormClose() override;
     void UseClicked();
     void MasterMoved();
     void ShowStock();
@@ -165,13 +151,11 @@ private:
     void LoadCurrencies();
     void RefreshStock();
     int CurrentKod() const;
-    void EndWriteTransaction(bool commit);
 
-    bool m_picking = false;
     bool m_stockMode = true;
     int m_detailKod = -1;
     bool m_deleteChecked = false;
-    std::unique_ptr<db::Transaction> m_writeTx;   // a price row with its number
+    TPendingWrite m_priceWrite{this};   // a price row with its number
 };
 
 // The goods catalogue of the program (null until the start-up creates it).
