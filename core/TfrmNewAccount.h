@@ -1,13 +1,8 @@
 #pragma once
 // Asks for the number of a new account of one own bank.
-#include <QDialog>
-#include <QString>
+#include "core/controls/TTextPromptDialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TfrmNewAccount : public QDialog
+class TfrmNewAccount : public TTextPromptDialog
 {
     Q_OBJECT
 public:
@@ -19,6 +14,4 @@ public:
 
     QLabel* lblNumer = nullptr;
     QLineEdit* edtNumer = nullptr;
-    QPushButton* btnZapisz = nullptr;
-    QPushButton* btnAnuluj = nullptr;
 };

@@ -1,13 +1,8 @@
 #pragma once
 // Asks for the name of a new own bank.
-#include <QDialog>
-#include <QString>
+#include "core/controls/TTextPromptDialog.h"
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
-class TfrmNowyBank : public QDialog
+class TfrmNowyBank : public TTextPromptDialog
 {
     Q_OBJECT
 public:
@@ -18,6 +13,4 @@ public:
 
     QLabel* lblNazwa = nullptr;
     QLineEdit* edtNazwa = nullptr;
-    QPushButton* btnZapisz = nullptr;
-    QPushButton* btnAnuluj = nullptr;
 };
