@@ -6,7 +6,6 @@
 #include "documents/TFirmyForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
@@ -15,19 +14,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 using Btn = ui::MessageBox::Button;
 
-TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent) : QDialog(parent), m_towarNo(towarNo)
+TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent)
+    : TStockDialog(towarNo, "frmTowaryDostawa", QStringLiteral("Dostawa towaru"), parent)
 {
-    setObjectName(QStringLiteral("frmTowaryDostawa"));
-    setWindowTitle(QStringLiteral("Dostawa towaru"));
-    setProperty("helpContext", 112);
-
-    auto* root = new QVBoxLayout(this);
+    QVBoxLayout* root = Root();
     auto* grid = new QGridLayout;
     edtIlosc = new TNumEditAlign(this);
     edtIlosc->setObjectName(QStringLiteral("edtIlosc"));
@@ -61,26 +56,9 @@ TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent) : QDialog(par
     boxLay->addWidget(lblDostawca, 1);
     boxLay->addWidget(btnDostawca);
     root->addWidget(box);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnHelp = new QPushButton(QStringLiteral("Pomoc"), this);
-    btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    for (QPushButton* b : {btnOK, btnCancel, btnHelp}) {
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-    }
-    btnOK->setDefault(true);
-    root->addLayout(buttons);
+    AddButtons();
 
     connect(btnDostawca, &QToolButton::clicked, this, &TfrmTowaryDostawa::PickSupplier);
-    connect(btnOK, &QPushButton::clicked, this, &TfrmTowaryDostawa::OkClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(112); });
 }
 
 void TfrmTowaryDostawa::SetSupplier(int kodFi, const QString& symbol)
@@ -104,10 +82,7 @@ void TfrmTowaryDostawa::PickSupplier()
 
 double TfrmTowaryDostawa::Quantity() const
 {
-    double qty = 0;
-    if (!TNumEditAlign::ParseTyped(edtIlosc->text(), &qty))
-        qty = edtIlosc->Value();
-    return qty;
+    return edtIlosc->TypedValue();
 }
 
 void TfrmTowaryDostawa::OkClicked()

@@ -219,6 +219,12 @@ QString TNumEditAlign::FormatFloat(const QString& picture, double value)
     return Render(chosen, value, QString());
 }
 
+double TNumEditAlign::TypedValue() const
+{
+    double v = 0;
+    return ParseTyped(text(), &v) ? v : m_value;
+}
+
 bool TNumEditAlign::ParseTyped(const QString& text, double* value)
 {
     const bool negative = text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('('));

@@ -24,6 +24,9 @@ public:
 
     double Value() const { return m_value; }
     void SetValue(double value);
+    // The number as typed, also before the edit is left: the text read by
+    // ParseTyped, or Value when the text is not a number.
+    double TypedValue() const;
 
     // The text the edit shows for `value` with `picture`.
     static QString FormatFloat(const QString& picture, double value);
