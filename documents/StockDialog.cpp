@@ -1,6 +1,6 @@
 #include "documents/StockDialog.h"
 
-#include "platform/ui/Help.h"
+#include "core/controls/FormBuild.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -38,5 +38,5 @@ void TStockDialog::AddButtons()
 
     connect(btnOK, &QPushButton::clicked, this, &TStockDialog::OkClicked);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(kHelpContext); });
+    OpenHelpOnClick(btnHelp, kHelpContext);
 }

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QString>
 
+class QAbstractButton;
+
 // Gives a control its objectName (the name tests and stored values find it by).
 template <class W>
 W* named(W* w, const char* name)
@@ -18,3 +20,10 @@ inline QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
     l->setBuddy(buddy);
     return l;
 }
+
+// Sizes a dialog to its contents and puts it in the middle of its screen
+// (the parent's screen when it has a parent), not over the small main window.
+void CentreOnScreen(QWidget& window);
+
+// A click on button opens the help page with this context number.
+void OpenHelpOnClick(QAbstractButton* button, int context);

@@ -1,5 +1,6 @@
 #include "core/controls/TAboutDialogVLM.h"
 
+#include "core/controls/FormBuild.h"
 #include "platform/ui/Help.h"
 
 #include <QApplication>
@@ -9,21 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-// The window opens in the middle of the screen, not over the small main window.
-void CentreOnScreen(QWidget& window)
-{
-    window.adjustSize();
-    const QWidget* parent = window.parentWidget();
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window.move(screen->availableGeometry().center() - window.rect().center());
-}
-} // namespace
 
 TAboutDialogVLMFm::TAboutDialogVLMFm(QWidget* parent)
     : QDialog(parent)
@@ -126,10 +114,8 @@ void TAboutDialogVLM::Prepare(TAboutDialogVLMFm& window) const
     window.Comments->setText(Description);
     window.HelpContext = HelpContext;
     window.VendorBt->setVisible(FirmHelpCtx != 0);
-    if (FirmHelpCtx != 0) {
-        const int ctx = FirmHelpCtx;
-        QObject::connect(window.VendorBt, &QPushButton::clicked, &window, [ctx] { ui::Help::context(ctx); });
-    }
+    if (FirmHelpCtx != 0)
+        OpenHelpOnClick(window.VendorBt, FirmHelpCtx);
 }
 
 bool TAboutDialogVLM::Execute(QWidget* parent)

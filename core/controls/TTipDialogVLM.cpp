@@ -1,6 +1,6 @@
 #include "core/controls/TTipDialogVLM.h"
 
-#include "platform/ui/Help.h"
+#include "core/controls/FormBuild.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,21 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-// The window opens in the middle of the screen, not over the small main window.
-void CentreOnScreen(QWidget& window)
-{
-    window.adjustSize();
-    const QWidget* parent = window.parentWidget();
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window.move(screen->availableGeometry().center() - window.rect().center());
-}
-} // namespace
 
 TTipDialogVLMFm::TTipDialogVLMFm(QWidget* parent)
     : QDialog(parent)
@@ -136,13 +123,11 @@ bool TTipDialogVLM::Execute(QWidget* parent)
         window.TipTitleLb->setText(TipTitle);
     if (HelpContext != 0) {
         window.HelpBt->show();
-        const int ctx = HelpContext;
-        connect(window.HelpBt, &QPushButton::clicked, &window, [ctx] { ui::Help::context(ctx); });
+        OpenHelpOnClick(window.HelpBt, HelpContext);
     }
     if (MoreTipsContext != 0) {
         window.MoreTipsBt->show();
-        const int ctx = MoreTipsContext;
-        connect(window.MoreTipsBt, &QPushButton::clicked, &window, [ctx] { ui::Help::context(ctx); });
+        OpenHelpOnClick(window.MoreTipsBt, MoreTipsContext);
     }
     window.ShowTipsCb->setChecked(ShowAtStartup);
     window.SetTips(Tips);
