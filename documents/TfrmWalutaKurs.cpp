@@ -990,10 +990,8 @@ double TfrmWalutaKurs::PickRate(const QString& symbol, bool* used)
 
     btnZamknij->hide();
     btnUzyj->show();
-    m_picking = true;
     DBGrid3->setFocus();
     const int result = exec();
-    m_picking = false;
     btnUzyj->hide();
     btnZamknij->show();
 

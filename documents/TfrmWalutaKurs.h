@@ -105,7 +105,6 @@ private:
     bool m_loadingDate = false;
     int m_currencyKey = -1;
     int m_rateTableKey = -1;
-    bool m_picking = false;
 };
 
 // The kept window (null until first used).
