@@ -776,7 +776,7 @@ void TDokumentForm::HookControls()
 
     connect(ZaplaconaCB, &QRadioButton::clicked, this, [this] { ZaplacChange(); });
     connect(NieZaplacCB, &QRadioButton::clicked, this, [this] { ZaplacChange(); });
-    connect(edtZaplataData, &QDateEdit::editingFinished, this, [this] { ZaplacChange(); });
+    connect(edtZaplataData, &QDateEdit::dateChanged, this, [this] { ZaplacChange(); });
     edtZaplataKwota->OnExit = [this](TEditAlign*) { ZaplacChange(); };
 
     connect(rdgCenyNetto, &TRadioGroup::clicked, this, [this] { rdgCenyNettoClick(); });
@@ -1459,6 +1459,11 @@ void TDokumentForm::SelectCurrencyBySymbol(QComboBox* combo, const QString& symb
 
 void TDokumentForm::TakeCurrencyRate(int walutaTabelaNo, const QDate& date)
 {
+    if (walutaTabelaNo <= 0) {
+        // A document stored without a rate table is in the home currency.
+        Doc->RateFactor = 1.0;
+        return;
+    }
     try {
         QString symbol, name;
         const double rate = GetCurrencyRate(walutaTabelaNo, symbol, name, date, this);
