@@ -654,11 +654,6 @@ void TDocListForm::UseClicked()
         done(mrUse);
 }
 
-void TDocListForm::done(int result)
-{
-    QDialog::done(result);
-}
-
 void TDocListForm::reject()
 {
     if (m_picking)

@@ -130,7 +130,6 @@ public:
     void UpdateButtons();
 
 public slots:
-    void done(int result) override;
     void reject() override;
 
 protected:
