@@ -97,15 +97,7 @@ void Table::setIndexName(const QString& indexName)
         fields = idx->fields;
         colls = idx->collations;
     }
-    if (isOpen())
-        checkBrowseMode();
-    indexName_ = name;
-    orderFields_ = fields;
-    orderCollations_ = colls;
-    rangeStart_.clear();
-    rangeEnd_.clear();
-    if (isOpen())
-        reloadKeeping(currentRowId(), current_);
+    applyOrder(name, fields, colls);
 }
 
 void Table::setIndexFieldNames(const QStringList& fields)
@@ -134,11 +126,16 @@ void Table::setIndexFieldNames(const QStringList& fields)
             break;
         }
     }
+    applyOrder(matched, names, colls);
+}
+
+void Table::applyOrder(const QString& indexName, const QStringList& fields, const QStringList& collations)
+{
     if (isOpen())
         checkBrowseMode();
-    indexName_ = matched;
-    orderFields_ = names;
-    orderCollations_ = colls;
+    indexName_ = indexName;
+    orderFields_ = fields;
+    orderCollations_ = collations;
     rangeStart_.clear();
     rangeEnd_.clear();
     if (isOpen())
@@ -820,19 +817,14 @@ void Table::writeRow()
         sets << q(def_->fields[c].name) + QStringLiteral(" = ?");
         values << toStored(c, buffer_[c]);
     }
-    QStringList where;
     QVariantList keyValues;
-    for (const QString& k : def_->primaryKey) {
-        where << q(k) + QStringLiteral(" = ?");
-        keyValues << original_.value(def_->fieldIndex(k));
-    }
+    const QString where = currentKeyWhere(keyValues);
     QString sql;
     if (sets.isEmpty())
-        sql = QStringLiteral("SELECT 1 FROM ") + q(def_->name) + QStringLiteral(" WHERE ")
-            + where.join(QStringLiteral(" AND "));
+        sql = QStringLiteral("SELECT 1 FROM ") + q(def_->name) + QStringLiteral(" WHERE ") + where;
     else
         sql = QStringLiteral("UPDATE ") + q(def_->name) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-            + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+            + QStringLiteral(" WHERE ") + where;
     Statement st(database(), sql);
     int i = 1;
     for (const QVariant& v : values)
@@ -943,14 +935,9 @@ void Table::remove()
         throw DbError(QStringLiteral("Brak rekordu do usunięcia."));
     if (beforeDelete)
         beforeDelete(*this);
-    QStringList where;
     QVariantList keyValues;
-    for (const QString& k : def_->primaryKey) {
-        where << q(k) + QStringLiteral(" = ?");
-        keyValues << original_.value(def_->fieldIndex(k));
-    }
     Statement st(database(), QStringLiteral("DELETE FROM ") + q(def_->name) + QStringLiteral(" WHERE ")
-                                 + where.join(QStringLiteral(" AND ")));
+                                 + currentKeyWhere(keyValues));
     for (int i = 0; i < keyValues.size(); ++i)
         st.bind(i + 1, keyValues[i]);
     st.exec();
@@ -965,6 +952,16 @@ void Table::remove()
     if (afterScroll)
         afterScroll(*this);
     emit dataChanged();
+}
+
+QString Table::currentKeyWhere(QVariantList& keyValues) const
+{
+    QStringList where;
+    for (const QString& k : def_->primaryKey) {
+        where << q(k) + QStringLiteral(" = ?");
+        keyValues << original_.value(def_->fieldIndex(k));
+    }
+    return where.join(QStringLiteral(" AND "));
 }
 
 void Table::checkBrowseMode()
@@ -991,6 +988,23 @@ int Table::positionOfFirst(const QString& condition, const QVariantList& values)
     if (!st.step())
         return -1;
     return indexOfRowId(st.column(0).toLongLong());
+}
+
+bool Table::landOn(int pos)
+{
+    if (pos < 0)
+        return false;
+    moveTo(pos);
+    bof_ = eof_ = false;
+    return true;
+}
+
+void Table::prepareKeySearch(const QVariantList& values)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (values.isEmpty() || values.size() > orderFields_.size())
+        throw DbError(QStringLiteral("Zła ilość parametrów"));
 }
 
 bool Table::locate(const QString& field, const QVariant& value, bool caseInsensitive, bool partial)
@@ -1023,20 +1037,12 @@ bool Table::locate(const QStringList& fields, const QVariantList& values, bool c
             terms << q(f.name) + QStringLiteral(" = ") + p + coll;
         bound << (f.type == FieldType::Alpha ? QVariant(Query::toString(values[i])) : stored);
     }
-    const int pos = positionOfFirst(terms.join(QStringLiteral(" AND ")), bound);
-    if (pos < 0)
-        return false;
-    moveTo(pos);
-    bof_ = eof_ = false;
-    return true;
+    return landOn(positionOfFirst(terms.join(QStringLiteral(" AND ")), bound));
 }
 
 bool Table::findKey(const QVariantList& values)
 {
-    requireOpen();
-    checkBrowseMode();
-    if (values.isEmpty() || values.size() > orderFields_.size())
-        throw DbError(QStringLiteral("Zła ilość parametrów"));
+    prepareKeySearch(values);
     QStringList terms;
     QVariantList bound;
     for (int i = 0; i < values.size(); ++i) {
@@ -1050,20 +1056,12 @@ bool Table::findKey(const QVariantList& values)
             bound << stored;
         }
     }
-    const int pos = positionOfFirst(terms.join(QStringLiteral(" AND ")), bound);
-    if (pos < 0)
-        return false;
-    moveTo(pos);
-    bof_ = eof_ = false;
-    return true;
+    return landOn(positionOfFirst(terms.join(QStringLiteral(" AND ")), bound));
 }
 
 void Table::findNearest(const QVariantList& values)
 {
-    requireOpen();
-    checkBrowseMode();
-    if (values.isEmpty() || values.size() > orderFields_.size())
-        throw DbError(QStringLiteral("Zła ilość parametrów"));
+    prepareKeySearch(values);
     QStringList cols, marks;
     QVariantList bound;
     for (int i = 0; i < values.size(); ++i) {
@@ -1077,17 +1075,11 @@ void Table::findNearest(const QVariantList& values)
     }
     const QString cond = QLatin1Char('(') + cols.join(QStringLiteral(", ")) + QStringLiteral(") >= (")
                        + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
-    const int pos = positionOfFirst(cond, bound);
-    if (pos < 0) {
-        if (!ids_.isEmpty()) {
-            moveTo(int(ids_.size()) - 1);
-            bof_ = false;
-            eof_ = true;
-        }
+    if (landOn(positionOfFirst(cond, bound)) || ids_.isEmpty())
         return;
-    }
-    moveTo(pos);
-    bof_ = eof_ = false;
+    moveTo(int(ids_.size()) - 1);
+    bof_ = false;
+    eof_ = true;
 }
 
 // --- bookmarks ---------------------------------------------------------------------
@@ -1102,12 +1094,8 @@ Table::Bookmark Table::bookmark() const
     return b;
 }
 
-bool Table::gotoKey(const QVariantList& primaryKey)
+bool Table::rowIdOfKey(const QVariantList& primaryKey, qint64* rowId) const
 {
-    requireOpen();
-    checkBrowseMode();
-    if (primaryKey.size() != def_->primaryKey.size())
-        return false;
     QVariantList stored;
     for (int i = 0; i < primaryKey.size(); ++i)
         stored << toStored(def_->fieldIndex(def_->primaryKey[i]), primaryKey[i]);
@@ -1117,12 +1105,18 @@ bool Table::gotoKey(const QVariantList& primaryKey)
     st.bindByName(params);
     if (!st.step())
         return false;
-    const int pos = indexOfRowId(st.column(0).toLongLong());
-    if (pos < 0)
-        return false;
-    moveTo(pos);
-    bof_ = eof_ = false;
+    *rowId = st.column(0).toLongLong();
     return true;
+}
+
+bool Table::gotoKey(const QVariantList& primaryKey)
+{
+    requireOpen();
+    checkBrowseMode();
+    if (primaryKey.size() != def_->primaryKey.size())
+        return false;
+    qint64 id = 0;
+    return rowIdOfKey(primaryKey, &id) && landOn(indexOfRowId(id));
 }
 
 void Table::gotoBookmark(const Bookmark& b)
@@ -1135,14 +1129,8 @@ bool Table::bookmarkValid(const Bookmark& b) const
 {
     if (!isOpen() || b.size() != def_->primaryKey.size())
         return false;
-    QVariantList stored;
-    for (int i = 0; i < b.size(); ++i)
-        stored << toStored(def_->fieldIndex(def_->primaryKey[i]), b[i]);
-    QVariantMap params;
-    const QString cond = keyCondition(params, stored, QStringLiteral("qw_k"));
-    Statement st(database(), QStringLiteral("SELECT rowid FROM ") + q(def_->name) + QStringLiteral(" WHERE ") + cond);
-    st.bindByName(params);
-    return st.step() && indexOfRowId(st.column(0).toLongLong()) >= 0;
+    qint64 id = 0;
+    return rowIdOfKey(b, &id) && indexOfRowId(id) >= 0;
 }
 
 void Table::emitScrolled()

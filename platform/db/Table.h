@@ -180,6 +180,16 @@ private:
     QVariant toStored(int column, const QVariant& v) const;
     QString collatedField(const QString& field, const QString& alias, int pos) const;
     int positionOfFirst(const QString& condition, const QVariantList& values);
+    // Makes row pos (0-based) current for a search that found it; false when pos < 0.
+    bool landOn(int pos);
+    // Browse mode and a search on at most as many values as the order has fields.
+    void prepareKeySearch(const QVariantList& values);
+    // The order a new index or field list gives; the range goes with the old order.
+    void applyOrder(const QString& indexName, const QStringList& fields, const QStringList& collations);
+    // "key1 = ? AND key2 = ?" for the current row's stored key, its values into keyValues.
+    QString currentKeyWhere(QVariantList& keyValues) const;
+    // The row id of the row with this primary key, in or out of the data set; false when none.
+    bool rowIdOfKey(const QVariantList& primaryKey, qint64* rowId) const;
     void startInsert();
     void writeRow();
     void emitScrolled();
