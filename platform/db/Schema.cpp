@@ -95,7 +95,8 @@ QList<TableDef> buildTables()
                      our("qwFAKTURA_DataWyst", {"DataWyst", "Numer"}, "document lists and registers by issue date"),
                      our("qwFAKTURA_NumerStyl", {"NumerStylNo", "NumerYear", "NumerMonth", "Numer"},
                          "documents of a numbering series and period"),
-                     our("qwFAKTURA_KorektaNo", {"KorektaNo"}, "corrections of a document")};
+                     our("qwFAKTURA_KorektaNo", {"KorektaNo"}, "corrections of a document"),
+                     our("qwFAKTURA_SeriesDate", {"NumerStylNo", "DataWyst", "Numer"}, "document list of one series in date order")};
         d.foreignKeys = {fk("PlatnikNO", "PlatnikNo", "FIRMY", "Kod_fi"),
                          fk("OdbiorcaNO", "OdbiorcaNo", "FIRMY", "Kod_fi")};
         t << d;
