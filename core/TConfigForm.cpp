@@ -222,6 +222,47 @@ double NumValue(const TNumEditAlign* e)
     return v;
 }
 
+// One control and the member of the settings it shows, one way or the other.
+void Exchange(bool toSetup, QLineEdit* e, QString& member, int width = -1)
+{
+    if (!toSetup)
+        e->setText(member);
+    else
+        member = width < 0 ? e->text() : e->text().left(width);
+}
+
+void Exchange(bool toSetup, QCheckBox* c, bool& member)
+{
+    if (toSetup)
+        member = c->isChecked();
+    else
+        c->setChecked(member);
+}
+
+void Exchange(bool toSetup, QSpinBox* sp, int& member)
+{
+    if (toSetup)
+        member = sp->value();
+    else
+        sp->setValue(member);
+}
+
+void Exchange(bool toSetup, TNumEditAlign* n, double& member)
+{
+    if (toSetup)
+        member = NumValue(n);
+    else
+        n->SetValue(member);
+}
+
+void Exchange(bool toSetup, TSQLComboBox* c, int& member)
+{
+    if (toSetup)
+        member = c->KeyFieldValue();
+    else
+        c->SetKeyFieldValue(member);
+}
+
 } // namespace
 
 void SetDefaultAccount(const QString& bankName, const QString& accountNumber)
@@ -745,23 +786,71 @@ void TConfigForm::BuildSeriesPage()
 
 // ---- settings <-> controls -------------------------------------------------
 
+void TConfigForm::ExchangeSetup(TSetup& s, bool toSetup)
+{
+    Exchange(toSetup, edtCompany, s.Company);
+    Exchange(toSetup, edtStreet, s.Street);
+    Exchange(toSetup, edtZip, s.Zip);
+    Exchange(toSetup, edtPostOffice, s.PostOffice);
+    Exchange(toSetup, edtPhone, s.Phone);
+    Exchange(toSetup, edtFax, s.Fax);
+    Exchange(toSetup, edtNIP, s.NIP);
+    Exchange(toSetup, edtRegon, s.Regon);
+    Exchange(toSetup, chkVAT, s.VAT);
+
+    Exchange(toSetup, spnPayDays, s.DefaultPayDays);
+    Exchange(toSetup, cboWaluta, s.DefaultWaluta);
+    Exchange(toSetup, spnIleKopii, s.IleKopii);
+
+    Exchange(toSetup, chkPrzZageszcz, s.PrzZageszcz);
+    Exchange(toSetup, chkPrzelewDrukujDate, s.PrzelewDrukujDate);
+    Exchange(toSetup, nedPrzelewMarginLeft, s.PrzelewMarginLeft);
+    Exchange(toSetup, nedPrzelewMarginRight, s.PrzelewMarginRight);
+    Exchange(toSetup, nedPrzelewMarginTop, s.PrzelewMarginTop);
+    Exchange(toSetup, nedPrzelewMarginBottom, s.PrzelewMarginBottom);
+    Exchange(toSetup, nedPrzelew_dX, s.Przelew_dX);
+    Exchange(toSetup, nedPrzelew_dY, s.Przelew_dY);
+
+    Exchange(toSetup, edtHeaderCityText, s.HeaderCityText, 40);
+    Exchange(toSetup, edtFirmaUser1, s.FirmaUser1, 20);
+    Exchange(toSetup, edtFirmaUser2, s.FirmaUser2, 20);
+    Exchange(toSetup, edtDocUser1, s.DocUser1, 20);
+    Exchange(toSetup, edtDocUser2, s.DocUser2, 20);
+    Exchange(toSetup, edtDocUser3, s.DocUser3, 20);
+    Exchange(toSetup, edtDocUser4, s.DocUser4, 20);
+    Exchange(toSetup, edtDocUser5, s.DocUser5, 20);
+    Exchange(toSetup, spnHeaderShade, s.HeaderShade);
+    Exchange(toSetup, spnPrintMarginLeft, s.PrintMarginLeft);
+    Exchange(toSetup, spnPrintMarginRight, s.PrintMarginRight);
+    Exchange(toSetup, spnPrintMarginTop, s.PrintMarginTop);
+    Exchange(toSetup, spnPrintMarginBottom, s.PrintMarginBottom);
+    Exchange(toSetup, spnPrintSpecMarginLeft, s.PrintSpecMarginLeft);
+    Exchange(toSetup, edtUserDocName, s.UserDocName, 20);
+    Exchange(toSetup, chkCheckMagazyn, s.CheckMagazyn);
+    Exchange(toSetup, chkZapisujInfoORabacie, s.ZapisujInfoORabacie);
+    Exchange(toSetup, chkNoBackupRem, s.NoBackupRem);
+    Exchange(toSetup, chkMaxPrintPreview, s.MaxPrintPreview);
+    Exchange(toSetup, chkZaokraglajNettoJednWal, s.ZaokraglajNettoJednWal);
+    Exchange(toSetup, chkZaokraglajNettoJednZBrutto, s.ZaokraglajNettoJednZBrutto);
+    Exchange(toSetup, chkSumVATPoz, s.SumVATPoz);
+    Exchange(toSetup, chkFirmaAutoSave, s.FirmaAutoSave);
+
+    Exchange(toSetup, cboDomCiagProForma, s.DomCiagProForma);
+    Exchange(toSetup, cboDomCiagFakturyVat, s.DomCiagFakturyVat);
+    Exchange(toSetup, cboDomCiagRachunki, s.DomCiagRachunki);
+    Exchange(toSetup, cboDomCiagKorektyVat, s.DomCiagKorektyVat);
+    Exchange(toSetup, cboDomCiagKorektyRach, s.DomCiagKorektyRach);
+    Exchange(toSetup, cboDomCiagDokUzytk, s.DomCiagDokUzytk);
+    Exchange(toSetup, cboDomCiagKP, s.DomCiagKP);
+    Exchange(toSetup, cboDomCiagKW, s.DomCiagKW);
+}
+
 void TConfigForm::SetControlsFromSetup()
 {
-    const TSetup& s = *Setup;
-    edtCompany->setText(s.Company);
-    edtStreet->setText(s.Street);
-    edtZip->setText(s.Zip);
-    edtPostOffice->setText(s.PostOffice);
-    edtPhone->setText(s.Phone);
-    edtFax->setText(s.Fax);
-    edtNIP->setText(s.NIP);
-    edtRegon->setText(s.Regon);
-    chkVAT->setChecked(s.VAT);
-
+    TSetup& s = *Setup;
+    ExchangeSetup(s, false);
     cboPlatnosc->setCurrentIndex(s.DefaultPayment >= 0 && s.DefaultPayment < cboPlatnosc->count()
                                      ? s.DefaultPayment : -1);
-    spnPayDays->setValue(s.DefaultPayDays);
-    cboWaluta->SetKeyFieldValue(s.DefaultWaluta);
     const int vat = cboVAT->findText(s.DefaultVAT, Qt::MatchExactly | Qt::MatchCaseSensitive);
     cboVAT->setCurrentIndex(vat);
     if (vat < 0)
@@ -769,7 +858,6 @@ void TConfigForm::SetControlsFromSetup()
         cboVAT->setEditText(s.DefaultVAT);
     if (QAbstractButton* b = rgPrintDocAs->button(s.PrintDocAs))
         b->setChecked(true);
-    spnIleKopii->setValue(s.IleKopii);
     PrintDocAsChosen();
     memGlobalComment->setPlainText(SetupToMemo(s.GlobalComment));
     cboVATUPRStyle->setCurrentIndex(s.VATUPRStyle >= 0 && s.VATUPRStyle < cboVATUPRStyle->count()
@@ -777,123 +865,29 @@ void TConfigForm::SetControlsFromSetup()
 
     cboTypPrzelewu->setCurrentIndex(s.TypPrzelewu >= 0 && s.TypPrzelewu < cboTypPrzelewu->count()
                                         ? s.TypPrzelewu : -1);
-    chkPrzZageszcz->setChecked(s.PrzZageszcz);
-    chkPrzelewDrukujDate->setChecked(s.PrzelewDrukujDate);
-    nedPrzelewMarginLeft->SetValue(s.PrzelewMarginLeft);
-    nedPrzelewMarginRight->SetValue(s.PrzelewMarginRight);
-    nedPrzelewMarginTop->SetValue(s.PrzelewMarginTop);
-    nedPrzelewMarginBottom->SetValue(s.PrzelewMarginBottom);
-    nedPrzelew_dX->SetValue(s.Przelew_dX);
-    nedPrzelew_dY->SetValue(s.Przelew_dY);
-
-    edtHeaderCityText->setText(s.HeaderCityText);
-    edtFirmaUser1->setText(s.FirmaUser1);
-    edtFirmaUser2->setText(s.FirmaUser2);
-    edtDocUser1->setText(s.DocUser1);
-    edtDocUser2->setText(s.DocUser2);
-    edtDocUser3->setText(s.DocUser3);
-    edtDocUser4->setText(s.DocUser4);
-    edtDocUser5->setText(s.DocUser5);
-    spnHeaderShade->setValue(s.HeaderShade);
-    spnPrintMarginLeft->setValue(s.PrintMarginLeft);
-    spnPrintMarginRight->setValue(s.PrintMarginRight);
-    spnPrintMarginTop->setValue(s.PrintMarginTop);
-    spnPrintMarginBottom->setValue(s.PrintMarginBottom);
-    spnPrintSpecMarginLeft->setValue(s.PrintSpecMarginLeft);
-    edtUserDocName->setText(s.UserDocName);
-    chkCheckMagazyn->setChecked(s.CheckMagazyn);
     (s.CenyNetto ? rbCenyNetto : rbCenyBrutto)->setChecked(true);
     (s.RabatOdCeny ? rbRabatOdCeny : rbRabatOdWartosci)->setChecked(true);
-    chkZapisujInfoORabacie->setChecked(s.ZapisujInfoORabacie);
-    chkNoBackupRem->setChecked(s.NoBackupRem);
-    chkMaxPrintPreview->setChecked(s.MaxPrintPreview);
-    chkZaokraglajNettoJednWal->setChecked(s.ZaokraglajNettoJednWal);
-    chkZaokraglajNettoJednZBrutto->setChecked(s.ZaokraglajNettoJednZBrutto);
-    chkSumVATPoz->setChecked(s.SumVATPoz);
-    chkFirmaAutoSave->setChecked(s.FirmaAutoSave);
-
-    cboDomCiagProForma->SetKeyFieldValue(s.DomCiagProForma);
-    cboDomCiagFakturyVat->SetKeyFieldValue(s.DomCiagFakturyVat);
-    cboDomCiagRachunki->SetKeyFieldValue(s.DomCiagRachunki);
-    cboDomCiagKorektyVat->SetKeyFieldValue(s.DomCiagKorektyVat);
-    cboDomCiagKorektyRach->SetKeyFieldValue(s.DomCiagKorektyRach);
-    cboDomCiagDokUzytk->SetKeyFieldValue(s.DomCiagDokUzytk);
-    cboDomCiagKP->SetKeyFieldValue(s.DomCiagKP);
-    cboDomCiagKW->SetKeyFieldValue(s.DomCiagKW);
     lblDomCiagDokUzytk->setText(s.UserDocName);
 }
 
 void TConfigForm::CopyControlsToSetup()
 {
     TSetup& s = *Setup;
-    s.Company = edtCompany->text();
-    s.Street = edtStreet->text();
-    s.Zip = edtZip->text();
-    s.PostOffice = edtPostOffice->text();
-    s.Phone = edtPhone->text();
-    s.Fax = edtFax->text();
-    s.NIP = edtNIP->text();
-    s.Regon = edtRegon->text();
-    s.VAT = chkVAT->isChecked();
-
+    ExchangeSetup(s, true);
     s.DefaultPayment = cboPlatnosc->currentIndex();
-    s.DefaultPayDays = spnPayDays->value();
-    s.DefaultWaluta = cboWaluta->KeyFieldValue();
     s.DefWalutaStr = cboWaluta->currentIndex() >= 0 ? cboWaluta->currentText().left(4) : QString();
     s.DefaultVAT = cboVAT->currentText().left(4);
     // A choice among fixed entries that was never made leaves the member as it was.
     if (rgPrintDocAs->checkedId() >= 0)
         s.PrintDocAs = rgPrintDocAs->checkedId();
-    s.IleKopii = spnIleKopii->value();
     s.GlobalComment = MemoToSetup(memGlobalComment->toPlainText()).left(kCommentMax);
     if (cboVATUPRStyle->currentIndex() >= 0)
         s.VATUPRStyle = cboVATUPRStyle->currentIndex();
 
     if (cboTypPrzelewu->currentIndex() >= 0)
         s.TypPrzelewu = cboTypPrzelewu->currentIndex();
-    s.PrzZageszcz = chkPrzZageszcz->isChecked();
-    s.PrzelewDrukujDate = chkPrzelewDrukujDate->isChecked();
-    s.PrzelewMarginLeft = NumValue(nedPrzelewMarginLeft);
-    s.PrzelewMarginRight = NumValue(nedPrzelewMarginRight);
-    s.PrzelewMarginTop = NumValue(nedPrzelewMarginTop);
-    s.PrzelewMarginBottom = NumValue(nedPrzelewMarginBottom);
-    s.Przelew_dX = NumValue(nedPrzelew_dX);
-    s.Przelew_dY = NumValue(nedPrzelew_dY);
-
-    s.HeaderCityText = edtHeaderCityText->text().left(40);
-    s.FirmaUser1 = edtFirmaUser1->text().left(20);
-    s.FirmaUser2 = edtFirmaUser2->text().left(20);
-    s.DocUser1 = edtDocUser1->text().left(20);
-    s.DocUser2 = edtDocUser2->text().left(20);
-    s.DocUser3 = edtDocUser3->text().left(20);
-    s.DocUser4 = edtDocUser4->text().left(20);
-    s.DocUser5 = edtDocUser5->text().left(20);
-    s.HeaderShade = spnHeaderShade->value();
-    s.PrintMarginLeft = spnPrintMarginLeft->value();
-    s.PrintMarginRight = spnPrintMarginRight->value();
-    s.PrintMarginTop = spnPrintMarginTop->value();
-    s.PrintMarginBottom = spnPrintMarginBottom->value();
-    s.PrintSpecMarginLeft = spnPrintSpecMarginLeft->value();
-    s.UserDocName = edtUserDocName->text().left(20);
-    s.CheckMagazyn = chkCheckMagazyn->isChecked();
     s.CenyNetto = rbCenyNetto->isChecked();
     s.RabatOdCeny = rbRabatOdCeny->isChecked();
-    s.ZapisujInfoORabacie = chkZapisujInfoORabacie->isChecked();
-    s.NoBackupRem = chkNoBackupRem->isChecked();
-    s.MaxPrintPreview = chkMaxPrintPreview->isChecked();
-    s.ZaokraglajNettoJednWal = chkZaokraglajNettoJednWal->isChecked();
-    s.ZaokraglajNettoJednZBrutto = chkZaokraglajNettoJednZBrutto->isChecked();
-    s.SumVATPoz = chkSumVATPoz->isChecked();
-    s.FirmaAutoSave = chkFirmaAutoSave->isChecked();
-
-    s.DomCiagProForma = cboDomCiagProForma->KeyFieldValue();
-    s.DomCiagFakturyVat = cboDomCiagFakturyVat->KeyFieldValue();
-    s.DomCiagRachunki = cboDomCiagRachunki->KeyFieldValue();
-    s.DomCiagKorektyVat = cboDomCiagKorektyVat->KeyFieldValue();
-    s.DomCiagKorektyRach = cboDomCiagKorektyRach->KeyFieldValue();
-    s.DomCiagDokUzytk = cboDomCiagDokUzytk->KeyFieldValue();
-    s.DomCiagKP = cboDomCiagKP->KeyFieldValue();
-    s.DomCiagKW = cboDomCiagKW->KeyFieldValue();
 }
 
 void TConfigForm::PrintDocAsChosen()

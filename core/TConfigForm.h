@@ -28,6 +28,7 @@ class QTabWidget;
 class QToolButton;
 class THistoryComboBox;
 class TNumEditAlign;
+class TSetup;
 class TSQLComboBox;
 
 // Writes [User] Bank and Account to the settings INI file and sets
@@ -179,6 +180,9 @@ private:
 
     void SetControlsFromSetup();
     void CopyControlsToSetup();
+    // The controls that show one member each, and their members: shown from
+    // the settings, or copied into them (toSetup).
+    void ExchangeSetup(TSetup& s, bool toSetup);
 
     void BankChosen();
     void AddBank();
