@@ -11,6 +11,7 @@
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
@@ -30,32 +31,6 @@
 #include <memory>
 
 namespace {
-
-// The settings object of these tests, on a temporary INI file; the one that
-// was there before comes back afterwards.
-class SetupScope
-{
-public:
-    explicit SetupScope(const QString& iniText) : m_ini(iniText), m_previous(Setup)
-    {
-        ::Setup = new TSetup(m_ini.path());
-    }
-    ~SetupScope()
-    {
-        delete ::Setup;
-        ::Setup = m_previous;
-    }
-    TempIni& ini() { return m_ini; }
-    // A value as the file holds it now.
-    QString read(const QString& section, const QString& key) const
-    {
-        return IniFile(m_ini.path()).ReadString(section, key, QStringLiteral("<none>"));
-    }
-
-private:
-    TempIni m_ini;
-    TSetup* m_previous;
-};
 
 int DayNumber(const QDate& d)
 {

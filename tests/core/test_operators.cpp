@@ -12,8 +12,8 @@
 #include "platform/ui/StoredValues.h"
 
 #include "support/MessageRecorder.h"
+#include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
-#include "support/TempIni.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,18 +86,15 @@ class OperatorsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ini = std::make_unique<TempIni>(QStringLiteral("[Database]\nData_path=") + folder.path()
-                                        + QStringLiteral("\n[Global]\nShowTipAtStartup=0\n"));
-        previousSetup = ::Setup;
-        ::Setup = new TSetup(ini->path());
+        setup = std::make_unique<SetupScope>(QStringLiteral("[Database]\nData_path=") + folder.path()
+                                             + QStringLiteral("\n[Global]\nShowTipAtStartup=0\n"));
         ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
         main = std::make_unique<TMainForm>();
     }
     void TearDown() override
     {
         main.reset();
-        delete ::Setup;
-        ::Setup = previousSetup;
+        setup.reset();
         ui::StoredValues::setStorageFile(QString());
     }
 
@@ -165,8 +162,7 @@ protected:
 
     TempDataFolder folder;
     QTemporaryDir store;
-    std::unique_ptr<TempIni> ini;
-    TSetup* previousSetup = nullptr;
+    std::unique_ptr<SetupScope> setup;
     std::unique_ptr<TMainForm> main;
 };
 

@@ -222,7 +222,7 @@ TEST_F(CustomerData, ToolsChangeEveryCustomer)
 #include "platform/db/Table.h"
 #include "platform/ui/StoredValues.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/TempIni.h"
+#include "support/SetupScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -233,6 +233,7 @@ TEST_F(CustomerData, ToolsChangeEveryCustomer)
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using Button = ui::MessageBox::Button;
 
@@ -241,19 +242,18 @@ protected:
     void SetUp() override
     {
         ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
-        ::Setup = new TSetup(ini.path());
-        ::Setup->UserNo = 1;
+        setup.emplace(QStringLiteral("[Global]\nFirmaAutoSave=1\nFirmaUser1=Branża\n"));
+        (*setup)->UserNo = 1;
     }
     void TearDown() override
     {
-        delete ::Setup;
-        ::Setup = nullptr;
+        setup.reset();
         ui::StoredValues::setStorageFile(QString());
     }
     static int kod(TFirmyForm& f) { return f.FirmyDB->asInt(QStringLiteral("Kod_fi")); }
     static QString symbol(TFirmyForm& f) { return f.FirmyDB->asString(QStringLiteral("Symbol")); }
 
-    TempIni ini{QStringLiteral("[Global]\nFirmaAutoSave=1\nFirmaUser1=Branża\n")};
+    std::optional<SetupScope> setup;
     QTemporaryDir store;
 };
 

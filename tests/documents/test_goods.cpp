@@ -183,7 +183,7 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
 #include "platform/db/GridModel.h"
 #include "platform/ui/StoredValues.h"
 #include "tests/support/MessageRecorder.h"
-#include "tests/support/TempIni.h"
+#include "support/SetupScope.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -196,6 +196,7 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 using Button = ui::MessageBox::Button;
 
@@ -204,12 +205,12 @@ protected:
     void SetUp() override
     {
         ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
-        ::Setup = new TSetup(ini.path());
+        setup.emplace(QStringLiteral("[Global]\nDefaultVAT=8\nDefaultJM=kg\nDefWalutaStr=PLN\n"
+                                     "[VATst]\nH0=23\nH1=8\nH2=zw\n[jm]\nH0=szt.\nH1=kg\n"));
     }
     void TearDown() override
     {
-        delete ::Setup;
-        ::Setup = nullptr;
+        setup.reset();
         ui::StoredValues::setStorageFile(QString());
     }
     static int kod(TTowaryForm& f) { return f.TowaryTable->asInt(QStringLiteral("Kod_tw")); }
@@ -221,8 +222,7 @@ protected:
         return out;
     }
 
-    TempIni ini{QStringLiteral("[Global]\nDefaultVAT=8\nDefaultJM=kg\nDefWalutaStr=PLN\n"
-                               "[VATst]\nH0=23\nH1=8\nH2=zw\n[jm]\nH0=szt.\nH1=kg\n")};
+    std::optional<SetupScope> setup;
     QTemporaryDir store;
 };
 
