@@ -144,7 +144,7 @@ bool Query::hasParam(const QString& name) const
 
 // --- running ----------------------------------------------------------------
 
-void Query::run(bool readRows)
+void Query::clearResult()
 {
     open_ = false;
     rows_.clear();
@@ -152,6 +152,11 @@ void Query::run(bool readRows)
     fieldIndex_.clear();
     current_ = -1;
     eof_ = bof_ = true;
+}
+
+void Query::run(bool readRows)
+{
+    clearResult();
     QString rest = preparedText();
     if (rest.trimmed().isEmpty())
         throw DbError(QStringLiteral("Zapytanie nie zawiera polecenia SQL."), SQLITE_MISUSE);
@@ -245,12 +250,7 @@ void Query::close()
     cached_.reset();
     cachedHandle_ = nullptr;
     setRegistered(false);
-    open_ = false;
-    rows_.clear();
-    fieldNames_.clear();
-    fieldIndex_.clear();
-    current_ = -1;
-    eof_ = bof_ = true;
+    clearResult();
 }
 
 // --- navigation -------------------------------------------------------------

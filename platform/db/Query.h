@@ -120,6 +120,8 @@ public:
 
 private:
     void run(bool readRows);
+    // Closed, with no rows, fields or current row.
+    void clearResult();
     const QVariant& cell(int column) const;
     int requireField(const QString& name) const;
     int findBookmark(const Bookmark& b) const;
