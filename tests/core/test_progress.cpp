@@ -1,5 +1,7 @@
 #include "core/Progress.h"
 
+#include "support/IdleProgress.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
@@ -35,17 +37,12 @@ class ProgressTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The source lives for the whole test program: leave it idle and at 0.
-        while (Progressor().Active())
-            Progressor().Finish();
-        Progressor().SetPosition(0);
-        Progressor().SetDescription(QString());
+        ResetProgress();
         Progressor().SetBusyCursor(Qt::WaitCursor);
     }
     void TearDown() override
     {
-        while (Progressor().Active())
-            Progressor().Finish();
+        FinishProgress();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "cursor stack left unbalanced";
     }
 };

@@ -2,6 +2,7 @@
 #include "core/ProgressInfoForm.h"
 #include "core/controls/TWin95Gauge.h"
 
+#include "support/IdleProgress.h"
 #include "support/MessageRecorder.h"
 
 #include <QLabel>
@@ -13,18 +14,8 @@ namespace {
 class ProgressWindowTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        while (Progressor().Active())
-            Progressor().Finish();
-        Progressor().SetPosition(0);
-        Progressor().SetDescription(QString());
-    }
-    void TearDown() override
-    {
-        while (Progressor().Active())
-            Progressor().Finish();
-    }
+    void SetUp() override { ResetProgress(); }
+    void TearDown() override { FinishProgress(); }
     MessageRecorder boxes;
     TfrmProgressInfo window;
 };
