@@ -11,6 +11,7 @@
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
@@ -84,16 +85,6 @@ protected:
     std::unique_ptr<TMainForm> form;
     bool iniShowTip = false;
 };
-
-// Runs `action` on the modal window that the next exec() opens.
-void OnNextModal(std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        action(w);
-    });
-}
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/ui/StoredValues.h"
 
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 
@@ -52,16 +53,6 @@ const QStringList AllRights = {QStringLiteral("FAWY"), QStringLiteral("FAPR"), Q
                                QStringLiteral("PRPR"), QStringLiteral("MOKO"), QStringLiteral("MOTO"),
                                QStringLiteral("MODO"), QStringLiteral("MOPA"), QStringLiteral("MOOP"),
                                QStringLiteral("TOOL")};
-
-// Runs `steps` inside the next modal dialog's event loop.
-void WithModal(std::function<void(QWidget*)> steps)
-{
-    QTimer::singleShot(0, [steps] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        steps(modal);
-    });
-}
 
 // Replaces the edit's text as a user does: select all, delete, type.
 void Type(QLineEdit* edit, const QString& text)
@@ -265,7 +256,7 @@ TEST_F(OperatorsTest, LoginRunsModallyAndFeedsTheFirstActivation)
     const int ewa = AddOperator("Ewa", "Nowak", {"FAWY", "MOOP"}, "T", "b");
     Remember(ewa);
     main->Login = [this](db::Table& operators) { return TLoginForm::Login(operators, main.get()); };
-    WithModal([](QWidget* w) {
+    OnNextModal([](QWidget* w) {
         auto* login = qobject_cast<TLoginForm*>(w);
         ASSERT_NE(login, nullptr);
         Type(login->edtHaslo, "b");
@@ -282,7 +273,7 @@ TEST_F(OperatorsTest, CancelledLoginReturnsRejected)
 {
     AddOperator("Jan", "Kowalski", {});
     TLoginForm login;
-    WithModal([](QWidget* w) { QTest::mouseClick(static_cast<TLoginForm*>(w)->btnCancel, Qt::LeftButton); });
+    OnNextModal([](QWidget* w) { QTest::mouseClick(static_cast<TLoginForm*>(w)->btnCancel, Qt::LeftButton); });
     EXPECT_EQ(login.Execute(*main->datblOPERATOR), QDialog::Rejected);
 }
 
@@ -538,7 +529,7 @@ TEST_F(OperatorsTest, PasswordIsStoredOnlyAsItsHash)
     TOperFormEditor& e = form->Editor();
     ASSERT_TRUE(e.MoveToRow(RowOf(jan)));
 
-    WithModal([&](QWidget* w) {
+    OnNextModal([&](QWidget* w) {
         auto* d = qobject_cast<TfrmHasloNew*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Wprowadzanie nowego hasła"));
@@ -589,7 +580,7 @@ TEST_F(OperatorsTest, PasswordOfANewOperatorIsWrittenWithHisRow)
     ASSERT_TRUE(e.Insert());
     Type(e.edtImie, "Jan");
     Type(e.edtNazwisko, "Kowalski");
-    WithModal([](QWidget* w) {
+    OnNextModal([](QWidget* w) {
         auto* d = static_cast<TfrmHasloNew*>(w);
         Type(d->edtNowe, "nowe");
         Type(d->edtPotwierdzenie, "nowe");

@@ -4,6 +4,8 @@
 #include "core/controls/TTipDialogVLM.h"
 #include "core/controls/TWin95Gauge.h"
 
+#include "support/NextModal.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
@@ -19,16 +21,6 @@ namespace {
 QImage Picture(QWidget& w)
 {
     return w.grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
-
-// Runs `action` on the modal window that the next exec() opens.
-void OnNextModal(std::function<void(QWidget*)> action)
-{
-    QTimer::singleShot(0, [action] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        action(w);
-    });
 }
 
 } // namespace
