@@ -8,9 +8,14 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 namespace db { class Query; class Table; }
+
+// Runs a window command: a silent abort (db::Abort) ends it quietly, a
+// database or other error is shown in the error box. False when it did not finish.
+bool GuardedRun(QWidget* parent, const std::function<void()>& action);
 
 // DELETE FROM TABLE WHERE KEY = :KEY. A key that matches nothing is no error.
 void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue);

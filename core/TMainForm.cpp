@@ -1,6 +1,7 @@
 #include "core/TMainForm.h"
 
 #include "core/DataFolder.h"
+#include "core/DbUtil.h"
 #include "core/Paths.h"
 #include "core/TSetup.h"
 #include "core/controls/TAboutDialogVLM.h"
@@ -428,14 +429,7 @@ bool TMainForm::runEntry(const QString& entryName)
         return false;
     const std::function<void()> run = it->run;   // the action may replace itself
     // A failure in a window ends in an error box, never in a dead program.
-    try {
-        run();
-    } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message());
-    } catch (const std::exception& e) {
-        ui::MessageBox::error(QString::fromLocal8Bit(e.what()));
-    }
+    GuardedRun(nullptr, run);
     return true;
 }
 

@@ -38,20 +38,6 @@ using Btn = ui::MessageBox::Button;
 // ---------------------------------------------------------------------------
 // Shared helpers
 
-bool GuardedRun(QWidget* parent, const std::function<void()>& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message(), Btn::Ok, QString(), parent);
-    } catch (const std::exception& e) {
-        ui::MessageBox::error(QString::fromLocal8Bit(e.what()), Btn::Ok, QString(), parent);
-    }
-    return false;
-}
-
 TRights CurrentRights()
 {
     return MainForm ? MainForm->Rights : TRights();

@@ -6,6 +6,7 @@
 //
 // Also here: the record links and the navigator that the record editors of
 // the customer file and the goods catalogue share.
+#include "core/DbUtil.h"
 #include "core/TOperForm.h"
 #include "documents/RecordWindow.h"
 #include "platform/db/Database.h"
@@ -33,10 +34,6 @@ namespace db {
 class GridModel;
 class Table;
 }
-
-// Runs a window command: a silent abort (db::Abort) ends it quietly, a
-// database or other error is shown in the error box. False when it did not finish.
-bool GuardedRun(QWidget* parent, const std::function<void()>& action);
 
 // The rights of the logged-in operator (every right while no main window exists).
 TRights CurrentRights();
