@@ -3,6 +3,7 @@
 #include "core/TSetup.h"
 #include "core/TfrmNewAccount.h"
 #include "core/TfrmNowyBank.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/THistoryComboBox.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TSQLComboBox.h"
@@ -296,14 +297,10 @@ TConfigForm::TConfigForm(QWidget* parent)
 
     btnHelp = new QPushButton(QStringLiteral("&Pomoc"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = NewOkButton(this);
+    btnCancel = NewCancelButton(this);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ui::Help::context(HelpContext()); });
     connect(btnOK, &QPushButton::clicked, this, &TConfigForm::OkClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);

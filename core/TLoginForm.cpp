@@ -1,6 +1,7 @@
 #include "core/TLoginForm.h"
 
 #include "core/PasswordHash.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/TSQLComboBox.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -36,15 +37,11 @@ TLoginForm::TLoginForm(QWidget* parent)
     form->addRow(QStringLiteral("Operator:"), cboOperator);
     form->addRow(QStringLiteral("Hasło:"), edtHaslo);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = NewOkButton(this);
+    btnCancel = NewCancelButton(this);
     btnHelp = new QPushButton(QStringLiteral("Pomoc"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     connect(btnOK, &QPushButton::clicked, this, &TLoginForm::okClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::contents(); });
 
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "core/TfrmHasloNew.h"
 
 #include "core/PasswordHash.h"
+#include "core/controls/FormBuild.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageBox.h"
 
@@ -42,13 +43,9 @@ TfrmHasloNew::TfrmHasloNew(QWidget* parent)
     grid->addWidget(new QLabel(QStringLiteral("Potwierdzenie:"), this), 2, 0);
     grid->addWidget(edtPotwierdzenie, 2, 1);
 
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = NewOkButton(this);
+    btnCancel = NewCancelButton(this);
     connect(btnOK, &QPushButton::clicked, this, &TfrmHasloNew::okClicked);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

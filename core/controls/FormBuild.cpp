@@ -3,7 +3,9 @@
 #include "platform/ui/Help.h"
 
 #include <QAbstractButton>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 
 void CentreOnScreen(QWidget& window)
@@ -18,4 +20,18 @@ void CentreOnScreen(QWidget& window)
 void OpenHelpOnClick(QAbstractButton* button, int context)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [context] { ui::Help::context(context); });
+}
+
+QPushButton* NewOkButton(QDialog* dialog)
+{
+    auto* b = named(new QPushButton(QStringLiteral("OK"), dialog), "btnOK");
+    b->setDefault(true);
+    return b;
+}
+
+QPushButton* NewCancelButton(QDialog* dialog)
+{
+    auto* b = named(new QPushButton(QStringLiteral("Anuluj"), dialog), "btnCancel");
+    QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
+    return b;
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QDialog;
+class QPushButton;
 
 // Gives a control its objectName (the name tests and stored values find it by).
 template <class W>
@@ -27,3 +29,8 @@ void CentreOnScreen(QWidget& window);
 
 // A click on button opens the help page with this context number.
 void OpenHelpOnClick(QAbstractButton* button, int context);
+
+// "OK" (btnOK), the dialog's default button; what it runs is the dialog's own.
+QPushButton* NewOkButton(QDialog* dialog);
+// "Anuluj" (btnCancel): closes the dialog rejected.
+QPushButton* NewCancelButton(QDialog* dialog);
