@@ -3,6 +3,7 @@
 #include "platform/ui/PolishFormat.h"
 
 #include <cmath>
+#include <functional>
 
 // ---------------------------------------------------------------- money
 
@@ -225,6 +226,21 @@ QString codeOf(const QString& code)
 {
     return code.left(4);
 }
+
+// "<whole in words> [cc/100] <currency>" of a rounded amount; whole gets the
+// whole part, not infinite.
+QString AmountWithHundredths(double a, const QString& cur, const std::function<QString(long double)>& whole)
+{
+    if (!std::isfinite(a))
+        return QStringLiteral("zero  ") + cur;
+    const long double intPart = std::truncl(static_cast<long double>(a));
+    QString result = whole(intPart);
+    const long long c = hundredthsOf(a, intPart);
+    if (c > 0)
+        result += u' ' + QString::number(c) + QStringLiteral("/100");
+    result += u' ' + cur;
+    return result;
+}
 } // namespace
 
 QString AmountInWordsPLN(double amount)
@@ -251,15 +267,9 @@ QString AmountInWordsPL(const QString& code, double amount)
     if (lowered.contains(QStringLiteral("zł ")))
         return AmountInWordsPLN(a);
 
-    if (!std::isfinite(a))
-        return QStringLiteral("zero  ") + cur;
-    const long double intPart = std::truncl(static_cast<long double>(a));
-    QString result = a > 0 ? NumberToWordsPL(static_cast<double>(intPart)) : QStringLiteral("zero ");
-    const long long c = hundredthsOf(a, intPart);
-    if (c > 0)
-        result += u' ' + QString::number(c) + QStringLiteral("/100");
-    result += u' ' + cur;
-    return result;
+    return AmountWithHundredths(a, cur, [a](long double intPart) {
+        return a > 0 ? NumberToWordsPL(static_cast<double>(intPart)) : QStringLiteral("zero ");
+    });
 }
 
 // ---------------------------------------------------------------- English words
@@ -382,15 +392,9 @@ QString AmountInWordsEN(const QString& code, double amount)
 {
     const QString cur = codeOf(code);
     const double a = RoundMoney(amount);
-    if (!std::isfinite(a))
-        return QStringLiteral("zero  ") + cur;
-    const long double intPart = std::truncl(static_cast<long double>(a));
-    QString result = intPart > 0 ? IntegerToWordsEN(static_cast<double>(intPart)) : QStringLiteral("zero ");
-    const long long c = hundredthsOf(a, intPart);
-    if (c > 0)
-        result += u' ' + QString::number(c) + QStringLiteral("/100");
-    result += u' ' + cur;
-    return result;
+    return AmountWithHundredths(a, cur, [](long double intPart) {
+        return intPart > 0 ? IntegerToWordsEN(static_cast<double>(intPart)) : QStringLiteral("zero ");
+    });
 }
 
 // ---------------------------------------------------------------- text
