@@ -209,15 +209,20 @@ GridModel::Format GridModel::effectiveFormat(int column) const
 
 // --- loading ---------------------------------------------------------------------
 
-void GridModel::select()
+void GridModel::dropRows()
 {
-    beginResetModel();
     tableRows_.clear();
     pagesLoaded_.clear();
     rows_.clear();
-    resultFields_.clear();
     atEnd_ = true;
     open_ = false;
+}
+
+void GridModel::select()
+{
+    beginResetModel();
+    dropRows();
+    resultFields_.clear();
     try {
         if (table_) {
             ensureColumns();
@@ -241,11 +246,7 @@ void GridModel::select()
 void GridModel::close()
 {
     beginResetModel();
-    tableRows_.clear();
-    pagesLoaded_.clear();
-    rows_.clear();
-    atEnd_ = true;
-    open_ = false;
+    dropRows();
     endResetModel();
     setRegistered(false);
 }

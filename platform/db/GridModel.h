@@ -102,6 +102,8 @@ private:
     };
     void tableReloaded();
     void ensureColumns();
+    // No rows loaded, closed; inside a model reset.
+    void dropRows();
     Format effectiveFormat(int column) const;
     void fetchTablePage(int page) const;
     QString selectList() const;
