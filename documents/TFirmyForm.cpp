@@ -130,6 +130,14 @@ void TRecordLinks::Link(TNumEditAlign* edit, const QString& field)
     Show(l);
 }
 
+QVariant TRecordLinks::TextValue(const QString& field, const QString& text) const
+{
+    const db::FieldDef* def = m_table->def().field(field);
+    if (def && def->isInteger())
+        return text.trimmed().isEmpty() ? QVariant() : QVariant(text.toInt());
+    return text;
+}
+
 bool TRecordLinks::HasRow() const
 {
     return m_table->isOpen() && (m_table->isEditing() || !m_table->isEmpty());
@@ -258,11 +266,7 @@ void TRecordLinks::Changed(const LinkInfo& l)
             e->setText(typed.toString());
             e->setCursorPosition(cursor);
         }
-        const db::FieldDef* def = m_table->def().field(l.field);
-        if (def && def->isInteger())
-            value = typed.toString().trimmed().isEmpty() ? QVariant() : QVariant(typed.toString().toInt());
-        else
-            value = typed;
+        value = TextValue(l.field, typed.toString());
         break;
     }
     case Memo: {
@@ -320,13 +324,8 @@ void TRecordLinks::Flush()
             QString t = static_cast<QLineEdit*>(l.widget)->text();
             if (l.upper)
                 t = t.toUpper();
-            if (t != m_table->asString(l.field)) {
-                const db::FieldDef* def = m_table->def().field(l.field);
-                if (def && def->isInteger())
-                    m_table->setValue(l.field, t.trimmed().isEmpty() ? QVariant() : QVariant(t.toInt()));
-                else
-                    m_table->setValue(l.field, t);
-            }
+            if (t != m_table->asString(l.field))
+                m_table->setValue(l.field, TextValue(l.field, t));
             break;
         }
         case Memo: {

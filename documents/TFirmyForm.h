@@ -84,6 +84,9 @@ private:
     void Changed(const LinkInfo& link);
     void Show(const LinkInfo& link);
     bool HasRow() const;
+    // What a line edit's text puts into the field: an integer field takes the
+    // number, or NULL when the text is blank.
+    QVariant TextValue(const QString& field, const QString& text) const;
 
     db::Table* m_table;
     QList<LinkInfo> m_links;
