@@ -11,31 +11,30 @@ db::Database& mainDb() { return db::Database::main(); }
 // Trimmed as the catalogue compares: blanks, tabs and line ends at both ends.
 const char* const kTrimSet = " \t\n\r";
 
-void addToLevel(int towarNo, double delta)
+// Changes the goods' stock row by updateSql (value bound first, the goods
+// second); without a stock row, one is inserted holding value.
+void updateOrInsertLevel(int towarNo, const QString& updateSql, double value)
 {
-    db::Statement upd(mainDb(),
-                      QStringLiteral("update MAGSTAN set Stan = coalesce(Stan, 0) + :d where TowarNo = :t"));
-    upd.bind(1, delta);
+    db::Statement upd(mainDb(), updateSql);
+    upd.bind(1, value);
     upd.bind(2, towarNo);
     if (upd.exec() > 0)
         return;
     db::Statement ins(mainDb(), QStringLiteral("insert into MAGSTAN (TowarNo, Stan) values (:t, :s)"));
     ins.bind(1, towarNo);
-    ins.bind(2, delta);
+    ins.bind(2, value);
     ins.exec();
+}
+
+void addToLevel(int towarNo, double delta)
+{
+    updateOrInsertLevel(towarNo, QStringLiteral("update MAGSTAN set Stan = coalesce(Stan, 0) + :d where TowarNo = :t"),
+                        delta);
 }
 
 void setLevel(int towarNo, double level)
 {
-    db::Statement upd(mainDb(), QStringLiteral("update MAGSTAN set Stan = :s where TowarNo = :t"));
-    upd.bind(1, level);
-    upd.bind(2, towarNo);
-    if (upd.exec() > 0)
-        return;
-    db::Statement ins(mainDb(), QStringLiteral("insert into MAGSTAN (TowarNo, Stan) values (:t, :s)"));
-    ins.bind(1, towarNo);
-    ins.bind(2, level);
-    ins.exec();
+    updateOrInsertLevel(towarNo, QStringLiteral("update MAGSTAN set Stan = :s where TowarNo = :t"), level);
 }
 
 } // namespace
