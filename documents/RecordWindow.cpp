@@ -98,6 +98,15 @@ int TRecordWindow::ExecPick(const std::function<void()>& prepare)
     return result;
 }
 
+bool TRecordWindow::FormClose()
+{
+    if (!PostEdits())
+        return false;
+    SetPickButtons(false);
+    SaveStoredValues();
+    return true;
+}
+
 void TRecordWindow::done(int result)
 {
     if (!FormClose())

@@ -62,8 +62,12 @@ public slots:
 protected:
     explicit TRecordWindow(QWidget* parent);
 
-    // Saves what is being edited before the window closes; false keeps it open.
-    virtual bool FormClose() = 0;
+    // Posts what is being edited; false when a post failed.
+    virtual bool PostEdits() = 0;
+    // Keeps the window's stored values (at every close).
+    virtual void SaveStoredValues() = 0;
+    // Posts, ends a pick and keeps the stored values; false keeps the window open.
+    bool FormClose();
 
     // Shows the window modally with "Użyj" and "Anuluj"; prepare runs once
     // the pick has begun, before the window shows.

@@ -942,13 +942,9 @@ void TFirmyForm::UseClicked()
     done(mrUse);
 }
 
-bool TFirmyForm::FormClose()
+bool TFirmyForm::PostEdits()
 {
-    if (FirmyDB->isOpen() && FirmyDB->isEditing() && !PostCustomer())
-        return false;
-    SetPickButtons(false);
-    SaveStoredValues();
-    return true;
+    return !FirmyDB->isOpen() || !FirmyDB->isEditing() || PostCustomer();
 }
 
 void TFirmyForm::keyPressEvent(QKeyEvent* event)

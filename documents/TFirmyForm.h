@@ -215,7 +215,7 @@ public:
 
     // Stored check boxes (group "Firmy").
     void RestoreStoredValues();
-    void SaveStoredValues();
+    void SaveStoredValues() override;
 
     static QString StoredSection() { return QStringLiteral("Firmy"); }
 
@@ -228,7 +228,7 @@ private:
     void BuildWindow();
     void HookTable();
     void FormActivate();
-    bool FormClose() override;
+    bool PostEdits() override;
     void GridEnabledWhileEditing();
     void UseClicked();
     void ReloadMarks();

@@ -779,15 +779,11 @@ void TTowaryForm::UseClicked()
     done(mrUse);
 }
 
-bool TTowaryForm::FormClose()
+bool TTowaryForm::PostEdits()
 {
     if (datblMAGCENY->isOpen() && datblMAGCENY->isEditing() && !PostPrice())
         return false;
-    if (TowaryTable->isOpen() && TowaryTable->isEditing() && !PostGoods())
-        return false;
-    SetPickButtons(false);
-    SaveStoredValues();
-    return true;
+    return !TowaryTable->isOpen() || !TowaryTable->isEditing() || PostGoods();
 }
 
 void TTowaryForm::keyPressEvent(QKeyEvent* event)

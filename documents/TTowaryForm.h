@@ -130,7 +130,7 @@ public:
 
     // Stored index name (group "TTowaryForm").
     void RestoreStoredValues();
-    void SaveStoredValues();
+    void SaveStoredValues() override;
     static QString StoredSection() { return QStringLiteral("TTowaryForm"); }
 
 protected:
@@ -143,7 +143,7 @@ private:
     void HookTables();
     void FormShow();
     void FormActivate();
-    bool FormClose() override;
+    bool PostEdits() override;
     void UseClicked();
     void MasterMoved();
     void ShowStock();
