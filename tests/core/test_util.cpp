@@ -1,20 +1,13 @@
 #include "core/Util.h"
 
 #include "support/MessageRecorder.h"
+#include "support/NoBreakText.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
-
-// Expected texts write the no-break space as "_".
-QString nb(const char* s)
-{
-    QString t = QString::fromUtf8(s);
-    t.replace(u'_', QChar(0x00A0));
-    return t;
-}
 
 QString u8(const char* s)
 {

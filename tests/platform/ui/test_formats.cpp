@@ -5,6 +5,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include "support/FixedClock.h"
+#include "support/NoBreakText.h"
 
 #include <QCursor>
 #include <QFile>
@@ -15,18 +16,6 @@
 
 #include <cmath>
 #include <stdexcept>
-
-namespace {
-
-// Expected texts write the no-break space as "_".
-QString nb(const char* s)
-{
-    QString t = QString::fromUtf8(s);
-    t.replace(u'_', QChar(0x00A0));
-    return t;
-}
-
-} // namespace
 
 TEST(PolishNumberFormatTest, NumberWithSeparators)
 {
