@@ -1,4 +1,5 @@
 #include "documents/TDocListFilterForm.h"
+#include "core/controls/FormBuild.h"
 
 #include "documents/Customers.h"
 #include "documents/TFirmyForm.h"
@@ -30,13 +31,6 @@ std::function<bool(QString&, int&)> TDocListFilterForm::PickCustomer = [](QStrin
 };
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QSpinBox* codeEdit(QWidget* parent, const char* name, int value)
 {

@@ -1,4 +1,5 @@
 #include "documents/TDocListForm.h"
+#include "core/controls/FormBuild.h"
 
 #include "core/DbUtil.h"
 #include "core/TMainForm.h"
@@ -37,13 +38,6 @@ using Btn = ui::MessageBox::Button;
 using Kind = ui::MessageBox::Kind;
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {

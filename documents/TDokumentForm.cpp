@@ -1,4 +1,5 @@
 #include "documents/TDokumentForm.h"
+#include "core/controls/FormBuild.h"
 
 #include "core/TSetup.h"
 #include "core/Util.h"
@@ -59,13 +60,6 @@ namespace {
 
 // The empty date of the document's date fields (day 0 of the date numbers).
 const QDate kNoDate(1899, 12, 30);
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 const TSetup& settings()
 {

@@ -1,4 +1,5 @@
 #include "documents/TSaveAsForm.h"
+#include "core/controls/FormBuild.h"
 
 #include "core/TSetup.h"
 #include "core/controls/TSQLComboBox.h"
@@ -18,13 +19,6 @@
 TSaveAsForm* SaveAsForm = nullptr;
 
 namespace {
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 const TSetup& settings()
 {

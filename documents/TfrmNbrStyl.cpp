@@ -1,4 +1,5 @@
 #include "documents/TfrmNbrStyl.h"
+#include "core/controls/FormBuild.h"
 
 #include "core/DbUtil.h"
 #include "core/controls/TSQLComboBox.h"
@@ -34,13 +35,6 @@ namespace {
 
 constexpr int kHelpTopic = 10601;
 constexpr int kCounterMax = 999999999;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {

@@ -1,4 +1,5 @@
 #include "documents/TfrmNbrStylFormat.h"
+#include "core/controls/FormBuild.h"
 
 #include "core/controls/TVLMStringGrid.h"
 #include "documents/Numbering.h"
@@ -19,13 +20,6 @@ namespace {
 constexpr int kHelpTopic = 10602;
 // NumeracjaStyl.NumerPicture holds at most 20 characters.
 constexpr int kPictureWidth = 20;
-
-template <class W>
-W* named(W* w, const char* name)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
 
 } // namespace
 
