@@ -919,10 +919,10 @@ void TDokumentForm::NewDocument()
     SpecGrid->setFocus();
 }
 
-void TDokumentForm::EditCurrentDocument(int documentNo)
+bool TDokumentForm::LoadForCommand(int documentNo)
 {
     if (!ConfirmDiscard())
-        return;
+        return false;
     try {
         LoadDocument(documentNo);
     } catch (...) {
@@ -931,9 +931,16 @@ void TDokumentForm::EditCurrentDocument(int documentNo)
         PrepareEditor();
         PrintSaveBitBtn->setEnabled(false);
         setWindowTitle(QStringLiteral("Nowy dokument"));
-        return;
+        return false;
     }
     PrepareEditor();
+    return true;
+}
+
+void TDokumentForm::EditCurrentDocument(int documentNo)
+{
+    if (!LoadForCommand(documentNo))
+        return;
     SetModified(Doc->ProForma);
     setWindowTitle(QStringLiteral("Poprawianie dokumentu"));
     SelectTab(0);
@@ -946,19 +953,8 @@ void TDokumentForm::EditCurrentDocument(int documentNo)
 void TDokumentForm::PrintCurrentDocument(int documentNo)
 {
     LastPrintDone = false;
-    if (!ConfirmDiscard())
+    if (!LoadForCommand(documentNo))
         return;
-    try {
-        LoadDocument(documentNo);
-    } catch (...) {
-        ShowError(std::current_exception());
-        ClearEditor();
-        PrepareEditor();
-        PrintSaveBitBtn->setEnabled(false);
-        setWindowTitle(QStringLiteral("Nowy dokument"));
-        return;
-    }
-    PrepareEditor();
     SetModified(false);
     UpdateMainButton();
     setWindowTitle(QStringLiteral("Poprawianie dokumentu"));

@@ -107,6 +107,10 @@ public:
 
     // ---- routines ----
     void LoadDocument(int documentNo);
+    // Asks ConfirmDiscard, loads the document and prepares the editor; on a
+    // failed load the error shows and the editor is left empty. False when
+    // the command must not go on.
+    bool LoadForCommand(int documentNo);
     void ClearEditor();
     void PrepareEditor();
     void SetModified(bool modified);
