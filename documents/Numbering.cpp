@@ -234,36 +234,7 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
     }
     find.close();
 
-    {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrTotal = :NbrTotal");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.setParam("NbrTotal", Total);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.exec();
-    }
-    if (breakStyle > 1) {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrYear = :NbrYear");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.add("  and YearVal = :YearVal");
-        q.setParam("NbrYear", YearNumber);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.setParam("YearVal", year);
-        q.exec();
-    }
-    if (breakStyle > 2) {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrMonth = :NbrMonth");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.add("  and YearVal  = :YearVal");
-        q.add("  and MonthVal = :MonthVal");
-        q.setParam("NbrMonth", MonthNumber);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.setParam("YearVal", year);
-        q.setParam("MonthVal", month);
-        q.exec();
-    }
+    WriteNumberCounters(database, NumerStylNo, breakStyle, year, month, Total, YearNumber, MonthNumber);
 }
 
 QString FormatDocNumber(db::Database& database, int Total, int YearNumber, int MonthNumber,
@@ -345,4 +316,39 @@ int NextNumberInPeriod(db::Database& database, int Kind, int YearPeriod, const Q
         && value <= std::numeric_limits<int>::max())
         return static_cast<int>(value);
     return 1;
+}
+
+void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle, int Year, int Month,
+                         int Total, int YearNumber, int MonthNumber)
+{
+    {
+        db::Query q(database);
+        q.add("Update LastNumbers set NbrTotal = :NbrTotal");
+        q.add("Where NumerStylNo = :NumerStylNo");
+        q.setParam("NbrTotal", Total);
+        q.setParam("NumerStylNo", NumerStylNo);
+        q.exec();
+    }
+    if (BreakStyle > 1) {
+        db::Query q(database);
+        q.add("Update LastNumbers set NbrYear = :NbrYear");
+        q.add("Where NumerStylNo = :NumerStylNo");
+        q.add("  and YearVal = :YearVal");
+        q.setParam("NbrYear", YearNumber);
+        q.setParam("NumerStylNo", NumerStylNo);
+        q.setParam("YearVal", Year);
+        q.exec();
+    }
+    if (BreakStyle > 2) {
+        db::Query q(database);
+        q.add("Update LastNumbers set NbrMonth = :NbrMonth");
+        q.add("Where NumerStylNo = :NumerStylNo");
+        q.add("  and YearVal  = :YearVal");
+        q.add("  and MonthVal = :MonthVal");
+        q.setParam("NbrMonth", MonthNumber);
+        q.setParam("NumerStylNo", NumerStylNo);
+        q.setParam("YearVal", Year);
+        q.setParam("MonthVal", Month);
+        q.exec();
+    }
 }

@@ -30,6 +30,12 @@ void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, i
                       int& Total, int& YearNumber);
 
 // The number text by the series' picture ("" when the series has no picture).
+// Writes a series' counters: the total on every row of the series, the year
+// number on the year's rows (yearly and monthly series), the month number on
+// the month's row (monthly series). Runs inside the caller's transaction.
+void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle, int Year, int Month,
+                         int Total, int YearNumber, int MonthNumber);
+
 QString FormatDocNumber(db::Database& database, int Total, int YearNumber, int MonthNumber,
                         int NumerStylNo, const QDate& date);
 

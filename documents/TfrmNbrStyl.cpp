@@ -589,37 +589,7 @@ void TfrmNbrStyl::UpdateCounters()
         }
     }
 
-    db::Query q(database);
-    q.add(QStringLiteral("Update LastNumbers set"));
-    q.add(QStringLiteral("NbrTotal    = :NbrTotal"));
-    q.add(QStringLiteral("where NumerStylNo = :NumerStylNo"));
-    q.setParam(QStringLiteral("NbrTotal"), total);
-    q.setParam(QStringLiteral("NumerStylNo"), series);
-    q.exec();
-    if (b >= BreakYearly) {
-        db::Query y(database);
-        y.add(QStringLiteral("Update LastNumbers set"));
-        y.add(QStringLiteral("NbrYear     = :NbrYear"));
-        y.add(QStringLiteral("where NumerStylNo = :NumerStylNo"));
-        y.add(QStringLiteral("  and YearVal       = :YearVal"));
-        y.setParam(QStringLiteral("NbrYear"), inYear);
-        y.setParam(QStringLiteral("NumerStylNo"), series);
-        y.setParam(QStringLiteral("YearVal"), yearVal);
-        y.exec();
-    }
-    if (b >= BreakMonthly) {
-        db::Query m(database);
-        m.add(QStringLiteral("Update LastNumbers set"));
-        m.add(QStringLiteral("NbrMonth    = :NbrMonth"));
-        m.add(QStringLiteral("where NumerStylNo = :NumerStylNo"));
-        m.add(QStringLiteral("  and YearVal        = :YearVal"));
-        m.add(QStringLiteral("  and MonthVal       = :MonthVal"));
-        m.setParam(QStringLiteral("NbrMonth"), inMonth);
-        m.setParam(QStringLiteral("NumerStylNo"), series);
-        m.setParam(QStringLiteral("YearVal"), yearVal);
-        m.setParam(QStringLiteral("MonthVal"), monthVal);
-        m.exec();
-    }
+    WriteNumberCounters(database, series, b, yearVal, monthVal, total, inYear, inMonth);
 }
 
 void TfrmNbrStyl::InsertStream(bool& posted)
