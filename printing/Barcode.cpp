@@ -1,5 +1,7 @@
 #include "printing/Barcode.h"
 
+#include "platform/report/Canvas.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
@@ -781,4 +783,34 @@ TBarcode::Stretched TBarcode::StretchInto(const QRectF& target, double pixelsPer
     if (ShowText == bcoTyp || ShowText == bcoBoth)
         out.Labels.push_back({target.topLeft() + QPointF(0, 14 * sy), BarcodeTypeName(Typ)});
     return out;
+}
+
+void TBarcode::DrawInto(report::Canvas& canvas, const QRectF& target, double pixelsPerMM)
+{
+    const Stretched symbol = StretchInto(target, pixelsPerMM);
+    const report::FontSpec font = canvas.font();
+    const report::PenSpec pen = canvas.pen();
+    const report::BrushSpec brush = canvas.brush();
+    canvas.setBrush(symbol.Background);
+    canvas.fillRect(target.left(), target.top(), target.right(), target.bottom());
+    canvas.setBrush(symbol.BarColor);
+    for (const QRectF& r : symbol.Bars) {
+        if (symbol.BarColor == QColor(Qt::black))
+            canvas.bar(r.x(), r.y(), r.width(), r.height());
+        else
+            canvas.fillRect(r.left(), r.top(), r.right(), r.bottom());
+    }
+    if (!symbol.Labels.empty()) {
+        canvas.setFont(QStringLiteral("Arial"), symbol.FontPoints);
+        canvas.setFontColor(Qt::black);
+        canvas.setBrush(Qt::white);
+        for (const Stretched::Label& l : symbol.Labels) {
+            canvas.fillRect(l.At.x(), l.At.y(), l.At.x() + canvas.textWidth(l.Text),
+                            l.At.y() + canvas.fontAscent() + canvas.fontDescent());
+            canvas.printXY(l.At.x(), l.At.y() + canvas.fontAscent(), l.Text);
+        }
+    }
+    canvas.setFontSpec(font);
+    canvas.setPenSpec(pen);
+    canvas.setBrushSpec(brush);
 }

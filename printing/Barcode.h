@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPainter;
+namespace report { class Canvas; }
 
 enum TBarcodeType : int {
     bcCode_2_5_interleaved,
@@ -125,6 +126,11 @@ public:
     // pixelsPerMM is the bitmap's resolution (the screen's, for a layout);
     // Target is in millimetres.
     Stretched StretchInto(const QRectF& target, double pixelsPerMM);
+
+    // Draws the symbol stretched over `target` (mm) of a report canvas as
+    // vector rectangles, the texts on a white ground; the canvas's font, pen
+    // and brush are restored.
+    void DrawInto(report::Canvas& canvas, const QRectF& target, double pixelsPerMM);
 
 private:
     int ElementWidth(QChar c) const;

@@ -2,6 +2,8 @@
 #include "printing/Barcode.h"
 #include "tests/printing/PrintQString.h"
 
+#include "platform/report/Canvas.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPaintEngine>
@@ -424,4 +426,63 @@ TEST(BarcodeDrawOn, ErrorDrawsNothing)
     EXPECT_THROW(bc.DrawOn(p), BarcodeError);
     p.end();
     EXPECT_EQ(img, before);
+}
+
+// ---- drawing on the report canvas ---------------------------------------
+
+TEST(BarcodeDrawInto, BitmapGeometryStretchedOverTheRectangle)
+{
+    report::Canvas canvas(std::make_shared<report::FakeMetrics>());
+    canvas.beginPage();
+    canvas.setFont(QStringLiteral("Times New Roman"), 12);
+    canvas.setPen(Qt::blue, Qt::DashLine, 3);
+    canvas.setBrush(Qt::yellow);
+
+    TBarcode bc = make(bcCodePostNet, QStringLiteral("1"));
+    bc.Height = 20;
+    bc.ShowText = bcoBoth;
+    const double ppmm = 4.0;  // a bitmap pixel is a quarter of a millimetre
+    // Frame bar, 00011, frame bar: 7 bars and 6 spaces of one pixel.
+    ASSERT_EQ(bc.Width(), 13);
+    const QRectF target(10, 50, 26, 5);  // 2 mm a pixel across, 0.25 mm down
+    bc.DrawInto(canvas, target, ppmm);
+
+    const report::Page& page = canvas.recording().pages.at(0);
+    const auto shapes = page.shapes();
+    ASSERT_EQ(shapes.size(), 1u + 7u + 2u);  // ground, bars, two text grounds
+    EXPECT_EQ(shapes[0]->rect, target);
+    EXPECT_EQ(shapes[0]->brush.color, QColor(Qt::white));
+    // The third bar (element 4) is short: the lower 8 of 20 pixels.
+    EXPECT_EQ(shapes[1]->rect, QRectF(10, 50, 2, 5));
+    EXPECT_EQ(shapes[3]->rect, QRectF(18, 50 + 12 * 0.25, 2, 8 * 0.25));
+    EXPECT_EQ(shapes[7]->rect, QRectF(34, 50, 2, 5));
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_TRUE(shapes[i]->filled && !shapes[i]->framed);
+        EXPECT_EQ(shapes[i]->brush.color, QColor(Qt::black));
+    }
+
+    // A bitmap pixel of a quarter millimetre is printed a quarter millimetre
+    // high, so the text stays 4 points; the name 14 pixels (3.5 mm) lower.
+    const auto texts = page.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0]->text, QStringLiteral("1"));
+    EXPECT_EQ(texts[1]->text, QStringLiteral("PostNet"));
+    EXPECT_DOUBLE_EQ(texts[0]->font.size, 4.0);
+    EXPECT_DOUBLE_EQ(texts[0]->x, 10);
+    EXPECT_DOUBLE_EQ(texts[0]->y, 50 + 0.3 * 4);
+    EXPECT_DOUBLE_EQ(texts[1]->y - texts[0]->y, 3.5);
+
+    EXPECT_EQ(canvas.font().name, QStringLiteral("Times New Roman"));
+    EXPECT_DOUBLE_EQ(canvas.font().size, 12);
+    EXPECT_EQ(canvas.pen().style, Qt::DashLine);
+    EXPECT_EQ(canvas.brush().color, QColor(Qt::yellow));
+}
+
+TEST(BarcodeDrawInto, ErrorRecordsNothing)
+{
+    report::Canvas canvas(std::make_shared<report::FakeMetrics>());
+    canvas.beginPage();
+    TBarcode bc = make(bcCode93, QStringLiteral("zła"));
+    EXPECT_THROW(bc.DrawInto(canvas, QRectF(0, 0, 40, 10), 4.0), BarcodeError);
+    EXPECT_EQ(canvas.opsOnPage(), 0u);
 }
