@@ -150,15 +150,35 @@ QString code39FullAscii(const QString& text)
     return out;
 }
 
+// Indexes in `set` of the text's characters below `limit`; the others are
+// skipped.
+QList<int> valuesIn(const QString& text, QLatin1StringView set, int limit)
+{
+    QList<int> values;
+    for (QChar c : text) {
+        const int v = c.unicode() < 128 ? int(set.indexOf(c)) : -1;
+        if (v >= 0 && v < limit)
+            values.append(v);
+    }
+    return values;
+}
+
+// Characters of a two-width symbology, one narrow space between them.
+QString spacedCharacters(const QList<int>& values, const char* const table[])
+{
+    QString out;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            out += QLatin1Char(Space[0]);
+        appendNarrowWide(out, table[values[i]]);
+    }
+    return out;
+}
+
 QString code39(const QString& text, bool checksum)
 {
     // "*" marks start and stop only: inside the data it would end the symbol.
-    QList<int> values;
-    for (QChar c : text) {
-        const int v = c.unicode() < 128 ? int(Code39Chars.indexOf(c)) : -1;
-        if (v >= 0 && v != Code39Star)
-            values.append(v);
-    }
+    QList<int> values = valuesIn(text, Code39Chars, Code39Star);
     if (checksum) {
         int sum = 0;
         for (int v : values)
@@ -167,13 +187,7 @@ QString code39(const QString& text, bool checksum)
     }
     values.prepend(Code39Star);
     values.append(Code39Star);
-    QString out;
-    for (int i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += QLatin1Char(Space[0]);
-        appendNarrowWide(out, Code39Table[values[i]]);
-    }
-    return out;
+    return spacedCharacters(values, Code39Table);
 }
 
 // ---- Code 128 -----------------------------------------------------------
@@ -350,21 +364,11 @@ const int CodabarB = 17;
 
 QString codabar(const QString& text)
 {
-    QList<int> values{CodabarA};
-    for (QChar c : text) {
-        // "A" to "D" start and stop the symbol, so they are not data.
-        const int v = c.unicode() < 128 ? int(CodabarChars.indexOf(c)) : -1;
-        if (v >= 0 && v < CodabarA)
-            values.append(v);
-    }
+    // "A" to "D" start and stop the symbol, so they are not data.
+    QList<int> values = valuesIn(text, CodabarChars, CodabarA);
+    values.prepend(CodabarA);
     values.append(CodabarB);
-    QString out;
-    for (int i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            out += QLatin1Char(Space[0]);
-        appendNarrowWide(out, CodabarTable[values[i]]);
-    }
-    return out;
+    return spacedCharacters(values, CodabarTable);
 }
 
 // ---- EAN and UPC --------------------------------------------------------

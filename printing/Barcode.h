@@ -1,10 +1,11 @@
 #pragma once
 // The program's own bar-code generator: turns a text into bars and spaces of
 // one of 23 symbologies and draws them. No bar-code library is used.
+#include "documents/TSpecItem.h"
+
 #include <QColor>
 #include <QRectF>
 #include <QString>
-#include <stdexcept>
 #include <vector>
 
 class QPainter;
@@ -42,17 +43,10 @@ enum TBarcodeOption : int { bcoNone, bcoCode, bcoTyp, bcoBoth };
 enum TCheckSumMethod : int { csmNone, csmModulo10 };
 
 // Every failure of the generator; raised before anything is drawn.
-class BarcodeError : public std::runtime_error
+class BarcodeError : public DocumentError
 {
 public:
-    explicit BarcodeError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
+    using DocumentError::DocumentError;
 };
 
 // Digits followed by their modulo-10 check digit (weights 3 and 1 from the
