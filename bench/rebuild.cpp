@@ -72,10 +72,12 @@ struct Stmt
     sqlite3_stmt* s = nullptr;
     Stmt(sqlite3* h, const char* sql) { sqlite3_prepare_v2(h, sql, -1, &s, nullptr); }
     ~Stmt() { sqlite3_finalize(s); }
-    void run()
+    void run(sqlite3* h)
     {
-        sqlite3_step(s);
+        const int rc = sqlite3_step(s);
         sqlite3_reset(s);
+        if (rc != SQLITE_DONE)
+            throw db::Database::errorOf(h, rc);
     }
 };
 
@@ -95,7 +97,7 @@ void fill(const QString& file, const Options& o)
             bindText(st.s, 2, QStringLiteral("KLIENT%1").arg(i).toUtf8());
             bindText(st.s, 3, QStringLiteral("Przedsiębiorstwo Handlowe nr %1 sp. z o.o.").arg(i).toUtf8());
             bindText(st.s, 4, QStringLiteral("%1").arg(1000000000 + i).toUtf8());
-            st.run();
+            st.run(h);
         }
     }
     {
@@ -106,7 +108,7 @@ void fill(const QString& file, const Options& o)
             bindText(st.s, 3, QStringLiteral("TOWAR%1").arg(i).toUtf8());
             bindText(st.s, 4, QStringLiteral("Towar numer %1 — opis").arg(i).toUtf8());
             sqlite3_bind_double(st.s, 5, 1 + int(rnd() % 100000) / 100.0);
-            st.run();
+            st.run(h);
         }
     }
     Stmt doc(h, "INSERT INTO FAKTURA (DocumentNo, Numer, NumerStr, PlatnikNo, OdbiorcaNo, DataWyst, DataSprz, "
@@ -115,26 +117,22 @@ void fill(const QString& file, const Options& o)
     Stmt line(h, "INSERT INTO FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, Symbol, jm, Cena, Ilosc, Rabat, VATst, "
                  "Netto, VAT, Nazwa) VALUES (?1, ?2, 1, ?3, ?4, 'szt.', ?5, ?6, 0, '23', ?7, ?8, ?9)");
     const QDate first(2015, 1, 1);
+    struct Line
+    {
+        int goods;
+        double price;
+        double qty;
+    };
+    std::vector<Line> lines;
     for (int d = 1; d <= o.docs; ++d) {
         const QDate date = first.addDays(qint64(d) * 3650 / o.docs);
-        const int lines = 1 + int(rnd() % 30);
+        lines.clear();
         double net = 0;
-        for (int p = 1; p <= lines; ++p) {
-            const int g = 1 + int(rnd() % o.goods);
-            const double price = 1 + int(rnd() % 10000) / 100.0;
-            const double qty = 1 + int(rnd() % 20);
-            sqlite3_bind_int(line.s, 1, d);
-            sqlite3_bind_int(line.s, 2, p);
-            bindText(line.s, 3, QStringLiteral("T%1").arg(g).toUtf8());
-            bindText(line.s, 4, QStringLiteral("TOWAR%1").arg(g).toUtf8());
-            sqlite3_bind_double(line.s, 5, price);
-            sqlite3_bind_double(line.s, 6, qty);
-            sqlite3_bind_double(line.s, 7, price * qty);
-            sqlite3_bind_double(line.s, 8, price * qty * 0.23);
-            bindText(line.s, 9, QStringLiteral("Towar numer %1 — opis").arg(g).toUtf8());
-            line.run();
-            net += price * qty;
+        for (int p = 1 + int(rnd() % 30); p > 0; --p) {
+            lines.push_back({1 + int(rnd() % o.goods), 1 + int(rnd() % 10000) / 100.0, double(1 + int(rnd() % 20))});
+            net += lines.back().price * lines.back().qty;
         }
+        // The document first: its lines refer to it.
         sqlite3_bind_int(doc.s, 1, d);
         sqlite3_bind_int(doc.s, 2, d);
         bindText(doc.s, 3, QStringLiteral("FV %1/%2").arg(d).arg(date.year()).toUtf8());
@@ -145,7 +143,20 @@ void fill(const QString& file, const Options& o)
         sqlite3_bind_double(doc.s, 8, net * 1.23);
         sqlite3_bind_int(doc.s, 9, date.year());
         sqlite3_bind_int(doc.s, 10, date.month());
-        doc.run();
+        doc.run(h);
+        for (size_t p = 0; p < lines.size(); ++p) {
+            const Line& l = lines[p];
+            sqlite3_bind_int(line.s, 1, d);
+            sqlite3_bind_int(line.s, 2, int(p) + 1);
+            bindText(line.s, 3, QStringLiteral("T%1").arg(l.goods).toUtf8());
+            bindText(line.s, 4, QStringLiteral("TOWAR%1").arg(l.goods).toUtf8());
+            sqlite3_bind_double(line.s, 5, l.price);
+            sqlite3_bind_double(line.s, 6, l.qty);
+            sqlite3_bind_double(line.s, 7, l.price * l.qty);
+            sqlite3_bind_double(line.s, 8, l.price * l.qty * 0.23);
+            bindText(line.s, 9, QStringLiteral("Towar numer %1 — opis").arg(l.goods).toUtf8());
+            line.run(h);
+        }
     }
     maint::exec(h, "COMMIT");
 }

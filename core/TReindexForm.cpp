@@ -32,7 +32,7 @@ TReindexForm::TReindexForm(QWidget* parent)
     lblDescription->setVisible(false);
     Gauge = named(new TWin95Gauge(Panel1), "Gauge");
     Gauge->SetBoxColor(palette().color(QPalette::Active, QPalette::Highlight));
-    Gauge->setMinimumWidth(300);
+    Gauge->setMinimumSize(300, 21);
     Gauge->setVisible(false);
     auto* inner = new QVBoxLayout(Panel1);
     inner->addWidget(lblStart);
@@ -46,6 +46,8 @@ TReindexForm::TReindexForm(QWidget* parent)
     connect(btnWykonaj, &QPushButton::clicked, this, &TReindexForm::Wykonaj);
     btnZamknij = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnZamknij");
     connect(btnZamknij, &QPushButton::clicked, this, &TReindexForm::reject);
+    // The label's "&Wykonaj" underlines the button's letter, as the button does.
+    lblStart->setBuddy(btnWykonaj);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnHelp);
     buttons->addStretch();
