@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <sqlite3.h>
 
 using maint::exec;
@@ -176,46 +177,7 @@ void TReindexTables::Execute()
         }
         if (conn) {
             try {
-                sqlite3* h = conn->handle();
-                LoadDescriptors();
-                for (auto& d : m_descs)
-                    if (PrepareFiles(h, *d))
-                        ++m_existing;
-                const QStringList unknown = UnknownStructure(h, true);
-                if (!unknown.isEmpty())
-                    throw db::DbError(UnknownStructureText(unknown));
-                if (m_existing > 0) {
-                    m_steps = 0;
-                    bool go = true;
-                    if (Forced) {
-                        try {
-                            UpdateDatabase(h);
-                            Upgraded = true;
-                            m_existing = 0;   // the upgrade makes the tables the file lacked
-                            for (auto& d : m_descs)
-                                if (PrepareFiles(h, *d))
-                                    ++m_existing;
-                        } catch (const db::DbError& e) {
-                            UpgradeFailed = true;
-                            Failures << QStringLiteral("Aktualizacja struktury tabel nie powiodła się: ") + e.message();
-                            go = false;
-                        }
-                    }
-                    if (go) {
-                        exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
-                        removeCopy(copy);
-                        // The connection may not create files: the copy starts as an empty one.
-                        QFile empty(copy);
-                        if (!empty.open(QIODevice::WriteOnly))
-                            throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
-                        empty.close();
-                        rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
-                        const bool copied = CopyTables(h) && CheckCopy(h);
-                        exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
-                        if (copied && Failures.isEmpty())
-                            ReplaceContent(h);
-                    }
-                }
+                RunOn(conn->handle());
             } catch (const db::DbError& e) {
                 Failures << e.message();
             } catch (const std::exception& e) {
@@ -232,7 +194,49 @@ void TReindexTables::Execute()
         OnEndProgress();
 }
 
-// First pass: five steps per table, all in one transaction on the copy.
+// Everything between opening the exclusive connection and closing it.
+void TReindexTables::RunOn(sqlite3* h)
+{
+    const QString copy = CopyPath(PathName);
+    LoadDescriptors();
+    for (auto& d : m_descs)
+        if (PrepareFiles(h, *d))
+            ++m_existing;
+    const QStringList unknown = UnknownStructure(h, true);
+    if (!unknown.isEmpty())
+        throw db::DbError(UnknownStructureText(unknown));
+    if (m_existing == 0)
+        return;
+    m_steps = 0;
+    if (Forced) {
+        try {
+            UpdateDatabase(h);
+        } catch (const db::DbError& e) {
+            UpgradeFailed = true;
+            Failures << QStringLiteral("Aktualizacja struktury tabel nie powiodła się: ") + e.message();
+            return;
+        }
+        Upgraded = true;
+        m_existing = 0;   // the upgrade makes the tables the file lacked
+        for (auto& d : m_descs)
+            if (PrepareFiles(h, *d))
+                ++m_existing;
+    }
+    exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    removeCopy(copy);
+    // The connection may not create files: the copy starts as an empty one.
+    QFile empty(copy);
+    if (!empty.open(QIODevice::WriteOnly))
+        throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
+    empty.close();
+    rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
+    const bool copied = CopyTables(h) && CheckCopy(h);
+    exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
+    if (copied && Failures.isEmpty())
+        ReplaceContent(h);
+}
+
+// First pass: five steps per table, each table in a transaction of its own on the copy.
 bool TReindexTables::CopyTables(sqlite3* h)
 {
     const QString c = quoted(kCopy);

@@ -79,6 +79,7 @@ public:
     static QString CopyPath(const QString& dataFile);
 
 private:
+    void RunOn(sqlite3* h);
     void Step(const QString& description);
     void Change();
     bool CopyTables(sqlite3* h);
