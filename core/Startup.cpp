@@ -7,6 +7,7 @@
 #include "core/SplashForm.h"
 #include "core/TConfigForm.h"
 #include "core/TLoginForm.h"
+#include "core/TReindexForm.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/TUprawnieniaForm.h"
@@ -30,6 +31,7 @@ TStartup::TStartup()
         return frmProgressInfo;
     });
     addMainFormHook(&InstallCoreWindows);
+    addMainFormHook(&InstallDatabaseMaintenance);
 }
 
 void TStartup::InstallCoreWindows(TMainForm& form)

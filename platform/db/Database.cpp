@@ -445,6 +445,7 @@ qint64 Database::lastInsertRowId() const { return sqlite3_last_insert_rowid(hand
 int Database::changes() const { return sqlite3_changes(handle()); }
 
 DbError Database::error(int rc, const QString& what) const { return makeError(handle_, rc, what); }
+DbError Database::errorOf(sqlite3* handle, int rc, const QString& what) { return makeError(handle, rc, what); }
 
 void Database::begin()
 {

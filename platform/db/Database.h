@@ -113,6 +113,8 @@ public:
     // Builds a DbError from the connection's last error; `what` says what was
     // being done ("delete" helps to word reference failures).
     DbError error(int rc, const QString& what = {}) const;
+    // The same for a raw connection of this layer's making (a maintenance connection).
+    static DbError errorOf(sqlite3* handle, int rc, const QString& what = {});
 
     // Registers the collations and functions on a raw connection (used for the
     // data file maker too).

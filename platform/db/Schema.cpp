@@ -388,23 +388,26 @@ QStringList TableDef::fieldNames() const
     return r;
 }
 
-QString TableDef::createTableSql() const
+QString TableDef::columnSql(const FieldDef& f) const
+{
+    QString col = quoted(f.name) + " " + f.sqlType();
+    if (f.type == FieldType::AutoInc)
+        col += " PRIMARY KEY AUTOINCREMENT";
+    else if (rowidKey() && isKeyField(f.name))
+        col += " PRIMARY KEY NOT NULL";
+    else if (isKeyField(f.name) || f.required)
+        col += " NOT NULL";
+    if (!f.defaultValue.isNull())
+        col += " DEFAULT " + f.defaultValue.toString();
+    return col;
+}
+
+QString TableDef::createTableSql(const QString& schema, const QString& asName) const
 {
     QStringList parts;
-    const bool singleIntKey = rowidKey();
-    for (const FieldDef& f : fields) {
-        QString col = "  " + quoted(f.name) + " " + f.sqlType();
-        if (f.type == FieldType::AutoInc)
-            col += " PRIMARY KEY AUTOINCREMENT";
-        else if (singleIntKey && isKeyField(f.name))
-            col += " PRIMARY KEY NOT NULL";
-        else if (isKeyField(f.name) || f.required)
-            col += " NOT NULL";
-        if (!f.defaultValue.isNull())
-            col += " DEFAULT " + f.defaultValue.toString();
-        parts << col;
-    }
-    if (!singleIntKey) {
+    for (const FieldDef& f : fields)
+        parts << "  " + columnSql(f);
+    if (!rowidKey()) {
         QStringList k;
         for (const QString& p : primaryKey)
             k << quoted(p);
@@ -413,11 +416,13 @@ QString TableDef::createTableSql() const
     for (const ForeignKeyDef& r : foreignKeys)
         parts << QStringLiteral("  CONSTRAINT %1 FOREIGN KEY (%2) REFERENCES %3(%4) ON UPDATE CASCADE ON DELETE RESTRICT")
                      .arg(quoted(r.name), quoted(r.field), quoted(r.masterTable), quoted(r.masterField));
-    return "CREATE TABLE " + quoted(name) + " (\n" + parts.join(",\n") + "\n)";
+    const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + ".";
+    return "CREATE TABLE " + prefix + quoted(asName.isEmpty() ? name : asName) + " (\n" + parts.join(",\n") + "\n)";
 }
 
-QStringList TableDef::createIndexSql() const
+QStringList TableDef::createIndexSql(const QString& schema) const
 {
+    const QString prefix = schema.isEmpty() ? QString() : quoted(schema) + ".";
     QStringList r;
     for (const IndexDef& i : indexes) {
         QStringList cols;
@@ -427,7 +432,7 @@ QStringList TableDef::createIndexSql() const
                 col += " COLLATE " + i.collations[c];
             cols << col;
         }
-        r << "CREATE INDEX " + quoted(i.name) + " ON " + quoted(name) + " (" + cols.join(", ") + ")";
+        r << "CREATE INDEX " + prefix + quoted(i.name) + " ON " + quoted(name) + " (" + cols.join(", ") + ")";
     }
     return r;
 }

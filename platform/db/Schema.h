@@ -73,8 +73,13 @@ struct TableDef {
     bool rowidKey() const;                                   // single integer key (alias of the rowid)
     QStringList fieldNames() const;
 
-    QString createTableSql() const;     // CREATE TABLE ...
-    QStringList createIndexSql() const; // CREATE INDEX ... for every secondary index
+    // One column's definition as CREATE TABLE and ALTER TABLE ... ADD COLUMN write it.
+    QString columnSql(const FieldDef& field) const;
+    // CREATE TABLE ...; `schema` names an attached database, `asName` another
+    // table name (a copy being built); empty keeps the plain name.
+    QString createTableSql(const QString& schema = {}, const QString& asName = {}) const;
+    // CREATE INDEX ... for every secondary index (in `schema` when given).
+    QStringList createIndexSql(const QString& schema = {}) const;
 };
 
 class Schema {

@@ -1,0 +1,457 @@
+#include "core/TReindexTables.h"
+
+#include "core/MaintenanceSql.h"
+#include "core/TableStructure.h"
+#include "core/Util.h"
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/WaitCursor.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <sqlite3.h>
+
+using maint::exec;
+using maint::quoted;
+using maint::rows;
+using maint::value;
+
+namespace {
+
+const QString kCopy = QStringLiteral("rebuilt");
+
+QString rowCount(qlonglong n)
+{
+    return QString::number(n) + QLatin1Char(' ')
+        + PolishPluralForm(int(std::min<qlonglong>(n, 1000000)), QStringLiteral("wiersz"), QStringLiteral("wiersze"),
+                           QStringLiteral("wierszy"));
+}
+
+// "w 1 wierszu", "w 3 wierszach"
+QString inRows(qlonglong n)
+{
+    return QString::number(n) + (n == 1 ? QStringLiteral(" wierszu") : QStringLiteral(" wierszach"));
+}
+
+QString busyText()
+{
+    return QStringLiteral("Plik danych jest otwarty w innym programie (na przykład w programie Stockwyn lub w drugim "
+                          "oknie programu Quillmere). Zamknij go i uruchom indeksowanie ponownie.");
+}
+
+void removeCopy(const QString& copy)
+{
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(copy + QString::fromLatin1(suffix));
+}
+
+bool unreadable(const db::DbError& e)
+{
+    const int c = e.primaryCode();
+    return c == SQLITE_CORRUPT || c == SQLITE_NOTADB || c == SQLITE_IOERR;
+}
+
+} // namespace
+
+bool CheckBdeResult(int code, sqlite3* h, QStringList* failures)
+{
+    if (code == SQLITE_OK)
+        return true;
+    const QString message = db::Database::errorOf(h, code).message();
+    if (failures)
+        *failures << message;
+    else
+        ui::MessageBox::error(message, ui::MessageBox::Button::Ok, QStringLiteral("Błąd bazy danych"));
+    return false;
+}
+
+TReindexTables::TReindexTables(QObject* parent)
+    : QObject(parent)
+{
+    for (const db::TableDef& t : db::Schema::tables())
+        m_tableList << t.name;
+}
+
+TReindexTables::~TReindexTables() = default;
+
+void TReindexTables::SetTesting(bool value)
+{
+    if (!value)
+        return;
+    m_testing = true;
+    Execute();
+    m_testing = false;
+}
+
+void TReindexTables::SetTableList(const QStringList& names)
+{
+    m_tableList = names;
+    if (!names.isEmpty())
+        BuildDescriptors();
+}
+
+void TReindexTables::BuildDescriptors()
+{
+    QStringList canonical;
+    for (const QString& n : m_tableList)
+        canonical << db::Schema::canonicalTable(n);
+    m_tableList = canonical;
+    LoadDescriptors();
+}
+
+void TReindexTables::LoadDescriptors()
+{
+    m_descs.clear();
+    for (const QString& n : m_tableList) {
+        auto d = std::make_unique<TTableDescs>();
+        d->Desc = &db::Schema::require(n);
+        d->TableName = d->Desc->name;
+        m_descs.push_back(std::move(d));
+    }
+}
+
+bool TReindexTables::PrepareFiles(sqlite3* h, TTableDescs& t)
+{
+    const QList<QVariantList> found = rows(
+        h, QStringLiteral("SELECT name, sql FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+        {t.TableName});
+    t.Exists = !found.isEmpty();
+    t.SourceFields.clear();
+    t.Rows = 0;
+    if (!t.Exists)
+        return false;
+    t.SourceName = found.first().value(0).toString();
+    t.StoredSql = found.first().value(1).toString();
+    for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA main.table_xinfo(%1)").arg(quoted(t.SourceName))))
+        if (r.value(6).toInt() == 0)
+            t.SourceFields << r.value(1).toString();
+    try {
+        t.Rows = value(h, QStringLiteral("SELECT count(*) FROM main.%1").arg(quoted(t.SourceName))).toLongLong();
+    } catch (const db::DbError&) {
+        t.Rows = -1;   // unreadable: the copy reports it
+    }
+    return true;
+}
+
+QString TReindexTables::CopyPath(const QString& dataFile) { return dataFile + QStringLiteral(".rebuild"); }
+
+void TReindexTables::Change()
+{
+    if (OnChangeProgress)
+        OnChangeProgress();
+}
+
+void TReindexTables::Step(const QString& description)
+{
+    // Six equal steps per table, counted rather than summed so that the end is exact.
+    ++m_steps;
+    Position = qRound(double(m_steps) * MaxProgress / (m_existing * 6.0));
+    Description = description;
+    Change();
+    QCoreApplication::processEvents();
+}
+
+void TReindexTables::Execute()
+{
+    Failures.clear();
+    UpgradeFailed = false;
+    Upgraded = false;
+    m_ran = true;
+    m_existing = 0;
+    Position = 0;
+    Description = QStringLiteral("Inicjacja...");
+    if (OnStartProgress)
+        OnStartProgress();
+    const QString copy = CopyPath(PathName);
+    {
+        ui::WaitCursor wait;
+        std::unique_ptr<maint::Connection> conn;
+        try {
+            // Exclusive from the first read to the close: no other program
+            // reads or writes the file while it is rebuilt.
+            conn = std::make_unique<maint::Connection>(PathName, true, 1000);
+        } catch (const db::DbError& e) {
+            Failures << (e.isBusy() ? busyText() : e.message());
+        }
+        if (conn) {
+            try {
+                RunOn(conn->handle());
+            } catch (const db::DbError& e) {
+                Failures << e.message();
+            } catch (const std::exception& e) {
+                Failures << QString::fromLocal8Bit(e.what());
+            }
+            conn->close();
+        }
+        removeCopy(copy);
+    }
+    QCoreApplication::processEvents();
+    Position = MaxProgress;
+    Change();
+    if (OnEndProgress)
+        OnEndProgress();
+}
+
+// Everything between opening the exclusive connection and closing it.
+void TReindexTables::RunOn(sqlite3* h)
+{
+    const QString copy = CopyPath(PathName);
+    LoadDescriptors();
+    for (auto& d : m_descs)
+        if (PrepareFiles(h, *d))
+            ++m_existing;
+    const QStringList unknown = UnknownStructure(h, true);
+    if (!unknown.isEmpty())
+        throw db::DbError(UnknownStructureText(unknown));
+    if (m_existing == 0)
+        return;
+    m_steps = 0;
+    if (Forced) {
+        try {
+            UpdateDatabase(h);
+        } catch (const db::DbError& e) {
+            UpgradeFailed = true;
+            Failures << QStringLiteral("Aktualizacja struktury tabel nie powiodła się: ") + e.message();
+            return;
+        }
+        Upgraded = true;
+        m_existing = 0;   // the upgrade makes the tables the file lacked
+        for (auto& d : m_descs)
+            if (PrepareFiles(h, *d))
+                ++m_existing;
+    }
+    exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    removeCopy(copy);
+    // The connection may not create files: the copy starts as an empty one.
+    QFile empty(copy);
+    if (!empty.open(QIODevice::WriteOnly))
+        throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
+    empty.close();
+    rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
+    const bool copied = CopyTables(h) && CheckCopy(h);
+    exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
+    if (copied && Failures.isEmpty())
+        ReplaceContent(h);
+}
+
+// First pass: five steps per table, each table in a transaction of its own on the copy.
+bool TReindexTables::CopyTables(sqlite3* h)
+{
+    const QString c = quoted(kCopy);
+    auto endTable = [&](bool ok) {
+        if (sqlite3_get_autocommit(h))
+            return;
+        if (ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return;
+        if (ok)
+            CheckBdeResult(sqlite3_extended_errcode(h), h, &Failures);
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    const int pageSize = value(h, QStringLiteral("PRAGMA main.page_size")).toInt();
+    exec(h, QStringLiteral("PRAGMA %1.page_size=%2").arg(c).arg(pageSize));
+    // A scratch file, dropped whenever something fails: its journal stays in
+    // memory (enough to roll back a failed statement) and nothing is synced.
+    exec(h, QStringLiteral("PRAGMA %1.journal_mode=MEMORY; PRAGMA %1.synchronous=OFF").arg(c));
+    // The file's own marks go over with the content.
+    for (const char* mark : {"application_id", "user_version"}) {
+        const QString m = QString::fromLatin1(mark);
+        exec(h, QStringLiteral("PRAGMA %1.%2=%3").arg(c, m, value(h, QStringLiteral("PRAGMA main.%1").arg(m)).toString()));
+    }
+    for (auto& dp : m_descs) {
+        TTableDescs& t = *dp;
+        if (!t.Exists)
+            continue;
+        const db::TableDef& def = *t.Desc;
+        // One transaction per table: a table that cannot be read spoils only its own.
+        const qsizetype failuresBefore = Failures.size();
+        exec(h, QStringLiteral("BEGIN"));
+        auto guarded = [&](const std::function<void()>& work) {
+            try {
+                work();
+                return true;
+            } catch (const db::DbError& e) {
+                Failures << QStringLiteral("Tabela %1: %2").arg(t.TableName, e.message());
+                return false;
+            }
+        };
+
+        Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+        const bool made = guarded([&] {
+            if (FieldsDescs) {
+                exec(h, def.createTableSql(kCopy));
+            } else {
+                // The file's own definition, made in the copy.
+                QString sql = t.StoredSql;
+                sql.insert(QStringLiteral("CREATE TABLE ").size(), c + QLatin1Char('.'));
+                exec(h, sql);
+            }
+        });
+
+        Step(t.TableName + QStringLiteral(" - Pakowanie tabeli"));
+        bool copied = false;
+        if (made) {
+            QStringList to, from;
+            const QStringList targetFields = FieldsDescs ? def.fieldNames() : t.SourceFields;
+            for (const QString& f : targetFields)
+                for (const QString& s : t.SourceFields)
+                    if (f.compare(s, Qt::CaseInsensitive) == 0) {
+                        to << quoted(f);
+                        const db::FieldDef* d = def.field(f);
+                        from << (FieldsDescs && d ? CopyExpression(*d, s) : quoted(s));
+                    }
+            try {
+                exec(h, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM main.%5")
+                            .arg(c, quoted(def.name), to.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
+                                 quoted(t.SourceName)));
+                copied = true;
+            } catch (const db::DbError& e) {
+                ReportRowFaults(h, t, e);
+            }
+        }
+
+        Step(t.TableName + QStringLiteral(" - Zakładanie indeksów tabeli"));
+        if (copied)
+            guarded([&] {
+                for (const QString& sql : def.createIndexSql(kCopy))
+                    exec(h, sql);
+            });
+
+        Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+        if (copied)
+            guarded([&] { KeepSequence(h, kCopy, def, StoredSequence(h, QStringLiteral("main"), t.SourceName)); });
+
+        Step(t.TableName + QStringLiteral(" - Nadawanie wartości domyślnych"));
+        if (copied) {
+            const qlonglong n = value(h, QStringLiteral("SELECT count(*) FROM %1.%2").arg(c, quoted(def.name))).toLongLong();
+            if (n != t.Rows)
+                Failures << QStringLiteral("Tabela %1: kopia ma %2 zamiast %3.").arg(t.TableName, rowCount(n), rowCount(t.Rows));
+        }
+        endTable(Failures.size() == failuresBefore);
+    }
+
+    // Tables the file lacked are made empty, so the program finds all of them.
+    for (const db::TableDef& def : db::Schema::tables()) {
+        if (!value(h, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(c),
+                   {def.name}).toInt()) {
+            try {
+                exec(h, def.createTableSql(kCopy));
+                for (const QString& sql : def.createIndexSql(kCopy))
+                    exec(h, sql);
+            } catch (const db::DbError& e) {
+                Failures << QStringLiteral("Tabela %1: %2").arg(def.name, e.message());
+            }
+        }
+    }
+    return Failures.isEmpty();
+}
+
+// Wording of a copy that failed: which rule the rows break, and how many.
+void TReindexTables::ReportRowFaults(sqlite3* h, const TTableDescs& t, const db::DbError& error)
+{
+    const QString name = t.TableName;
+    if (unreadable(error)) {
+        Failures << QStringLiteral("Tabela %1: nie można odczytać danych. %2").arg(name, error.message());
+        return;
+    }
+    QStringList found;
+    const db::TableDef& def = *t.Desc;
+    const QString source = QStringLiteral("main.") + quoted(t.SourceName);
+    auto has = [&t](const QString& f) { return t.SourceFields.contains(f, Qt::CaseInsensitive); };
+    try {
+        for (const db::FieldDef& f : def.fields) {
+            const bool required = f.type != db::FieldType::AutoInc && (def.isKeyField(f.name) || f.required);
+            if (!required || !has(f.name) || (def.rowidKey() && def.isKeyField(f.name)))
+                continue;
+            const qlonglong n = value(h, QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NULL").arg(source, quoted(f.name))).toLongLong();
+            if (n > 0)
+                found << QStringLiteral("Tabela %1, pole wymagane %2: puste w %3.")
+                             .arg(name, f.name, inRows(n));
+        }
+        if (std::all_of(def.primaryKey.begin(), def.primaryKey.end(), has)) {
+            QStringList key;
+            for (const QString& k : def.primaryKey)
+                key << quoted(k);
+            const qlonglong n = value(h, QStringLiteral("SELECT coalesce(sum(n), 0) FROM (SELECT count(*) AS n FROM %1 "
+                                                        "GROUP BY %2 HAVING count(*) > 1)")
+                                             .arg(source, key.join(QLatin1Char(','))))
+                                    .toLongLong();
+            if (n > 0)
+                found << QStringLiteral("Tabela %1, klucz (%2): powtórzony, %3.")
+                             .arg(name, def.primaryKey.join(QStringLiteral(", ")), rowCount(n));
+        }
+    } catch (const db::DbError&) {
+        // The reason below says enough.
+    }
+    if (found.isEmpty())
+        found << QStringLiteral("Tabela %1: %2").arg(name, error.message());
+    Failures << found;
+}
+
+// Second pass: the rules of every table, then the whole copy.
+bool TReindexTables::CheckCopy(sqlite3* h)
+{
+    const QString c = quoted(kCopy);
+    for (auto& dp : m_descs) {
+        const TTableDescs& t = *dp;
+        if (!t.Exists)
+            continue;
+        Step(QStringLiteral("Zakładanie więzów integralności"));
+        const db::TableDef& def = *t.Desc;
+        QHash<int, QString> ruleField;
+        for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_list(%2)").arg(c, quoted(def.name))))
+            ruleField.insert(r.value(0).toInt(), r.value(3).toString());
+        QMap<int, QPair<QString, qlonglong>> orphans;   // rule -> master table, rows
+        for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(c, quoted(def.name)))) {
+            auto& o = orphans[r.value(3).toInt()];
+            o.first = r.value(2).toString();
+            ++o.second;
+        }
+        for (auto it = orphans.cbegin(); it != orphans.cend(); ++it) {
+            const QString field = ruleField.value(it.key());
+            const db::ForeignKeyDef* k = def.foreignKeyOn(field);
+            Failures << QStringLiteral("Tabela %1, reguła %2: %3 bez rekordu nadrzędnego w tabeli %4.")
+                            .arg(t.TableName, k ? k->name : field, rowCount(it.value().second), it.value().first);
+        }
+    }
+    const QList<QVariantList> check = rows(h, QStringLiteral("PRAGMA %1.integrity_check").arg(c));
+    if (check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
+        QStringList lines;
+        for (int i = 0; i < std::min<qsizetype>(check.size(), 5); ++i)
+            lines << check[i].value(0).toString();
+        Failures << QStringLiteral("Sprawdzenie kopii wykazało błędy: ") + lines.join(QStringLiteral("; "));
+    }
+    return Failures.isEmpty();
+}
+
+// The verified copy's content goes into the data file in one transaction on
+// the exclusive connection; the data file is never renamed or replaced.
+bool TReindexTables::ReplaceContent(sqlite3* h)
+{
+    const QString copy = CopyPath(PathName);
+    sqlite3* source = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(copy).constData(), &source, SQLITE_OPEN_READONLY, nullptr);
+    if (!CheckBdeResult(rc, source, &Failures)) {
+        sqlite3_close_v2(source);
+        return false;
+    }
+    sqlite3_backup* backup = sqlite3_backup_init(h, "main", source, "main");
+    if (!backup) {
+        CheckBdeResult(sqlite3_extended_errcode(h), h, &Failures);
+        sqlite3_close_v2(source);
+        return false;
+    }
+    rc = sqlite3_backup_step(backup, -1);
+    const int finish = sqlite3_backup_finish(backup);
+    sqlite3_close_v2(source);
+    if (rc != SQLITE_DONE) {
+        CheckBdeResult(rc, h, &Failures);
+        return false;
+    }
+    if (!CheckBdeResult(finish, h, &Failures))
+        return false;
+    // The pages the copy no longer needs are given back to the disk.
+    sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    return true;
+}
