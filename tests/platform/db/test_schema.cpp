@@ -306,6 +306,31 @@ TEST(DataFile, OpeningAFolderWithoutTheDataFileFailsAndCreatesNothing)
     EXPECT_EQ(QFileInfo(dir.path() + "/qwil.db").size(), 4096);
 }
 
+// The engine writes its journal beside the data file: a folder that cannot
+// be written is named as the cause, not the file.
+TEST(DataFile, ReadOnlyFolderIsReportedAsTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/dane";
+    db::createDataFile(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    struct Restore {
+        QString folder;
+        ~Restore() { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    } restore{folder};
+    if (QFileInfo(folder).isWritable())
+        GTEST_SKIP() << "this user may write into any folder (root)";
+    db::Database conn("test-readonly-folder");
+    try {
+        conn.open(folder);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("folderze danych")) << e.what();
+        EXPECT_TRUE(e.message().contains("tylko do odczytu")) << e.what();
+    }
+    EXPECT_FALSE(conn.isOpen());
+}
+
 TEST(DataFile, MakerRefusesToOverwriteAndMakesMissingFolders)
 {
     QTemporaryDir dir;
