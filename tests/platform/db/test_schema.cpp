@@ -55,7 +55,7 @@ QStringList indexColumns(const QString& index)
     QStringList r;
     for (; !q.eof(); q.next())
         if (q.asInt("key") == 1)
-            r << q.asString("name") + " " + q.asString("coll");
+            r << (q.asInt("cid") == -2 ? QStringLiteral("<expression>") : q.asString("name")) + " " + q.asString("coll");
     return r;
 }
 
@@ -94,7 +94,8 @@ TEST_F(DataFolderTest, EveryTableReadsBackAsTheDescriptorSays)
             wanted << i.name;
             QStringList cols2;
             for (int c = 0; c < i.fields.size(); ++c)
-                cols2 << i.fields[c] + " " + (i.collations[c].isEmpty() ? QStringLiteral("BINARY") : i.collations[c]);
+                cols2 << (i.isExpression(c) ? QStringLiteral("<expression>") : i.fields[c]) + " "
+                             + (i.collations[c].isEmpty() ? QStringLiteral("BINARY") : i.collations[c]);
             EXPECT_EQ(indexColumns(i.name), cols2) << i.name.toStdString();
         }
         wanted.sort();
