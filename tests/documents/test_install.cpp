@@ -82,6 +82,7 @@ void runSql(const QString& file, const char* sql)
 {
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &h), SQLITE_OK);
+    db::Database::registerCollations(h);
     EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
     sqlite3_close(h);
 }
@@ -224,4 +225,45 @@ TEST(InstallDocuments, ClearPasswordsAreHashedWhenTheDataFileOpens)
     }
     delete ::Setup;
     ::Setup = previous;
+}
+
+// The hidden windows the start-up builds read nothing until they are used:
+// the program starts quickly on a large data folder, and each window still
+// shows its data the first time it is opened.
+TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
+{
+    TempDataFolder folder(false);
+    runSql(folder.filePath(), "insert into FIRMY (Symbol, Aktywny, Odbiorca, Dostawca) values ('ABC', 'T', 'T', 'F');"
+                              "insert into TOWARY (Indeks, Symbol, jm, VAT_st) values ('T1', 'MŁOTEK', 'szt.', '23');");
+    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
+    TSetup* previous = ::Setup;
+    ::Setup = new TSetup(ini.path());
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        InstallDocuments(startup);
+        ASSERT_TRUE(startup.Start({"qwil"}));
+        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
+        EXPECT_FALSE(TowaryForm->TowaryTable->isOpen());
+        EXPECT_FALSE(DocListForm->FakturaQ->isOpen());
+
+        // Refreshing a window not yet opened leaves it for its first use.
+        FirmyForm->RefreshCustomers();
+        TowaryForm->RefreshGoods();
+        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
+
+        TowaryForm->ShowCatalogue();
+        ASSERT_TRUE(TowaryForm->TowaryTable->isOpen());
+        EXPECT_EQ(TowaryForm->TowaryTable->asString("Symbol"), QString::fromUtf8("MŁOTEK"));
+        FirmyForm->ShowWithFilter(0);
+        ASSERT_TRUE(FirmyForm->FirmyDB->isOpen());
+        EXPECT_EQ(FirmyForm->FirmyDB->asString("Symbol"), "ABC");
+        DocListForm->ShowSavedDocument(1, 0);
+        EXPECT_TRUE(DocListForm->FakturaQ->isOpen());
+        for (QWidget* w : std::initializer_list<QWidget*>{TowaryForm, FirmyForm})
+            w->hide();
+    }
+    delete ::Setup;
+    ::Setup = previous;
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('\n').toStdString();
 }
