@@ -190,17 +190,11 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    const BenchDataOptions dataOptions = BenchDataOptionsFrom(app.arguments());
     Options o;
-    const QStringList args = app.arguments();
-    const BenchDataOptions dataOptions = BenchDataOptionsFrom(args);
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        const QString& a = args[i];
-        const QString& v = args[i + 1];
-        if (a == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else if (a == QLatin1String("--folder"))
-            o.folder = QFileInfo(v).absoluteFilePath();
-    }
+    if (dataOptions.runs)
+        o.runs = dataOptions.runs;
+    o.folder = dataOptions.folder;
 
     QTemporaryDir temp;
     const QString folder = o.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : o.folder;

@@ -52,53 +52,7 @@ int scalar(const QString& sql)
     return q.value(0).toInt();
 }
 
-// One prepared statement on the raw connection, for the bare figures.
-class Raw {
-public:
-    Raw(sqlite3* h, const char* sql)
-    {
-        if (sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-    ~Raw() { sqlite3_finalize(st_); }
-    Raw(const Raw&) = delete;
-    Raw& operator=(const Raw&) = delete;
-    Raw& i(int pos, qint64 v)
-    {
-        sqlite3_bind_int64(st_, pos, v);
-        return *this;
-    }
-    Raw& d(int pos, double v)
-    {
-        sqlite3_bind_double(st_, pos, v);
-        return *this;
-    }
-    Raw& t(int pos, const QString& v)
-    {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_text(st_, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    // Steps to the end; the first column of the first row (0 without one).
-    qint64 run()
-    {
-        qint64 first = 0;
-        bool seen = false;
-        int rc;
-        while ((rc = sqlite3_step(st_)) == SQLITE_ROW)
-            if (!seen) {
-                first = sqlite3_column_int64(st_, 0);
-                seen = true;
-            }
-        if (rc != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
-        sqlite3_reset(st_);
-        return first;
-    }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-};
+using Raw = RawStatement;
 
 void exec(sqlite3* h, const char* sql)
 {
@@ -262,17 +216,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const BenchDataOptions options = BenchDataOptionsFrom(args);
-    int runs = 15;
-    QString chosenFolder;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--folder"))
-            chosenFolder = QFileInfo(args[i + 1]).absoluteFilePath();
-    }
-
+    const int runs = options.runs ? options.runs : 15;
     QTemporaryDir temp;
-    const QString folder = chosenFolder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : chosenFolder;
+    const QString folder = options.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : options.folder;
     TSetup settings(QDir(temp.path()).filePath(QStringLiteral("QWIL.INI")));
     settings.CheckMagazyn = true;
     Setup = &settings;

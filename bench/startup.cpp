@@ -148,19 +148,13 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
-    int runs = 11;
-    QString chosenFolder;
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--folder"))
-            chosenFolder = QFileInfo(args[i + 1]).absoluteFilePath();
-    }
+    const BenchDataOptions options = BenchDataOptionsFrom(args);
+    const int runs = options.runs ? options.runs : 11;
 
     QTemporaryDir temp;
-    const QString folder = chosenFolder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : chosenFolder;
+    const QString folder = options.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : options.folder;
     try {
-        const BenchSeries series = OpenBenchData(folder, BenchDataOptionsFrom(args), [&out](const QString& line) {
+        const BenchSeries series = OpenBenchData(folder, options, [&out](const QString& line) {
             out << line << "\n";
             out.flush();
         });

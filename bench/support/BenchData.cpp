@@ -33,43 +33,7 @@ const char* const kGoods[] = {"ŚRUBA", "NAKRĘTKA", "PODKŁADKA", "KABEL", "PRZ
                               "KLAMKA", "USŁUGA MONTAŻU", "TRANSPORT", "PAPIER"};
 const char* const kRates[] = {"23", "23", "23", "8", "5", "zw"};
 
-// A prepared insert on the raw connection.
-class Insert {
-public:
-    Insert(sqlite3* h, const char* sql)
-    {
-        if (sqlite3_prepare_v2(h, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-    ~Insert() { sqlite3_finalize(stmt_); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-    Insert& i(int pos, qint64 v)
-    {
-        sqlite3_bind_int64(stmt_, pos, v);
-        return *this;
-    }
-    Insert& d(int pos, double v)
-    {
-        sqlite3_bind_double(stmt_, pos, v);
-        return *this;
-    }
-    Insert& t(int pos, const QString& v)
-    {
-        const QByteArray b = v.toUtf8();
-        sqlite3_bind_text(stmt_, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
+using Insert = RawStatement;
 
 void exec(sqlite3* h, const char* sql)
 {
@@ -328,6 +292,49 @@ void build(db::Database& database, const BenchDataOptions& o, const BenchSeries&
 
 } // namespace
 
+RawStatement::RawStatement(sqlite3* h, const char* sql)
+{
+    if (sqlite3_prepare_v2(h, sql, -1, &st_, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(h));
+}
+
+RawStatement::~RawStatement() { sqlite3_finalize(st_); }
+
+RawStatement& RawStatement::i(int pos, qint64 v)
+{
+    sqlite3_bind_int64(st_, pos, v);
+    return *this;
+}
+
+RawStatement& RawStatement::d(int pos, double v)
+{
+    sqlite3_bind_double(st_, pos, v);
+    return *this;
+}
+
+RawStatement& RawStatement::t(int pos, const QString& v)
+{
+    const QByteArray b = v.toUtf8();
+    sqlite3_bind_text(st_, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    return *this;
+}
+
+qint64 RawStatement::run()
+{
+    qint64 first = 0;
+    bool seen = false;
+    int rc;
+    while ((rc = sqlite3_step(st_)) == SQLITE_ROW)
+        if (!seen) {
+            first = sqlite3_column_int64(st_, 0);
+            seen = true;
+        }
+    if (rc != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(st_)));
+    sqlite3_reset(st_);
+    return first;
+}
+
 QString BenchGoodsIndex(int k) { return QStringLiteral("T%1").arg(k, 5, 10, QLatin1Char('0')); }
 
 QString BenchGoodsSymbol(int k) { return QStringLiteral("%1 %2").arg(QString::fromUtf8(kGoods[(k - 1) % 20])).arg(k); }
@@ -353,13 +360,18 @@ BenchDataOptions BenchDataOptionsFrom(const QStringList& arguments)
     BenchDataOptions o;
     for (int i = 1; i + 1 < arguments.size(); ++i) {
         const QString& a = arguments[i];
-        const int v = std::max(1, arguments[i + 1].toInt());
+        const QString& value = arguments[i + 1];
+        const int v = std::max(1, value.toInt());
         if (a == QLatin1String("--docs"))
             o.docs = v;
         else if (a == QLatin1String("--customers"))
             o.customers = v;
         else if (a == QLatin1String("--goods"))
             o.goods = v;
+        else if (a == QLatin1String("--runs"))
+            o.runs = v;
+        else if (a == QLatin1String("--folder"))
+            o.folder = QFileInfo(value).absoluteFilePath();
     }
     return o;
 }

@@ -14,6 +14,7 @@
 #include "platform/db/Schema.h"
 
 #include "support/MessageRecorder.h"
+#include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
@@ -146,9 +147,7 @@ TEST_P(StartupOnABadDataFile, EndsWithAPolishBoxAndLeavesTheFileAsItWas)
     GetParam().make(folder);
     const QByteArray before = readFile(folder + "/qwil.db");
 
-    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder + QStringLiteral("\n"));
-    TSetup* previous = ::Setup;
-    ::Setup = new TSetup(ini.path());
+    SetupScope setup(QStringLiteral("[Database]\nData_path=") + folder + QStringLiteral("\n"));
     MessageRecorder boxes;
     {
         TStartup startup;
@@ -158,8 +157,6 @@ TEST_P(StartupOnABadDataFile, EndsWithAPolishBoxAndLeavesTheFileAsItWas)
         EXPECT_TRUE(startup.Forms().isEmpty());
     }
     EXPECT_FALSE(db::Database::main().isOpen());
-    delete ::Setup;
-    ::Setup = previous;
 
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
@@ -177,9 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Files, StartupOnABadDataFile, ::testing::ValuesIn(kBadF
 TEST(InstallDocuments, FailingWindowEndsTheStartUpWithABox)
 {
     TempDataFolder folder(false);
-    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
-    TSetup* previous = ::Setup;
-    ::Setup = new TSetup(ini.path());
+    SetupScope setup(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
     MessageRecorder boxes;
     {
         TStartup startup;
@@ -194,8 +189,6 @@ TEST(InstallDocuments, FailingWindowEndsTheStartUpWithABox)
         EXPECT_TRUE(startup.Forms().isEmpty());
     }
     EXPECT_FALSE(db::Database::main().isOpen());
-    delete ::Setup;
-    ::Setup = previous;
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("uszkodzony"));
 }
@@ -207,9 +200,7 @@ TEST(InstallDocuments, ClearPasswordsAreHashedWhenTheDataFileOpens)
     TempDataFolder folder(false);
     runSql(folder.filePath(), "insert into Operator (Nazwisko, Imie, Haslo, Aktywny) values ('Nowak', 'Jan', 'tajne', 'T');"
                               "insert into Operator (Nazwisko, Imie, Haslo, Aktywny) values ('Bez', 'Hasła', '', 'T');");
-    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
-    TSetup* previous = ::Setup;
-    ::Setup = new TSetup(ini.path());
+    SetupScope setup(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
     MessageRecorder boxes;
     {
         TStartup startup;
@@ -223,8 +214,6 @@ TEST(InstallDocuments, ClearPasswordsAreHashedWhenTheDataFileOpens)
         EXPECT_TRUE(IsPasswordHash(q.asString("Haslo")));
         EXPECT_TRUE(VerifyPassword("", q.asString("Haslo")));
     }
-    delete ::Setup;
-    ::Setup = previous;
 }
 
 // The hidden windows the start-up builds read nothing until they are used:
@@ -235,9 +224,7 @@ TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
     TempDataFolder folder(false);
     runSql(folder.filePath(), "insert into FIRMY (Symbol, Aktywny, Odbiorca, Dostawca) values ('ABC', 'T', 'T', 'F');"
                               "insert into TOWARY (Indeks, Symbol, jm, VAT_st) values ('T1', 'MŁOTEK', 'szt.', '23');");
-    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
-    TSetup* previous = ::Setup;
-    ::Setup = new TSetup(ini.path());
+    SetupScope setup(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
     MessageRecorder boxes;
     {
         TStartup startup;
@@ -263,7 +250,5 @@ TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
         for (QWidget* w : std::initializer_list<QWidget*>{TowaryForm, FirmyForm})
             w->hide();
     }
-    delete ::Setup;
-    ::Setup = previous;
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('\n').toStdString();
 }
