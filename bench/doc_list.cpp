@@ -1,8 +1,8 @@
 // The document list on a data folder of many years.
 //
-// Builds a data folder (by default 100 000 documents of 1 to 30 lines over
-// ten years, 5 000 customers, 10 000 goods with their stock movements), the
-// documents through the program's own document model, then prints the median
+// On the shared benchmark data folder (by default 100 000 documents of 1 to
+// 20 lines over ten years, 5 000 customers, 10 000 goods with their stock
+// movements, written by bare inserts), prints the median
 // of several runs of: opening the list window, the list on the current month
 // and on "Wszystkie", a symbol filter, a series filter, the paid toggle,
 // saving a 20-line document, and the same list queries as bare SQL on the same
@@ -12,8 +12,9 @@
 //
 // With --folder the data folder is kept there and reused when it already
 // holds a data file.
+#include "BenchData.h"
+
 #include "core/TSetup.h"
-#include "documents/DefaultSeries.h"
 #include "documents/DocList.h"
 #include "documents/Goods.h"
 #include "documents/TDocListFilterForm.h"
@@ -43,7 +44,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -51,9 +51,6 @@ namespace {
 QTextStream out(stdout);
 
 struct Options {
-    int docs = 100000;
-    int customers = 5000;
-    int goods = 10000;
     int runs = 7;
     QString folder;
 };
@@ -79,226 +76,6 @@ double timed(int runs, const std::function<void()>& f)
         t.push_back(ms(timer.nsecsElapsed()));
     }
     return median(t);
-}
-
-// ---------------------------------------------------------------------------
-// Building the data folder
-
-const char* const kNames[] = {"KOWALSKI", "NOWAK", "WIŚNIEWSKI", "WÓJCIK", "KOWALCZYK", "KAMIŃSKI", "LEWANDOWSKI",
-                              "ZIELIŃSKI", "SZYMAŃSKI", "WOŹNIAK", "DĄBROWSKI", "KOZŁOWSKI", "JANKOWSKI", "MAZUR",
-                              "KWIATKOWSKI", "KRAWCZYK", "PIOTROWSKI", "GRABOWSKI", "NOWAKOWSKI", "PAWŁOWSKI",
-                              "MICHALSKI", "NOWICKI", "ADAMCZYK", "DUDEK", "ZAJĄC", "WIECZOREK", "JABŁOŃSKI",
-                              "KRÓL", "MAJEWSKI", "OLSZEWSKI"};
-const char* const kGoods[] = {"ŚRUBA", "NAKRĘTKA", "PODKŁADKA", "KABEL", "PRZEWÓD", "TAŚMA", "KLEJ", "FARBA",
-                              "PĘDZEL", "WAŁEK", "DESKA", "PŁYTA", "PROFIL", "KĄTOWNIK", "ZAWIAS", "ZAMEK",
-                              "KLAMKA", "USŁUGA MONTAŻU", "TRANSPORT", "PAPIER"};
-const char* const kRates[] = {"23", "23", "23", "8", "5", "zw"};
-
-struct Goods {
-    QString indeks, symbol, name, rate;
-    double price;
-};
-
-struct Series {
-    int proForma = 0, vat = 0, vatExport = 0, bills = 0, corrVat = 0, corrBills = 0, user = 0;
-};
-
-Series seedSeries(db::Database& database)
-{
-    Series s;
-    for (const auto& p : SeedDefaultNumberingSeries(database)) {
-        if (p.first == QLatin1String("DomCiagProForma"))
-            s.proForma = p.second;
-        else if (p.first == QLatin1String("DomCiagFakturyVat"))
-            s.vat = p.second;
-        else if (p.first == QLatin1String("DomCiagRachunki"))
-            s.bills = p.second;
-        else if (p.first == QLatin1String("DomCiagKorektyVat"))
-            s.corrVat = p.second;
-        else if (p.first == QLatin1String("DomCiagKorektyRach"))
-            s.corrBills = p.second;
-        else if (p.first == QLatin1String("DomCiagDokUzytk"))
-            s.user = p.second;
-    }
-    db::Query q(database);
-    q.setSql(QStringLiteral("select NumerStylNo from NumeracjaStyl where Nazwa = 'Faktury eksport'"));
-    q.open();
-    if (!q.isEmpty()) {
-        s.vatExport = q.asInt("NumerStylNo");
-        return s;
-    }
-    db::Query ins(database);
-    ins.setSql(QStringLiteral("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
-                              "select max(NumerStylNo) + 1, 'Faktury eksport', 3, 'FE <NM>/<mm>/<rr>', 0 "
-                              "from NumeracjaStyl"));
-    ins.exec();
-    db::Query again(database);
-    again.setSql(QStringLiteral("select NumerStylNo from NumeracjaStyl where Nazwa = 'Faktury eksport'"));
-    again.open();
-    s.vatExport = again.asInt("NumerStylNo");
-    return s;
-}
-
-void build(const Options& o, db::Database& database)
-{
-    std::mt19937 rnd(20240501);
-    auto uniform = [&rnd](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rnd); };
-    QElapsedTimer timer;
-    timer.start();
-    db::Transaction transaction(database);
-
-    // Customers: two letters, a surname and a number.
-    {
-        db::Query q(database);
-        q.setSql(QStringLiteral("insert into FIRMY (Symbol, Adr_nazwa, Adr_kod, Adr_poczta, Adr_ulica, VAT_NIP, "
-                                "Aktywny, Odbiorca, Dostawca) values (:s, :n, '00-950', 'WARSZAWA', :u, :nip, "
-                                "'T', 'T', 'F')"));
-        for (int i = 0; i < o.customers; ++i) {
-            const QString prefix = QString(QChar('A' + uniform(0, 25))) + QChar('A' + uniform(0, 25));
-            const QString name = QString::fromUtf8(kNames[uniform(0, 29)]);
-            q.setParam(QStringLiteral("s"), QStringLiteral("%1 %2 %3").arg(prefix, name).arg(i + 1));
-            q.setParam(QStringLiteral("n"), QStringLiteral("%1 %2 Sp. z o.o.").arg(name, prefix));
-            q.setParam(QStringLiteral("u"), QStringLiteral("ul. Długa %1").arg(uniform(1, 200)));
-            q.setParam(QStringLiteral("nip"), QStringLiteral("%1").arg(1000000000LL + i * 7919LL));
-            q.exec();
-        }
-    }
-
-    // Goods with a stock row and an opening delivery.
-    std::vector<Goods> goods;
-    {
-        db::Query t(database), stock(database), move(database);
-        t.setSql(QStringLiteral("insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, VAT_st) "
-                                "values (:k, :i, :s, :n, 'szt.', :c, :v)"));
-        stock.setSql(QStringLiteral("insert into MAGSTAN (TowarNo, Stan, StanMin, StanMax) values (:k, 0, 0, 0)"));
-        move.setSql(QStringLiteral("insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
-                                   "values (:k, :d, :p, 0, :q, 0)"));
-        const QDate opening = ui::Clock::today().addYears(-10);
-        for (int i = 0; i < o.goods; ++i) {
-            Goods g;
-            g.indeks = QStringLiteral("T%1").arg(i + 1, 5, 10, QLatin1Char('0'));
-            g.symbol = QStringLiteral("%1 %2").arg(QString::fromUtf8(kGoods[i % 20])).arg(i + 1);
-            g.name = QStringLiteral("%1, rozmiar %2").arg(QString::fromUtf8(kGoods[i % 20])).arg(uniform(1, 99));
-            g.rate = QString::fromUtf8(kRates[uniform(0, 5)]);
-            g.price = uniform(100, 99999) / 100.0;
-            t.setParam(QStringLiteral("k"), i + 1);
-            t.setParam(QStringLiteral("i"), g.indeks);
-            t.setParam(QStringLiteral("s"), g.symbol);
-            t.setParam(QStringLiteral("n"), g.name);
-            t.setParam(QStringLiteral("c"), g.price);
-            t.setParam(QStringLiteral("v"), g.rate);
-            t.exec();
-            stock.setParam(QStringLiteral("k"), i + 1);
-            stock.exec();
-            move.setParam(QStringLiteral("k"), i + 1);
-            move.setParam(QStringLiteral("d"), opening);
-            move.setParam(QStringLiteral("p"), i + 1);
-            move.setParam(QStringLiteral("q"), 100000.0);
-            move.exec();
-            goods.push_back(g);
-        }
-    }
-    int pozycja = o.goods;
-    const Series series = seedSeries(database);
-    out << QStringLiteral("  customers and goods: %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
-    out.flush();
-
-    // Documents, in date order over ten years up to today, through the document model.
-    db::Query issue(database);
-    issue.setSql(QStringLiteral("insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
-                                "values (:k, :d, :p, 1, :q, :f)"));
-    const QDate today = ui::Clock::today();
-    const QDate first = today.addYears(-10);
-    const qint64 span = first.daysTo(today);
-    std::vector<int> vatDocs, bills;
-    TDocument doc;
-    for (int i = 0; i < o.docs; ++i) {
-        doc.Clear();
-        doc.ClearItems();
-        const QDate date = first.addDays(span * i / std::max(1, o.docs - 1));
-        const int payer = uniform(1, o.customers);
-        doc.DataWyst = date;
-        doc.DataSprz = date;
-        doc.PlatnoscDni = 14;
-        doc.PlatnoscData = date.addDays(14);
-        doc.PlatnikNo = payer;
-        doc.OdbiorcaNo = payer;
-        doc.OperatorNo = 1;
-        doc.ZaplataCalosc = date.daysTo(today) > 60 ? uniform(0, 99) < 95 : uniform(0, 99) < 30;
-        const int roll = uniform(0, 99);
-        bool stockIssue = true;
-        if (roll < 8) {
-            doc.SaveMode = 0;
-            doc.VAT = true;
-            doc.NumerStylNo = series.proForma;
-            stockIssue = false;
-        } else if (roll < 70) {
-            doc.SaveMode = 3;
-            doc.VAT = true;
-            doc.NumerStylNo = series.vat;
-        } else if (roll < 78) {
-            doc.SaveMode = 3;
-            doc.VAT = true;
-            doc.NumerStylNo = series.vatExport;
-        } else if (roll < 90) {
-            doc.SaveMode = 3;
-            doc.VAT = false;
-            doc.NumerStylNo = series.bills;
-        } else if (roll < 97 && (!vatDocs.empty() || !bills.empty())) {
-            // A correction of an earlier invoice or bill.
-            const bool ofVat = bills.empty() || (!vatDocs.empty() && roll < 95);
-            const std::vector<int>& pool = ofVat ? vatDocs : bills;
-            doc.DocumentNo = pool[uniform(0, int(pool.size()) - 1)];
-            doc.VAT = ofVat;
-            doc.SaveMode = 5;
-            doc.NumerStylNo = ofVat ? series.corrVat : series.corrBills;
-        } else {
-            doc.SaveMode = 8;
-            doc.VAT = true;
-            doc.NumerStylNo = series.user;
-        }
-        const int lines = uniform(1, 30);
-        std::vector<int> used;
-        for (int l = 0; l < lines; ++l) {
-            const int k = uniform(0, o.goods - 1);
-            const Goods& g = goods[k];
-            TSpecItem item;
-            item.Indeks = g.indeks;
-            item.Symbol = g.symbol;
-            item.Nazwa = QStringList{g.name};
-            item.VATst = g.rate;
-            item.CzyVAT = doc.VAT;
-            item.Cena = g.price;
-            item.Ilosc = uniform(1, 20);
-            item.Rabat = uniform(0, 9) == 0 ? 5 : 0;
-            doc.AddItem(item);
-            used.push_back(k);
-        }
-        doc.SaveToTable();
-        if (doc.SaveMode == 3)
-            (doc.VAT ? vatDocs : bills).push_back(doc.DocumentNo);
-        if (stockIssue && doc.SaveMode != 5) {
-            for (size_t l = 0; l < used.size(); ++l) {
-                issue.setParam(QStringLiteral("k"), used[l] + 1);
-                issue.setParam(QStringLiteral("d"), date);
-                issue.setParam(QStringLiteral("p"), ++pozycja);
-                issue.setParam(QStringLiteral("q"), doc.GetItem(int(l) + 1)->Ilosc);
-                issue.setParam(QStringLiteral("f"), payer);
-                issue.exec();
-            }
-        }
-        if ((i + 1) % 10000 == 0) {
-            out << QStringLiteral("  %1 documents: %2 s\n").arg(i + 1).arg(timer.elapsed() / 1000.0, 0, 'f', 1);
-            out.flush();
-        }
-    }
-    db::Query level(database);
-    level.setSql(QStringLiteral("update MAGSTAN set Stan = (select sum(case when Wydanie = 1 then -Ilosc else Ilosc end) "
-                                "from MAGRUCH where MAGRUCH.TowarNo = MAGSTAN.TowarNo)"));
-    level.exec();
-    transaction.commit();
-    out << QStringLiteral("  built in %1 s\n").arg(timer.elapsed() / 1000.0, 0, 'f', 1);
-    out.flush();
 }
 
 // ---------------------------------------------------------------------------
@@ -413,48 +190,26 @@ int main(int argc, char** argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
+    const BenchDataOptions dataOptions = BenchDataOptionsFrom(app.arguments());
     Options o;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& a = args[i];
-        const QString& v = args[i + 1];
-        if (a == QLatin1String("--docs"))
-            o.docs = v.toInt();
-        else if (a == QLatin1String("--customers"))
-            o.customers = v.toInt();
-        else if (a == QLatin1String("--goods"))
-            o.goods = v.toInt();
-        else if (a == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else if (a == QLatin1String("--folder"))
-            o.folder = QFileInfo(v).absoluteFilePath();
-    }
+    if (dataOptions.runs)
+        o.runs = dataOptions.runs;
+    o.folder = dataOptions.folder;
 
     QTemporaryDir temp;
     const QString folder = o.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : o.folder;
-    Setup = new TSetup(QDir(o.folder.isEmpty() ? temp.path() : o.folder).filePath(QStringLiteral("QWIL.INI")));
+    Setup = new TSetup(QDir(temp.path()).filePath(QStringLiteral("QWIL.INI")));
     db::Database& database = db::Database::main();
     try {
-        const bool exists = QFileInfo::exists(db::Database::dataFilePath(folder));
-        if (!exists)
-            db::createDataFile(folder);
-        database.open(folder);
-        if (!exists) {
-            out << QStringLiteral("Building %1 documents, %2 customers, %3 goods in %4\n")
-                       .arg(o.docs)
-                       .arg(o.customers)
-                       .arg(o.goods)
-                       .arg(folder);
+        OpenBenchData(folder, dataOptions, [](const QString& line) {
+            out << line << "\n";
             out.flush();
-            build(o, database);
-        } else {
-            out << QStringLiteral("Reusing %1\n").arg(folder);
-        }
+        });
     } catch (const db::DbError& e) {
         out << "error: " << e.message() << "\n";
         return 1;
-    } catch (const DocumentError& e) {
-        out << "error: " << e.message() << "\n";
+    } catch (const std::exception& e) {
+        out << "error: " << e.what() << "\n";
         return 1;
     }
     sqlite3* h = database.handle();

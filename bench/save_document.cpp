@@ -1,24 +1,26 @@
 // Saving a sales document on a data folder of many years.
 //
-// Builds a data folder (by default 100 000 documents of 1 to 9 lines each
-// over ten years, 5 000 customers, 10 000 goods with their stock levels and a
-// stock movement for every catalogue line) with plain SQL in one transaction,
-// then saves 20-line documents the way the document editor does: the document
-// model's save with a new number of its series followed by the stock issue of
-// its catalogue lines, all in one transaction. Prints the median, the fastest
-// and the slowest of the runs, for a new document and for a saved document
-// saved again keeping its number.
+// On the shared benchmark data folder (by default 100 000 documents over ten
+// years, 5 000 customers, 10 000 goods with stock), saves 20-line documents
+// the way the document editor does: the stock check of its lines against the
+// catalogue, then the document model's save with a new number of its series
+// and the stock issue of its catalogue lines, all in one transaction; then the
+// same document saved again keeping its number. Beside every figure it prints
+// the same reads and writes as bare SQL on the same connection in the same
+// run, and their ratio.
 //
 //   bench_save_document [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 //
 // With --folder the data folder is kept there and reused when it already
-// holds a data file.
+// holds a data file. Run it with --goods 10000 and --goods 100000 to see
+// whether the stock check grows with the catalogue.
+#include "BenchData.h"
+
 #include "core/TSetup.h"
 #include "documents/SaveDocument.h"
 #include "documents/TDocument.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/Schema.h"
 #include "platform/ui/Clock.h"
 
 #include <QCoreApplication>
@@ -40,64 +42,8 @@ namespace {
 
 QTextStream out(stdout);
 
-struct Options {
-    int docs = 100000;
-    int customers = 5000;
-    int goods = 10000;
-    int runs = 15;
-    QString folder;
-};
-
-constexpr int kSeries = 1;
 constexpr int kLinesPerSave = 20;
 constexpr int kTypedLinesPerSave = 4;   // the rest come from the catalogue
-
-// A prepared statement of the filler, on the raw connection.
-class Insert {
-public:
-    Insert(sqlite3* h, const char* sql)
-    {
-        if (sqlite3_prepare_v2(h, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            throw std::runtime_error(sqlite3_errmsg(h));
-    }
-    ~Insert() { sqlite3_finalize(stmt_); }
-    Insert(const Insert&) = delete;
-    Insert& operator=(const Insert&) = delete;
-    Insert& i(int pos, qint64 v)
-    {
-        sqlite3_bind_int64(stmt_, pos, v);
-        return *this;
-    }
-    Insert& d(int pos, double v)
-    {
-        sqlite3_bind_double(stmt_, pos, v);
-        return *this;
-    }
-    Insert& t(int pos, const QByteArray& v)
-    {
-        sqlite3_bind_text(stmt_, pos, v.constData(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    void run()
-    {
-        if (sqlite3_step(stmt_) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(sqlite3_db_handle(stmt_)));
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-void exec(sqlite3* h, const char* sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(h, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string text = error ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(text);
-    }
-}
 
 int scalar(const QString& sql)
 {
@@ -106,143 +52,22 @@ int scalar(const QString& sql)
     return q.value(0).toInt();
 }
 
-QByteArray goodsIndex(int i) { return QByteArray("T") + QByteArray::number(i); }
-QByteArray goodsSymbol(int i) { return QByteArray("TOWAR-") + QByteArray::number(i); }
+using Raw = RawStatement;
 
-// The filler: customers, goods with stock, one numbering series, and the
-// documents with their lines and the stock movements of their catalogue lines.
-void fill(const Options& o)
+void exec(sqlite3* h, const char* sql)
 {
-    sqlite3* h = db::Database::main().handle();
-    std::mt19937 rnd(20240310);
-    QElapsedTimer timer;
-    timer.start();
-    exec(h, "BEGIN IMMEDIATE");
-
-    exec(h, "insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
-            "values (1, 'Faktury VAT', 2, 'FV <NR>/<rrrr>', 0)");
-    {
-        Insert c(h, "insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Adr_kod, Adr_poczta, Adr_prefix, Adr_ulica, "
-                    "VAT_NIP, VAT_status, Blokada, Aktywny, Odbiorca, Dostawca) "
-                    "values (?1, ?2, ?3, '00-950', 'Warszawa', 'ul.', 'Długa 5', ?4, 1, 0, 'T', 'T', 'F')");
-        for (int k = 1; k <= o.customers; ++k)
-            c.i(1, k)
-                .t(2, "FIRMA" + QByteArray::number(k))
-                .t(3, "Firma handlowa nr " + QByteArray::number(k))
-                .t(4, QByteArray::number(5260000000LL + k))
-                .run();
-    }
-    {
-        Insert g(h, "insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, Rabat, VAT_st, SWW, WalutaNo) "
-                    "values (?1, ?2, ?3, ?4, 'szt.', ?5, 0, '23', '-', 1)");
-        Insert s(h, "insert into MAGSTAN (TowarNo, Stan) values (?1, 1000000)");
-        for (int k = 1; k <= o.goods; ++k) {
-            g.i(1, k).t(2, goodsIndex(k)).t(3, goodsSymbol(k)).t(4, "Towar numer " + QByteArray::number(k)).d(5, 1 + k % 500).run();
-            s.i(1, k).run();
-        }
-    }
-
-    Insert head(h, "insert into FAKTURA (DocumentNo, Numer, NumerYear, NumerMonth, NumerStylNo, NumerStr, PlatnikNo, "
-                   "OdbiorcaNo, DataWyst, DataSprz, PlatnoscDni, PlatnoscData, PlatnoscForma, PlatnoscOdWyst, "
-                   "ZaplataCalosc, Waluta, ProForma, VAT, Korekta, UserType, KorektaNo, OperatorNo, CenyNetto, "
-                   "RabatOdCeny, TotalNetto, TotalVAT, TotalBrutto, WalutaTabelaNo, WalutaTabelaData) "
-                   "values (?1, ?2, ?3, 1, 1, ?4, ?5, ?5, ?6, ?6, 14, ?6, 1, 1, 0, 'PLN', 0, 1, 0, 0, 0, 1, 1, 1, "
-                   "?7, ?8, ?9, 1, ?6)");
-    Insert line(h, "insert into FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, SWW, Symbol, jm, Cena, Ilosc, Rabat, "
-                   "VATst, Netto, VAT, Nazwa) values (?1, ?2, 1, ?3, '-', ?4, 'szt.', ?5, ?6, 0, '23', ?7, ?8, ?9)");
-    Insert move(h, "insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) "
-                   "values (?1, ?2, ?3, 1, ?4, ?5)");
-    Insert counter(h, "insert into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth) "
-                      "values (1, ?1, 1, ?2, ?3, 0)");
-
-    struct Line {
-        bool typed = false;
-        int goods = 0;
-        double price = 0, qty = 0;
-    };
-
-    // Ten years up to today, the documents spread evenly and numbered per year.
-    const QDate today = ui::Clock::today();
-    const QDate first = today.addYears(-10);
-    const qint64 span = first.daysTo(today);
-    int numberInYear = 0, year = 0, pozycja = 0, lineCount = 0;
-    QList<QPair<int, int>> years;   // year, last number in it
-    std::vector<Line> body;
-    for (int n = 1; n <= o.docs; ++n) {
-        const QDate date = first.addDays(span * (n - 1) / o.docs);
-        if (date.year() != year) {
-            if (year)
-                years.append({year, numberInYear});
-            year = date.year();
-            numberInYear = 0;
-        }
-        ++numberInYear;
-        const int payer = 1 + static_cast<int>(rnd() % o.customers);
-        const QByteArray day = date.toString(Qt::ISODate).toLatin1();
-
-        body.clear();
-        const int lines = 1 + static_cast<int>(rnd() % 9);
-        double net = 0;
-        for (int p = 0; p < lines; ++p) {
-            Line l;
-            l.typed = rnd() % 4 == 0;
-            l.goods = 1 + static_cast<int>(rnd() % o.goods);
-            l.price = 1 + l.goods % 500;
-            l.qty = 1 + static_cast<int>(rnd() % 10);
-            net += l.price * l.qty;
-            body.push_back(l);
-        }
-        head.i(1, n)
-            .i(2, n)
-            .i(3, numberInYear)
-            .t(4, "FV " + QByteArray::number(numberInYear) + "/" + QByteArray::number(date.year()))
-            .i(5, payer)
-            .t(6, day)
-            .d(7, net)
-            .d(8, net * 0.23)
-            .d(9, net * 1.23)
-            .run();
-        for (int p = 0; p < lines; ++p) {
-            const Line& l = body[p];
-            const double lineNet = l.price * l.qty;
-            line.i(1, n)
-                .i(2, p + 1)
-                .t(3, l.typed ? QByteArray() : goodsIndex(l.goods))
-                .t(4, l.typed ? QByteArray("USLUGA") : goodsSymbol(l.goods))
-                .d(5, l.price)
-                .d(6, l.qty)
-                .d(7, lineNet)
-                .d(8, lineNet * 0.23)
-                .t(9, l.typed ? QByteArray("Usługa") : "Towar numer " + QByteArray::number(l.goods))
-                .run();
-            ++lineCount;
-            if (!l.typed)
-                move.i(1, l.goods).t(2, day).i(3, ++pozycja).d(4, l.qty).i(5, payer).run();
-        }
-    }
-    years.append({year, numberInYear});
-    for (const auto& [y, last] : years)
-        counter.i(1, y).i(2, o.docs).i(3, last).run();
-    exec(h, "COMMIT");
-    exec(h, "ANALYZE");
-    out << QStringLiteral("data folder built in %1 s: %2 documents, %3 lines, %4 stock movements, %5 customers, "
-                          "%6 goods\n")
-               .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
-               .arg(o.docs)
-               .arg(lineCount)
-               .arg(pozycja)
-               .arg(o.customers)
-               .arg(o.goods);
-    out.flush();
+    if (sqlite3_exec(h, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(h));
 }
 
 // A 20-line document for a payer: most lines from the catalogue, some typed.
-void makeDocument(TDocument& doc, int payer, std::mt19937& rnd, int goods)
+void makeDocument(TDocument& doc, int payer, int series, std::mt19937& rnd, int goods)
 {
     doc.Clear();
+    doc.ClearItems();
     doc.PlatnikNo = payer;
     doc.OdbiorcaNo = payer;
-    doc.NumerStylNo = kSeries;
+    doc.NumerStylNo = series;
     doc.DataWyst = ui::Clock::today();
     doc.DataSprz = doc.DataWyst;
     doc.PlatnoscData = doc.DataWyst.addDays(14);
@@ -253,8 +78,8 @@ void makeDocument(TDocument& doc, int payer, std::mt19937& rnd, int goods)
         auto line = std::make_unique<TSpecItem>();
         const int g = 1 + static_cast<int>(rnd() % goods);
         if (p < kLinesPerSave - kTypedLinesPerSave) {
-            line->Indeks = QString::fromLatin1(goodsIndex(g));
-            line->Symbol = QString::fromLatin1(goodsSymbol(g));
+            line->Indeks = BenchGoodsIndex(g);
+            line->Symbol = BenchGoodsSymbol(g);
             line->Nazwa = QStringList{QStringLiteral("Towar numer %1").arg(g)};
         } else {
             line->Symbol = QStringLiteral("USLUGA");
@@ -265,6 +90,94 @@ void makeDocument(TDocument& doc, int payer, std::mt19937& rnd, int goods)
         doc.AddItem(std::move(line));
     }
 }
+
+// The same work as bare SQL: the reads and writes the program makes, each
+// statement prepared once per run.
+struct Bare {
+    sqlite3* h;
+
+    // The stock check: every line looked up in the catalogue by its index and symbol.
+    int check(const TDocument& doc)
+    {
+        Raw find(h, "select Kod_tw from TOWARY where Indeks = ?1 collate PL and Symbol = ?2 collate PL");
+        int found = 0;
+        for (const auto& line : doc.Items)
+            found += find.t(1, line->Indeks).t(2, line->Symbol).run() != 0;
+        return found;
+    }
+
+    void writeLines(const TDocument& doc, qint64 documentNo)
+    {
+        Raw line(h, "insert into FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, SWW, Symbol, jm, Cena, Ilosc, "
+                    "Rabat, VATst, Netto, VAT, Nazwa) values (?1, ?2, 1, ?3, '', ?4, 'szt.', ?5, ?6, 0, '23', ?7, ?8, ?9)");
+        int p = 0;
+        for (const auto& l : doc.Items)
+            line.i(1, documentNo)
+                .i(2, ++p)
+                .t(3, l->Indeks)
+                .t(4, l->Symbol)
+                .d(5, l->Cena)
+                .d(6, l->Ilosc)
+                .d(7, l->GetNet())
+                .d(8, l->GetVAT())
+                .t(9, l->Nazwa.join(QLatin1Char('\n')))
+                .run();
+    }
+
+    // A new numbered document with its stock issue, in one transaction.
+    qint64 saveNew(const TDocument& doc, const std::vector<int>& goodsKeys)
+    {
+        exec(h, "BEGIN IMMEDIATE");
+        const QDate day = doc.DataWyst;
+        Raw(h, "select BreakStyle from NumeracjaStyl where NumerStylNo = ?1").i(1, doc.NumerStylNo).run();
+        Raw(h, "select NbrTotal from LastNumbers where NumerStylNo = ?1 and YearVal = ?2 and MonthVal = 1")
+            .i(1, doc.NumerStylNo).i(2, day.year()).run();
+        const qint64 total = Raw(h, "select max(NbrTotal) from LastNumbers where NumerStylNo = ?1").i(1, doc.NumerStylNo).run() + 1;
+        const qint64 inYear = Raw(h, "select max(NbrYear) from LastNumbers where NumerStylNo = ?1 and YearVal = ?2")
+                                  .i(1, doc.NumerStylNo).i(2, day.year()).run() + 1;
+        Raw(h, "update LastNumbers set NbrTotal = ?1, NbrYear = ?2 where NumerStylNo = ?3 and YearVal = ?4 and MonthVal = 1")
+            .i(1, total).i(2, inYear).i(3, doc.NumerStylNo).i(4, day.year()).run();
+        Raw(h, "select NumerPicture from NumeracjaStyl where NumerStylNo = ?1").i(1, doc.NumerStylNo).run();
+        Raw(h, "insert into FAKTURA (Numer, NumerYear, NumerMonth, NumerStylNo, NumerStr, PlatnikNo, OdbiorcaNo, "
+               "DataWyst, DataSprz, PlatnoscData, PlatnoscDni, Waluta, ProForma, VAT, Korekta, UserType, CenyNetto, "
+               "RabatOdCeny, TotalNetto, TotalVAT, TotalBrutto, WalutaTabelaNo, WalutaTabelaData) "
+               "values (?1, ?2, 1, ?3, ?4, ?5, ?5, ?6, ?6, ?7, 14, 'PLN', 0, 1, 0, 0, 1, 1, ?8, ?9, ?10, 1, ?6)")
+            .i(1, total).i(2, inYear).i(3, doc.NumerStylNo)
+            .t(4, QStringLiteral("FV %1/%2").arg(inYear).arg(day.year()))
+            .i(5, doc.PlatnikNo).t(6, day.toString(Qt::ISODate)).t(7, doc.PlatnoscData.toString(Qt::ISODate))
+            .d(8, doc.TotalNet()).d(9, doc.TotalVAT()).d(10, doc.TotalGross())
+            .run();
+        const qint64 documentNo = sqlite3_last_insert_rowid(h);
+        writeLines(doc, documentNo);
+        Raw next(h, "select max(Pozycja) from MAGRUCH");
+        Raw move(h, "insert into MAGRUCH (TowarNo, Data, Pozycja, Wydanie, Ilosc, FirmaNo) values (?1, ?2, ?3, 1, ?4, ?5)");
+        Raw level(h, "update MAGSTAN set Stan = coalesce(Stan, 0) - ?1 where TowarNo = ?2");
+        for (size_t i = 0; i < goodsKeys.size(); ++i) {
+            if (goodsKeys[i] == -1)
+                continue;
+            const double qty = doc.Items[i]->Ilosc;
+            move.i(1, goodsKeys[i]).t(2, day.toString(Qt::ISODate)).i(3, next.run() + 1).d(4, qty).i(5, doc.PlatnikNo).run();
+            level.d(1, qty).i(2, goodsKeys[i]).run();
+        }
+        exec(h, "COMMIT");
+        return documentNo;
+    }
+
+    // The saved document written again keeping its number.
+    void saveAgain(const TDocument& doc, qint64 documentNo)
+    {
+        exec(h, "BEGIN IMMEDIATE");
+        Raw(h, "select NumerYear, NumerMonth, NumerStylNo from FAKTURA where DocumentNo = ?1").i(1, documentNo).run();
+        Raw(h, "update FAKTURA set PlatnikNo = ?1, OdbiorcaNo = ?1, DataWyst = ?2, DataSprz = ?2, TotalNetto = ?3, "
+               "TotalVAT = ?4, TotalBrutto = ?5 where DocumentNo = ?6")
+            .i(1, doc.PlatnikNo).t(2, doc.DataWyst.toString(Qt::ISODate))
+            .d(3, doc.TotalNet()).d(4, doc.TotalVAT()).d(5, doc.TotalGross()).i(6, documentNo)
+            .run();
+        Raw(h, "delete from FAKSPEC where DocumentNo = ?1").i(1, documentNo).run();
+        writeLines(doc, documentNo);
+        exec(h, "COMMIT");
+    }
+};
 
 struct Figures {
     double median = 0, fastest = 0, slowest = 0;
@@ -277,34 +190,23 @@ Figures figures(std::vector<double> t)
     return {n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2, t.front(), t.back()};
 }
 
-void print(const char* what, const Figures& f, int runs)
+void print(const char* what, const std::vector<double>& program, const std::vector<double>& bare)
 {
-    out << QStringLiteral("%1: median %2 ms (fastest %3 ms, slowest %4 ms, %5 runs)\n")
+    const Figures p = figures(program), b = figures(bare);
+    out << QStringLiteral("%1\n    program %2 ms (fastest %3, slowest %4)   bare SQL %5 ms   x%6\n")
                .arg(QLatin1String(what))
-               .arg(f.median, 0, 'f', 2)
-               .arg(f.fastest, 0, 'f', 2)
-               .arg(f.slowest, 0, 'f', 2)
-               .arg(runs);
+               .arg(p.median, 0, 'f', 3)
+               .arg(p.fastest, 0, 'f', 3)
+               .arg(p.slowest, 0, 'f', 3)
+               .arg(b.median, 0, 'f', 3)
+               .arg(p.median / b.median, 0, 'f', 2);
 }
 
-Options parse(const QStringList& args)
+double since(QElapsedTimer& timer)
 {
-    Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        const QString& a = args[i];
-        const QString& v = args[i + 1];
-        if (a == QLatin1String("--docs"))
-            o.docs = std::max(1, v.toInt());
-        else if (a == QLatin1String("--customers"))
-            o.customers = std::max(1, v.toInt());
-        else if (a == QLatin1String("--goods"))
-            o.goods = std::max(1, v.toInt());
-        else if (a == QLatin1String("--runs"))
-            o.runs = std::max(1, v.toInt());
-        else if (a == QLatin1String("--folder"))
-            o.folder = v;
-    }
-    return o;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    return ms;
 }
 
 } // namespace
@@ -312,67 +214,77 @@ Options parse(const QStringList& args)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const Options o = parse(app.arguments());
-
+    const QStringList args = app.arguments();
+    const BenchDataOptions options = BenchDataOptionsFrom(args);
+    const int runs = options.runs ? options.runs : 15;
     QTemporaryDir temp;
-    const QString folder = o.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : o.folder;
-    const bool reuse = QFileInfo::exists(db::Database::dataFilePath(folder));
+    const QString folder = options.folder.isEmpty() ? QDir(temp.path()).filePath(QStringLiteral("dane")) : options.folder;
     TSetup settings(QDir(temp.path()).filePath(QStringLiteral("QWIL.INI")));
     settings.CheckMagazyn = true;
     Setup = &settings;
 
     int result = 0;
     try {
-        if (!reuse) {
-            QDir().mkpath(folder);
-            db::createDataFile(folder);
-        }
-        db::Database::main().open(folder);
-        if (!reuse)
-            fill(o);
-        else
-            out << QStringLiteral("data folder reused: %1 documents\n")
-                       .arg(scalar(QStringLiteral("select count(*) from FAKTURA")));
+        const BenchSeries series = OpenBenchData(folder, options, [](const QString& line) {
+            out << line << "\n";
+            out.flush();
+        });
         const int customers = scalar(QStringLiteral("select count(*) from FIRMY"));
         const int goods = scalar(QStringLiteral("select count(*) from TOWARY"));
+        out << QStringLiteral("%1 documents, %2 goods; median of %3 runs\n")
+                   .arg(scalar(QStringLiteral("select count(*) from FAKTURA")))
+                   .arg(goods)
+                   .arg(runs);
+        Bare bare{db::Database::main().handle()};
 
         std::mt19937 rnd(7);
         TDocument doc;
-        std::vector<double> check, fresh, again;
-        for (int run = 0; run <= o.runs; ++run) {
-            makeDocument(doc, 1 + static_cast<int>(rnd() % customers), rnd, goods);
+        std::vector<double> check, fresh, again, bareCheck, bareFresh, bareAgain;
+        for (int run = 0; run <= runs; ++run) {
+            makeDocument(doc, 1 + static_cast<int>(rnd() % customers), series.vat, rnd, goods);
             doc.SaveMode = 3;   // a new numbered document, as "Numerowany - Dokument"
             QElapsedTimer timer;
             timer.start();
-            // The stock check the editor makes before the save.
             if (LinesMissingFromCatalogue(doc).size() != kTypedLinesPerSave)
                 throw std::runtime_error("the stock check missed catalogue lines");
-            const double checked = timer.nsecsElapsed() / 1e6;
-            timer.restart();
+            const double checked = since(timer);
             SaveDocumentWithStock(doc, IssueDocumentStock);
-            const double first = timer.nsecsElapsed() / 1e6;
-
+            const double first = since(timer);
             doc.SaveMode = 4;   // saved again keeping its number
-            timer.restart();
             SaveDocumentWithStock(doc, {});
-            const double second = timer.nsecsElapsed() / 1e6;
+            const double second = since(timer);
+
+            // The same work as bare SQL; the goods keys of the stock issue are
+            // taken before the clock starts.
+            const std::vector<int> keys = CatalogueKeysOfLines(doc);
+            timer.restart();
+            if (bare.check(doc) != kLinesPerSave - kTypedLinesPerSave)
+                throw std::runtime_error("the bare stock check missed catalogue lines");
+            const double bareChecked = since(timer);
+            const qint64 documentNo = bare.saveNew(doc, keys);
+            const double bareFirst = since(timer);
+            bare.saveAgain(doc, documentNo);
+            const double bareSecond = since(timer);
             if (run > 0) {   // the first run warms the caches up
                 check.push_back(checked);
                 fresh.push_back(first);
                 again.push_back(second);
+                bareCheck.push_back(bareChecked);
+                bareFresh.push_back(bareFirst);
+                bareAgain.push_back(bareSecond);
             }
         }
-        out << QStringLiteral("documents now: %1; last number: %2\n")
-                   .arg(scalar(QStringLiteral("select count(*) from FAKTURA")))
-                   .arg(doc.NumerStr);
-        print("stock check of a 20-line document (before the save)", figures(check), o.runs);
-        print("new 20-line document, numbered, with its stock issue", figures(fresh), o.runs);
-        print("the same document saved again keeping its number", figures(again), o.runs);
+        std::vector<double> checkAndSave, bareCheckAndSave;
+        for (size_t i = 0; i < check.size(); ++i) {
+            checkAndSave.push_back(check[i] + fresh[i]);
+            bareCheckAndSave.push_back(bareCheck[i] + bareFresh[i]);
+        }
+        print("stock check of a 20-line document (before the save)", check, bareCheck);
+        print("new 20-line document, numbered, with its stock issue", fresh, bareFresh);
+        print("stock check plus the new document", checkAndSave, bareCheckAndSave);
+        print("the same document saved again keeping its number", again, bareAgain);
     } catch (const db::DbError& e) {
         out << QStringLiteral("database error: %1\n").arg(e.message());
-        result = 1;
-    } catch (const DocumentError& e) {
-        out << QStringLiteral("document error: %1\n").arg(e.message());
         result = 1;
     } catch (const std::exception& e) {
         out << QStringLiteral("error: %1\n").arg(QString::fromUtf8(e.what()));

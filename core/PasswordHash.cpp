@@ -1,5 +1,8 @@
 #include "core/PasswordHash.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -89,4 +92,27 @@ bool VerifyPassword(const QString& password, const QString& stored)
     if (stored.startsWith(Scheme + QLatin1Char('$')))
         return false;   // a damaged hash never matches anything
     return SameBytes(password.toUtf8(), stored.toUtf8());
+}
+
+void HashClearPasswords(db::Database& database)
+{
+    db::Query read(database);
+    read.setSql(QStringLiteral("SELECT UserNo, Haslo FROM Operator"));
+    read.open();
+    QList<QPair<int, QString>> clear;
+    for (; !read.eof(); read.next())
+        if (!IsPasswordHash(read.asString(QStringLiteral("Haslo"))))
+            clear.append({read.asInt(QStringLiteral("UserNo")), read.asString(QStringLiteral("Haslo"))});
+    read.close();
+    if (clear.isEmpty())
+        return;
+    db::Transaction transaction(database);
+    db::Query update(database);
+    update.setSql(QStringLiteral("UPDATE Operator SET Haslo = :Haslo WHERE UserNo = :UserNo"));
+    for (const auto& [userNo, password] : clear) {
+        update.setParam(QStringLiteral("Haslo"), HashPassword(password));
+        update.setParam(QStringLiteral("UserNo"), userNo);
+        update.exec();
+    }
+    transaction.commit();
 }

@@ -3,6 +3,8 @@
 // "pbkdf2-sha256$<iterations>$<salt base64>$<hash base64>".
 #include <QString>
 
+namespace db { class Database; }
+
 // Iterations for new hashes; slow enough to make guessing expensive.
 constexpr int PasswordHashIterations = 600000;
 // Widest text HashPassword produces (the Haslo column must hold it).
@@ -21,3 +23,8 @@ bool VerifyPassword(const QString& password, const QString& stored);
 
 // True when `stored` is in the hash format (not a left-over clear password).
 bool IsPasswordHash(const QString& stored);
+
+// Replaces every operator password still in the clear (left from older data)
+// by its hash, in one transaction. Run whenever a data file is opened, so no
+// clear password waits on disk for its operator's next login.
+void HashClearPasswords(db::Database& database);

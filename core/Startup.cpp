@@ -3,6 +3,7 @@
 #include "core/DataFolder.h"
 #include "core/InfoDistForm.h"
 #include "core/ProgressInfoForm.h"
+#include "core/PasswordHash.h"
 #include "core/Paths.h"
 #include "core/SplashForm.h"
 #include "core/TConfigForm.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 TStartup::TStartup()
 {
@@ -46,9 +48,7 @@ void TStartup::InstallCoreWindows(TMainForm& form)
 
 TStartup::~TStartup()
 {
-    for (int i = static_cast<int>(m_forms.size()) - 1; i >= 0; --i)
-        delete m_forms[i].data();
-    m_forms.clear();
+    FreeForms();
     if (frmSplash)
         delete frmSplash;
     if (m_ownsSetup)
@@ -133,28 +133,59 @@ bool TStartup::Start(const QStringList& arguments)
 
     // No window is made on a connection that does not work.
     const QString folder = DataFolder();
-    try {
-        db::Database::main().open(folder);
-    } catch (const db::DbError& e) {
-        delete splash;
-        ui::MessageBox::error(DataFolderErrorText(folder, e.message()), ui::MessageBox::Button::Ok,
+    const auto refuse = [this, &folder](const std::exception& e) {
+        FreeForms();
+        delete frmSplash;   // its destructor clears the pointer
+        db::Database::main().closeAll();
+        ui::MessageBox::error(DataFolderErrorText(folder, QString::fromUtf8(e.what())), ui::MessageBox::Button::Ok,
                               TMainForm::ApplicationTitle());
         return false;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const auto stepDone = [this, &clock](const QString& step) {
+        if (onStepDone)
+            onStepDone(step, clock.nsecsElapsed());
+        clock.restart();
+    };
+    try {
+        db::Database::main().open(folder);
+        HashClearPasswords(db::Database::main());
+        stepDone(QStringLiteral("data file"));
+    } catch (const std::exception& e) {
+        return refuse(e);
     }
 
-    for (const QString& name : FormOrder()) {
-        if (name == QLatin1String("MainForm")) {
-            m_forms << new TMainForm;
-            splash->CloseWhenShown(MainForm);
-            continue;
+    // A window that fails to read its data (a damaged page) ends the program
+    // with the reason shown, never with an escaped exception.
+    try {
+        for (const QString& name : FormOrder()) {
+            if (name == QLatin1String("MainForm")) {
+                m_forms << new TMainForm;
+                splash->CloseWhenShown(MainForm);
+                stepDone(name);
+                continue;
+            }
+            if (const auto it = m_factories.constFind(name); it != m_factories.constEnd()) {
+                if (QObject* form = (*it)())
+                    m_forms << form;
+                stepDone(name);
+            }
         }
-        if (const auto it = m_factories.constFind(name); it != m_factories.constEnd())
-            if (QObject* form = (*it)())
-                m_forms << form;
+        for (const auto& hook : m_hooks)
+            hook(*MainForm);
+        stepDone(QStringLiteral("menu hooks"));
+    } catch (const std::exception& e) {
+        return refuse(e);
     }
-    for (const auto& hook : m_hooks)
-        hook(*MainForm);
     return true;
+}
+
+void TStartup::FreeForms()
+{
+    for (int i = static_cast<int>(m_forms.size()) - 1; i >= 0; --i)
+        delete m_forms[i].data();
+    m_forms.clear();
 }
 
 int TStartup::Run(QApplication& app)

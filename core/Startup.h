@@ -34,6 +34,9 @@ public:
     bool hasFactory(const QString& formName) const { return m_factories.contains(formName); }
     // Runs once every form exists: menu actions and the main window's other hooks.
     void addMainFormHook(std::function<void(TMainForm&)> hook);
+    // Told how long each step of Start took (opening the data file, each form,
+    // the hooks), for measuring the start-up.
+    std::function<void(const QString& step, qint64 nanoseconds)> onStepDone;
 
     // Everything short of the event loop. False when the program must end at
     // once (the data folder could not be opened; the reason has been shown).
@@ -53,6 +56,8 @@ public:
     static QString DataFolderErrorText(const QString& folder, const QString& reason);
 
 private:
+    void FreeForms();
+
     QHash<QString, Factory> m_factories;
     QList<std::function<void(TMainForm&)>> m_hooks;
     QList<QPointer<QObject>> m_forms;

@@ -1,5 +1,7 @@
 #include "core/TMainForm.h"
 
+#include "core/PasswordHash.h"
+
 #include "core/DataFolder.h"
 #include "core/DbUtil.h"
 #include "core/Paths.h"
@@ -570,8 +572,9 @@ void TMainForm::AfterBackUp()
             d.open(folder);
             emit d.reopened();
         }
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message());
+        HashClearPasswords(d);   // a restored file may hold passwords from older data
+    } catch (const std::exception& e) {
+        ui::MessageBox::error(QString::fromUtf8(e.what()));
         return;
     }
     if (BackUpSucceeded) {

@@ -170,11 +170,18 @@ bool DocListFewPayers(db::Database& database, const QString& symbol)
     const QString pattern = DocListSymbolPattern(symbol, &wildcard);
     if (!wildcard)
         return true;
+    db::Query total(database);
+    total.add(QStringLiteral("select count(*) as Total from Firmy"));
+    total.open();
+    const int limit = total.asInt(QStringLiteral("Total")) / 20;
+    // Counting stops one past the limit: a broad pattern does not read the
+    // whole customer file to learn that it matches many.
     db::Query q(database);
-    q.add(QStringLiteral("select count(*) as Total, sum(Symbol like :Symbol) as Matching from Firmy"));
+    q.add(QStringLiteral("select count(*) as Matching from (select 1 from Firmy where Symbol like :Symbol limit :Cap)"));
     q.setParam(QStringLiteral("Symbol"), pattern);
+    q.setParam(QStringLiteral("Cap"), limit + 1);
     q.open();
-    return q.asInt(QStringLiteral("Matching")) * 20 <= q.asInt(QStringLiteral("Total"));
+    return q.asInt(QStringLiteral("Matching")) <= limit;
 }
 
 void RemoveTrailingAnd(QStringList& lines)

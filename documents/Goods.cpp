@@ -2,6 +2,7 @@
 
 #include "core/DbUtil.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/db/Statement.h"
 
 namespace {
@@ -39,20 +40,30 @@ void setLevel(int towarNo, double level)
 
 } // namespace
 
+// The catalogue's look-up index holds the trimmed index and symbol without
+// case; the query spells them as the index does so that it is used.
+QString GoodsKeyFinder::sql()
+{
+    return QStringLiteral("select Kod_tw from TOWARY where %1 = :i collate PLNOCASE and %2 = :s collate PLNOCASE "
+                          "order by Indeks collate PL, Symbol collate PL, Kod_tw limit 1")
+        .arg(db::trimmedExpression(QStringLiteral("Indeks")), db::trimmedExpression(QStringLiteral("Symbol")));
+}
+
+GoodsKeyFinder::GoodsKeyFinder() : st_(std::make_unique<db::Statement>(mainDb(), sql())) {}
+
+GoodsKeyFinder::~GoodsKeyFinder() = default;
+
+int GoodsKeyFinder::find(const QString& indeks, const QString& symbol)
+{
+    st_->reset();
+    st_->bind(1, indeks.trimmed());
+    st_->bind(2, symbol.trimmed());
+    return st_->step() ? st_->column(0).toInt() : -1;
+}
+
 int FindGoodsKey(const QString& indeks, const QString& symbol)
 {
-    // Only the catalogue's own index is read (it covers both fields); the
-    // blanks are given as a parameter so that they are not rebuilt per row.
-    db::Statement st(mainDb(),
-                     QStringLiteral("select Kod_tw from TOWARY "
-                                    "where upper(trim(Symbol, :blanks)) = :s and upper(trim(Indeks, :blanks)) = :i "
-                                    "order by Indeks collate PL, Symbol collate PL, Kod_tw limit 1"));
-    QVariantMap params;
-    params.insert(QStringLiteral("blanks"), QString::fromLatin1(kTrimSet));
-    params.insert(QStringLiteral("s"), symbol.trimmed().toUpper());
-    params.insert(QStringLiteral("i"), indeks.trimmed().toUpper());
-    st.bindByName(params);
-    return st.step() ? st.column(0).toInt() : -1;
+    return GoodsKeyFinder().find(indeks, symbol);
 }
 
 double StockLevel(int towarNo)

@@ -7,13 +7,30 @@
 #include <QDate>
 #include <QString>
 
+#include <memory>
+
+namespace db { class Statement; }
+
 // Text of a movement that names no customer.
 inline const char* const kDostawaTowaru = "DOSTAWA TOWARU";
 
 // Kod_tw of the first goods, in the catalogue's default order (index, symbol),
-// whose index and symbol equal the given ones, each trimmed and upper-cased
+// whose index and symbol equal the given ones, each trimmed, without regard to case
 // (Polish letters included); -1 when none.
 int FindGoodsKey(const QString& indeks, const QString& symbol);
+
+// The same look-up for many lines, on one prepared statement.
+class GoodsKeyFinder
+{
+public:
+    GoodsKeyFinder();
+    ~GoodsKeyFinder();
+    int find(const QString& indeks, const QString& symbol);
+    static QString sql();
+
+private:
+    std::unique_ptr<db::Statement> st_;
+};
 
 // The stock level of the goods; 0 when it has no stock row.
 double StockLevel(int towarNo);

@@ -62,11 +62,14 @@ void wireHooks()
 
 void InstallDocuments(TStartup& startup)
 {
-    startup.setFactory(QStringLiteral("FirmyForm"), [] { return new TFirmyForm(MainForm); });
+    // Hidden at start-up: their tables open when they are first used.
+    startup.setFactory(QStringLiteral("FirmyForm"),
+                       [] { return new TFirmyForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); });
     startup.setFactory(QStringLiteral("SpecEditForm"), [] { return SpecEditForm = new TSpecEditForm(MainForm); });
-    startup.setFactory(QStringLiteral("TowaryForm"), [] { return new TTowaryForm(MainForm); });
+    startup.setFactory(QStringLiteral("TowaryForm"),
+                       [] { return new TTowaryForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); });
     startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
-    startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm); });
+    startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm, false); });
     startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); });
     startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); });
     startup.addMainFormHook([](TMainForm& m) {

@@ -60,10 +60,7 @@ QString dateToken(const QString& token, const QDate& date)
     if (token == QLatin1String("c") || token == QLatin1String("ddddd"))
         return ui::formatDate(date);
     if (token == QLatin1String("dddddd"))
-        return QStringLiteral("%1 %2 %3")
-            .arg(date.day())
-            .arg(ui::monthName(date.month()))
-            .arg(QString::number(date.year()).rightJustified(4, QLatin1Char('0')));
+        return ui::formatLongDate(date);
     if (token == QLatin1String("dddd"))
         return ui::dayName(date);
     if (token == QLatin1String("ddd"))

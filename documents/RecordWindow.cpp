@@ -84,8 +84,26 @@ void TRecordWindow::SetPickButtons(bool picking)
     btnAnuluj->setVisible(picking);
 }
 
+void TRecordWindow::OpenTablesWhen(Tables when, std::function<void()> open)
+{
+    if (when == Tables::OpenNow)
+        open();
+    else
+        m_openTables = std::move(open);
+}
+
+void TRecordWindow::EnsureTablesOpen()
+{
+    if (!m_openTables)
+        return;
+    const auto open = std::move(m_openTables);
+    m_openTables = nullptr;
+    open();
+}
+
 int TRecordWindow::ExecPick(const std::function<void()>& prepare)
 {
+    EnsureTablesOpen();
     if (isVisible() && !isModal())
         hide();
     SetPickButtons(true);

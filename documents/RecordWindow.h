@@ -50,6 +50,12 @@ public:
 
     bool IsPicking() const { return m_picking; }
 
+    // A window built at start-up but hidden opens its tables when first
+    // shown or picked from, not while the program starts.
+    enum class Tables { OpenNow, OpenOnFirstUse };
+    // Opens the tables now when they were left for later.
+    void EnsureTablesOpen();
+
     QPushButton* btnDrukuj = nullptr;
     QPushButton* btnZamknij = nullptr;
     QPushButton* btnUzyj = nullptr;
@@ -80,5 +86,12 @@ protected:
     // The list on the left beside the record on the right, the record wider.
     QSplitter* SplitListAndRecord(QWidget* list, QWidget* record);
 
+    // Opens the tables at once, or keeps `open` for the first use.
+    void OpenTablesWhen(Tables when, std::function<void()> open);
+    bool TablesPending() const { return bool(m_openTables); }
+
     bool m_picking = false;
+
+private:
+    std::function<void()> m_openTables;
 };

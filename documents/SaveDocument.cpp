@@ -2,10 +2,8 @@
 
 #include "documents/Goods.h"
 #include "platform/db/Database.h"
-#include "platform/db/Statement.h"
 
 #include <QHash>
-#include <QSet>
 #include <cmath>
 
 int SaveModeFor(bool isNew, bool proForma, bool userType, bool korekta, int choice)
@@ -54,45 +52,18 @@ QString GeneralNumber(double value, int digits)
 
 std::vector<int> CatalogueKeysOfLines(const TDocument& doc)
 {
-    // A scan of the catalogue per line would make a long document slow to save
-    // on a large catalogue: every line's key is looked for in one scan.
-    const QChar separator(0x1f);
     std::vector<int> keys(doc.Items.size(), -1);
-    QHash<QString, QList<int>> wanted;   // index and symbol as compared -> lines
+    if (doc.Items.empty())
+        return keys;
+    GoodsKeyFinder finder;
+    QHash<QPair<QString, QString>, int> found;   // a key repeated in the document is looked up once
     for (size_t i = 0; i < doc.Items.size(); ++i) {
         const TSpecItem& line = *doc.Items[i];
-        wanted[line.Indeks.trimmed().toUpper() + separator + line.Symbol.trimmed().toUpper()] << static_cast<int>(i);
-    }
-    if (wanted.isEmpty())
-        return keys;
-
-    // The index alone narrows the scan; the symbol is compared on what is left.
-    QSet<QString> indexes;
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        indexes << it.key().section(separator, 0, 0);
-    const QString trimSet = QStringLiteral("' ' || char(9) || char(10) || char(13)");
-    QStringList indexParams, keyParams;
-    for (int i = 0; i < indexes.size(); ++i)
-        indexParams << QStringLiteral("?%1").arg(i + 1);
-    for (int i = 0; i < wanted.size(); ++i)
-        keyParams << QStringLiteral("?%1").arg(indexes.size() + i + 1);
-    db::Statement st(db::Database::main(),
-                     QStringLiteral("select Kod_tw, upper(trim(Indeks, %1)) || char(31) || upper(trim(Symbol, %1)) as k "
-                                    "from TOWARY where upper(trim(Indeks, %1)) in (%2) and k in (%3) "
-                                    "order by Indeks collate PL, Symbol collate PL, Kod_tw")
-                         .arg(trimSet, indexParams.join(QLatin1String(", ")), keyParams.join(QLatin1String(", "))));
-    int position = 0;
-    for (const QString& index : indexes)
-        st.bind(++position, index);
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it)
-        st.bind(++position, it.key());
-    while (st.step() && !wanted.isEmpty()) {
-        const auto found = wanted.find(st.column(1).toString());
-        if (found == wanted.end())
-            continue;   // a later goods of a key already found
-        for (int line : found.value())
-            keys[line] = st.column(0).toInt();
-        wanted.erase(found);
+        const QPair<QString, QString> key(line.Indeks.trimmed().toUpper(), line.Symbol.trimmed().toUpper());
+        auto it = found.find(key);
+        if (it == found.end())
+            it = found.insert(key, finder.find(line.Indeks, line.Symbol));
+        keys[i] = it.value();
     }
     return keys;
 }

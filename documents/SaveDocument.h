@@ -38,9 +38,7 @@ int SavedDocumentTab(const TDocument& doc);
 QString GeneralNumber(double value, int digits = 8);
 
 // The goods key (Kod_tw) of every line, -1 where the catalogue has none, in
-// line order. The same match as FindGoodsKey (index and symbol trimmed and
-// upper-cased, the first goods in the catalogue's default order), made for all
-// lines in one pass over the catalogue.
+// line order: FindGoodsKey of each line, every look-up served by an index.
 std::vector<int> CatalogueKeysOfLines(const TDocument& doc);
 
 // One entry per line whose goods the catalogue does not hold, in line order:

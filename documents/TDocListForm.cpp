@@ -67,7 +67,7 @@ bool askDelete(Kind kind, const QString& text, ui::MessageBox::Buttons buttons, 
 
 } // namespace
 
-TDocListForm::TDocListForm(QWidget* parent) : QDialog(parent)
+TDocListForm::TDocListForm(QWidget* parent, bool openTablesNow) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DocListForm"));
     setWindowTitle(QStringLiteral("Przeglądanie dokumentów"));
@@ -132,11 +132,24 @@ TDocListForm::TDocListForm(QWidget* parent) : QDialog(parent)
     connect(Date_do, &TNullDateEdit::dateChanged, this, [this] { Rebuild(); });
     cboStylNo->OnClick = [this](TSQLComboBox*) { Rebuild(); };
 
+    m_tablesPending = true;
+    if (openTablesNow)
+        EnsureTablesOpen();
+    connect(&database, &db::Database::reopened, this, [this] {
+        if (!m_tablesPending)
+            GuardedRun(this, [this] { OpenTables(); });
+    });
+}
+
+void TDocListForm::EnsureTablesOpen()
+{
+    if (!m_tablesPending)
+        return;
+    m_tablesPending = false;
     GuardedRun(this, [this] {
         LoadSeriesList();
         OpenTables();
     });
-    connect(&database, &db::Database::reopened, this, [this] { GuardedRun(this, [this] { OpenTables(); }); });
 }
 
 TDocListForm::~TDocListForm()
@@ -338,6 +351,7 @@ void TDocListForm::tbctrlDocsChange()
 
 void TDocListForm::ShowSavedDocument(int tab, int documentNo)
 {
+    EnsureTablesOpen();
     m_building = true;
     tbctrlDocs->setCurrentIndex(tab);
     m_building = false;
@@ -661,6 +675,7 @@ void TDocListForm::reject()
 
 void TDocListForm::showEvent(QShowEvent* event)
 {
+    EnsureTablesOpen();
     QDialog::showEvent(event);
     FormActivate();
 }

@@ -37,7 +37,9 @@ public:
 
     // Opens its data sets on the program's connection (which must be open)
     // and reopens them whenever the connection is reopened.
-    explicit TDocListForm(QWidget* parent = nullptr);
+    // openTablesNow false: the window is built hidden at start-up and reads
+    // the documents when it is first shown or told of a saved document.
+    explicit TDocListForm(QWidget* parent = nullptr, bool openTablesNow = true);
     ~TDocListForm() override;
 
     // ---- data sets ----
@@ -148,6 +150,8 @@ private:
     DocListSql m_sql;   // the list's query as last built
     bool m_picking = false;
     bool m_building = false;
+    bool m_tablesPending = false;
+    void EnsureTablesOpen();
 };
 
 // The program's document list (null until the start-up creates it).

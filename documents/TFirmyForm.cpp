@@ -442,7 +442,7 @@ void TDBNavigator::Click(Button b)
 // ---------------------------------------------------------------------------
 // TFirmyForm
 
-TFirmyForm::TFirmyForm(QWidget* parent) : TRecordWindow(parent)
+TFirmyForm::TFirmyForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
 {
     if (!FirmyForm)
         FirmyForm = this;
@@ -464,13 +464,16 @@ TFirmyForm::TFirmyForm(QWidget* parent) : TRecordWindow(parent)
     RestoreStoredValues();
     ApplySortOrder();
     cboFiltr->setCurrentIndex(ffWszyscy);
-    OpenTables();
     ApplyFilter();
+    OpenTablesWhen(tables, [this] { OpenTables(); });
     DBgrdCustomersList->SetDataModel(FirmyModel);
     DBgrdCustomersList->setColumnWidth(1, 70);
     SetPickButtons(false);
 
-    connect(&db::Database::main(), &db::Database::reopened, this, [this] { GuardedRun(this, [this] { OpenTables(); }); });
+    connect(&db::Database::main(), &db::Database::reopened, this, [this] {
+        if (!TablesPending())
+            GuardedRun(this, [this] { OpenTables(); });
+    });
 }
 
 TFirmyForm::~TFirmyForm()
@@ -976,6 +979,7 @@ bool TFirmyForm::eventFilter(QObject* watched, QEvent* event)
 
 void TFirmyForm::showEvent(QShowEvent* event)
 {
+    GuardedRun(this, [this] { EnsureTablesOpen(); });
     QDialog::showEvent(event);
     if (!event->spontaneous())
         FormActivate();
@@ -1041,6 +1045,8 @@ bool TFirmyForm::DeleteCustomer()
 
 void TFirmyForm::RefreshCustomers()
 {
+    if (TablesPending())
+        return;   // read fresh when first opened
     GuardedRun(this, [this] {
         FirmyDB->refresh();
         ReloadMarks();

@@ -121,7 +121,7 @@ class TFirmyForm : public TRecordWindow
     Q_OBJECT
 public:
     // Opens its tables on the program's connection (which must be open).
-    explicit TFirmyForm(QWidget* parent = nullptr);
+    explicit TFirmyForm(QWidget* parent = nullptr, Tables tables = Tables::OpenNow);
     ~TFirmyForm() override;
 
     // ---- data sets read by other windows ----

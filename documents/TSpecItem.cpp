@@ -41,6 +41,13 @@ double TSpecItem::GetRate() const
     return TextToFloatDef(VATst, 0);
 }
 
+// A line outside VAT keeps whatever its rate box says, but no rate may move
+// its amounts: it is priced as at 0 %.
+double TSpecItem::PricingRate() const
+{
+    return CzyVAT ? GetRate() : 0.0;
+}
+
 // The amounts below are written exactly in the order of the pricing rules:
 // every intermediate value is a double and only the marked steps are rounded,
 // so a printed invoice agrees to the grosz with what was computed on screen.
@@ -49,7 +56,7 @@ void TSpecItem::Recalculate() const
     const double p = Cena;
     const double q = Ilosc;
     const double r = Rabat;
-    const double v = GetRate();
+    const double v = PricingRate();
 
     double P = 0;
     double V = 0;
@@ -134,14 +141,14 @@ double TSpecItem::GetUnitGross() const
     const double q = Ilosc;
     if (std::fabs(q) > 0.0001)
         return RoundMoney((GetNet() + GetVAT()) / q);
-    return RoundMoney((GetRate() + 100) * p / 100);
+    return RoundMoney((PricingRate() + 100) * p / 100);
 }
 
 double TSpecItem::GetBaseUnitNet() const
 {
     if (CenyNetto)
         return Cena;
-    return Cena / (GetRate() / 100 + 1);
+    return Cena / (PricingRate() / 100 + 1);
 }
 
 double TSpecItem::GetDiscountNet() const
@@ -162,7 +169,7 @@ double TSpecItem::GetDiscountVAT() const
 {
     const double p = Cena;
     const double q = Ilosc;
-    const double v = GetRate();
+    const double v = PricingRate();
     double undiscounted;
     if (CenyNetto)
         undiscounted = RoundMoney(v * (p * q) / 100);

@@ -83,6 +83,9 @@ public:
     double GetDiscountNet() const;
     double GetDiscountGross() const;
     double GetDiscountVAT() const;
+
+private:
+    double PricingRate() const;
 };
 
 // The message raised for a zero quantity with the discount on the value.

@@ -62,7 +62,7 @@ void loadHistory(THistoryComboBox* combo, const QString& section, const QStringL
 
 } // namespace
 
-TTowaryForm::TTowaryForm(QWidget* parent) : TRecordWindow(parent)
+TTowaryForm::TTowaryForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
 {
     if (!TowaryForm)
         TowaryForm = this;
@@ -113,7 +113,7 @@ TTowaryForm::TTowaryForm(QWidget* parent) : TRecordWindow(parent)
     HookTables();
     RestoreStoredValues();
     SetStockMode();
-    OpenTables();
+    OpenTablesWhen(tables, [this] { OpenTables(); });
     DBGrid1->SetDataModel(TowaryModel);
     dbgrdMAGRUCH->SetDataModel(RuchModel);
     dbgrdCENY->SetDataModel(CenyModel);
@@ -126,6 +126,8 @@ TTowaryForm::TTowaryForm(QWidget* parent) : TRecordWindow(parent)
     SetPickButtons(false);
 
     connect(&d, &db::Database::reopened, this, [this] {
+        if (TablesPending())
+            return;
         m_detailKod = -1;
         GuardedRun(this, [this] { OpenTables(); });
     });
@@ -646,6 +648,8 @@ bool TTowaryForm::DeleteGoods()
 
 void TTowaryForm::RefreshGoods()
 {
+    if (TablesPending())
+        return;   // read fresh when first opened
     GuardedRun(this, [this] { TowaryTable->refresh(); });
     RefreshStock();
 }
@@ -820,6 +824,7 @@ bool TTowaryForm::eventFilter(QObject* watched, QEvent* event)
 
 void TTowaryForm::showEvent(QShowEvent* event)
 {
+    GuardedRun(this, [this] { EnsureTablesOpen(); });
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;

@@ -34,7 +34,7 @@ class TTowaryForm : public TRecordWindow
     Q_OBJECT
 public:
     // Opens its tables on the program's connection (which must be open).
-    explicit TTowaryForm(QWidget* parent = nullptr);
+    explicit TTowaryForm(QWidget* parent = nullptr, Tables tables = Tables::OpenNow);
     ~TTowaryForm() override;
 
     // ---- data sets read by other windows ----

@@ -6,7 +6,11 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include "platform/db/Schema.h"
+
+#include <QSet>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstring>
@@ -227,6 +231,29 @@ void caseFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool upp
 void upperFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, true); }
 void lowerFunction(sqlite3_context* c, int n, sqlite3_value** v) { caseFunction(c, n, v, false); }
 
+// SQLITE_OK when the file holds every table of the program, SQLITE_NOTADB when
+// it is some other database (or an empty file), the engine's code when the
+// schema cannot be read. The marks table is left out: older data folders and
+// the rebuild may lack it and nothing reads it.
+int checkProgramTables(sqlite3* h)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    QSet<QString> present;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        present.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))).toUpper());
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE)
+        return rc;
+    for (const TableDef& t : Schema::tables())
+        if (t.name.compare(QLatin1String("FakturaZnacz"), Qt::CaseInsensitive) != 0
+            && !present.contains(t.name.toUpper()))
+            return SQLITE_NOTADB;
+    return SQLITE_OK;
+}
+
 // Connections by name.
 QMutex& registryMutex()
 {
@@ -359,6 +386,12 @@ void Database::open(const QString& folder)
         throw DbError(QStringLiteral("Brak dostępu do pliku danych %1 w folderze \"%2\" (odczyt i zapis).")
                           .arg(dataFileName(), nativeFolder),
                       SQLITE_CANTOPEN);
+    // The engine keeps its journal beside the data file, so a folder that
+    // cannot be written stops every save even when the file itself could be.
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        throw DbError(QStringLiteral("Nie można zapisywać w folderze danych \"%1\" (folder tylko do odczytu).")
+                          .arg(nativeFolder),
+                      SQLITE_READONLY);
 
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
@@ -374,9 +407,15 @@ void Database::open(const QString& folder)
     sqlite3_extended_result_codes(h, 1);
     sqlite3_busy_timeout(h, 5000);
     registerCollations(h);
-    // Reading the schema proves the file is a database at all.
-    rc = sqlite3_exec(h, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; SELECT count(*) FROM sqlite_master;",
-                      nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(h, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    // Nothing is written (not even the journal mode, which would turn an
+    // empty file into a database) before the file shows this program's tables.
+    rc = checkProgramTables(h);
+    if (rc != SQLITE_OK)
+        fail(rc);
+    rc = sqlite3_exec(h, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         fail(rc);
     handle_ = h;

@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace db {
 
@@ -51,6 +52,15 @@ ForeignKeyDef fk(const char* name, const char* field, const char* master, const 
 }
 
 QString quoted(const QString& id) { return QLatin1Char('"') + id + QLatin1Char('"'); }
+
+} // namespace
+
+QString trimmedExpression(const QString& field)
+{
+    return QStringLiteral("trim(%1, ' ' || char(9) || char(10) || char(13))").arg(quoted(field));
+}
+
+namespace {
 
 QList<TableDef> buildTables()
 {
@@ -176,7 +186,10 @@ QList<TableDef> buildTables()
                     M$("Cena"), A("jm_w_opak", 6), N("jm_2_jm"), I("kod_gr"), N("Rabat"), A("VAT_st", 4),
                     Memo("Info", 30), I("WalutaNo")};
         d.primaryKey = {"Kod_tw"};
-        d.indexes = {idx("IDX_Symbol", {"Indeks", "Symbol"}, {"PL", "PL"}), idx("Symbol", {"Symbol"}, {"PL"})};
+        d.indexes = {idx("IDX_Symbol", {"Indeks", "Symbol"}, {"PL", "PL"}), idx("Symbol", {"Symbol"}, {"PL"}),
+                     our("qwTOWARY_Klucz", {trimmedExpression("Indeks"), trimmedExpression("Symbol")},
+                         "a document line's goods by index and symbol, trimmed and without case",
+                         {"PLNOCASE", "PLNOCASE"})};
         t << d;
     }
     {
@@ -329,6 +342,12 @@ bool IndexDef::caseInsensitive() const
     return false;
 }
 
+bool IndexDef::isExpression(int column) const
+{
+    static const QRegularExpression name(QStringLiteral("^\\w+$"));
+    return !name.match(fields.value(column)).hasMatch();
+}
+
 int TableDef::fieldIndex(const QString& fieldName) const
 {
     for (int i = 0; i < fields.size(); ++i)
@@ -427,7 +446,7 @@ QStringList TableDef::createIndexSql(const QString& schema) const
     for (const IndexDef& i : indexes) {
         QStringList cols;
         for (int c = 0; c < i.fields.size(); ++c) {
-            QString col = quoted(i.fields[c]);
+            QString col = i.isExpression(c) ? i.fields[c] : quoted(i.fields[c]);
             if (!i.collations.value(c).isEmpty())
                 col += " COLLATE " + i.collations[c];
             cols << col;

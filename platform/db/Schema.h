@@ -42,12 +42,17 @@ struct FieldDef {
 
 struct IndexDef {
     QString name;              // SQLite index name (global in the file)
-    QStringList fields;
+    QStringList fields;        // a field name, or an SQL expression over fields (see trimmedExpression)
     QStringList collations;    // per field: "" (binary), "PL" or "PLNOCASE"
     bool ours = false;         // added for this program's queries, not one of the original indexes
     QString note;              // why it exists / renamed from
     bool caseInsensitive() const;
+    bool isExpression(int column) const;   // the column is an expression, not a field name
 };
+
+// A text field with blanks, tabs and line ends cut at both ends, written the
+// one way an index on it and the queries it serves must both spell it.
+QString trimmedExpression(const QString& field);
 
 struct ForeignKeyDef {
     QString name;              // rule name, written as CONSTRAINT name in the DDL

@@ -22,6 +22,10 @@ struct Line
     enum Kind { Blank, Comment, Other, Section, Key };
     Kind kind = Other;
     QString raw;   // the line as it stands, without its line break
+    // The bytes read from the file; a save writes them back as they were
+    // until the line is set, so a line in another encoding is never re-coded.
+    QByteArray original;
+    bool fromFile = false;
     QString name;  // section or key name, trimmed
     QString value; // key value, trimmed
     int valuePos = 0; // where the value starts in raw (just after '=')
@@ -178,36 +182,45 @@ struct IniFile::Document
             bom = true;
             bytes.remove(0, 3);
         }
+        if (bytes.isEmpty())
+            return;
+        // Decoded line by line: one Windows-1250 line in a UTF-8 file must not
+        // make the whole file read as Windows-1250.
+        const int firstLf = bytes.indexOf('\n');
+        crlf = firstLf > 0 && bytes.at(firstLf - 1) == '\r';
+        finalEol = bytes.endsWith('\n');
+        QList<QByteArray> parts = bytes.split('\n');
+        if (finalEol)
+            parts.removeLast();
+        lines.reserve(parts.size());
+        for (QByteArray& p : parts) {
+            if (p.endsWith('\r'))
+                p.chop(1);
+            Line l = parseLine(decodeLine(p));
+            l.original = p;
+            l.fromFile = true;
+            lines.push_back(std::move(l));
+        }
+    }
+
+    static QString decodeLine(const QByteArray& bytes)
+    {
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         QString text = utf8.decode(bytes);
         if (utf8.hasError())
             text = IniFile::DecodeCp1250(bytes);
-        if (text.isEmpty())
-            return;
-        const int firstLf = text.indexOf(u'\n');
-        crlf = firstLf > 0 && text.at(firstLf - 1) == u'\r';
-        finalEol = text.endsWith(u'\n');
-        QStringList parts = text.split(u'\n');
-        if (finalEol)
-            parts.removeLast();
-        lines.reserve(parts.size());
-        for (QString& p : parts) {
-            if (p.endsWith(u'\r'))
-                p.chop(1);
-            lines.push_back(parseLine(p));
-        }
+        return text;
     }
 
     bool save()
     {
-        const QString eol = crlf ? QStringLiteral("\r\n") : QStringLiteral("\n");
-        QString text;
+        const QByteArray eol = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+        QByteArray bytes;
         for (size_t i = 0; i < lines.size(); ++i) {
-            text += lines[i].raw;
+            bytes += lines[i].fromFile ? lines[i].original : lines[i].raw.toUtf8();
             if (i + 1 < lines.size() || finalEol)
-                text += eol;
+                bytes += eol;
         }
-        QByteArray bytes = text.toUtf8();
         if (bom)
             bytes.prepend("\xEF\xBB\xBF");
         QSaveFile f(path);
@@ -276,6 +289,7 @@ struct IniFile::Document
                 return;
             l.raw = l.raw.left(l.valuePos) + value;
             l.value = value;
+            l.fromFile = false;
             changed();
             return;
         }

@@ -7,8 +7,9 @@
 // write through one object is seen at once by the others. A change made to the
 // file by another process is picked up on the next call.
 //
-// Reads UTF-8, or Windows-1250 when the file is not valid UTF-8; writes UTF-8
-// and keeps the file's line-ending style. No file is created until a value is
+// Reads each line as UTF-8, or as Windows-1250 when that line is not valid
+// UTF-8; writes the lines it sets in UTF-8, every other line byte for byte as
+// it was, and keeps the file's line-ending style. No file is created until a value is
 // written. Write failures are not reported by the Write* calls (as the profile
 // functions did); UpdateFile() tells whether the last write reached the disk.
 #include <QString>

@@ -301,6 +301,19 @@ QString monthName(int month)
     return QString::fromUtf16(names[month - 1]);
 }
 
+QString formatLongDate(const QDate& date)
+{
+    static const char16_t* const genitive[12] = {
+        u"stycznia", u"lutego",   u"marca",    u"kwietnia",    u"maja",      u"czerwca",
+        u"lipca",    u"sierpnia", u"września", u"października", u"listopada", u"grudnia"};
+    if (!date.isValid())
+        return QString();
+    return QStringLiteral("%1 %2 %3")
+        .arg(date.day())
+        .arg(QString::fromUtf16(genitive[date.month() - 1]))
+        .arg(QString::number(date.year()).rightJustified(4, QLatin1Char('0')));
+}
+
 QString dayName(int dayOfWeek)
 {
     static const char16_t* const names[7] = {u"poniedziałek", u"wtorek", u"środa", u"czwartek",

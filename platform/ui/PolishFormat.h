@@ -43,8 +43,10 @@ QDate parseDate(const QString& text);
 // "dd.MM.yyyy hh:mm:ss".
 QString formatDateTime(const QDateTime& dateTime);
 
-// 1 = "styczeń" ... 12 = "grudzień"; empty outside 1..12.
+// 1 = "styczeń" ... 12 = "grudzień"; empty outside 1..12. A month standing alone.
 QString monthName(int month);
+// "7 marca 2005": with its day the month takes the genitive. Empty for an invalid date.
+QString formatLongDate(const QDate& date);
 // 1 = "poniedziałek" ... 7 = "niedziela" (Qt's dayOfWeek numbering); empty outside 1..7.
 QString dayName(int dayOfWeek);
 inline QString dayName(const QDate& date) { return dayName(date.dayOfWeek()); }

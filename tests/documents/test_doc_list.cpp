@@ -260,6 +260,22 @@ TEST(DocListQuery, EveryValueIsBoundAndLogicalFieldsCompareWithNumbers)
 
 // ---------------------------------------------------------------- the window
 
+// A wildcard symbol that matches at most one customer in twenty is looked up
+// through the payers; a broader one filters the joined list.
+TEST_F(DocListForm, FewPayersMeansAtMostOneCustomerInTwenty)
+{
+    for (int i = 1; i <= 38; ++i)
+        addCustomer(QStringLiteral("INNY %1").arg(i));
+    addCustomer(QStringLiteral("ABC 1"));
+    addCustomer(QStringLiteral("ABC 2"));   // 2 of 40: the limit itself
+    EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("ABC*")));
+    EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("INNY 1")));   // no wildcard
+    EXPECT_FALSE(DocListFewPayers(folder.db(), QStringLiteral("INNY*")));
+    addCustomer(QStringLiteral("ABC 3"));   // 3 of 41
+    EXPECT_FALSE(DocListFewPayers(folder.db(), QStringLiteral("ABC*")));
+    EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("?BC 3")));
+}
+
 TEST_F(DocListForm, OpensOnTheCurrentMonthOfVatInvoices)
 {
     const int p = addCustomer("KOWALSKI");

@@ -55,6 +55,21 @@ TEST_F(GoodsData, FindGoodsComparesTrimmedUpperCase)
     EXPECT_EQ(FindGoodsKey(QString(), QString()), -1);
 }
 
+// The look-up runs before every save: it must seek the catalogue's index,
+// never read the whole catalogue.
+TEST_F(GoodsData, FindGoodsIsServedByTheLookUpIndex)
+{
+    db::Query plan(QStringLiteral("explain query plan ") + GoodsKeyFinder::sql());
+    plan.setParam(QStringLiteral("i"), QStringLiteral("T1"));
+    plan.setParam(QStringLiteral("s"), QStringLiteral("S1"));
+    plan.open();
+    QStringList steps;
+    for (; !plan.eof(); plan.next())
+        steps << plan.asString(QStringLiteral("detail"));
+    EXPECT_TRUE(steps.join('\n').contains(QStringLiteral("USING INDEX qwTOWARY_Klucz"))) << steps.join('\n').toStdString();
+    EXPECT_FALSE(steps.join('\n').contains(QStringLiteral("SCAN TOWARY"))) << steps.join('\n').toStdString();
+}
+
 TEST_F(GoodsData, FindGoodsTakesTheFirstInCatalogueOrder)
 {
     // Stored as typed, so the catalogue's order decides between the two.

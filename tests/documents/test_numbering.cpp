@@ -54,7 +54,7 @@ const PictureCase kPictures[] = {
     {"", ""},
     {"<c>", "07.03.2005"},
     {"<ddddd>", "07.03.2005"},
-    {"<dddddd>", "7 marzec 2005"},
+    {"<dddddd>", "7 marca 2005"},
     {"<dddd>", "poniedziałek"},
     {"<ddd>", "Pn"},
     {"<dd>", "07"},
@@ -72,7 +72,9 @@ const PictureCase kPictures[] = {
     {"<mmmm> <dddd>", "grudzień sobota", 1, 1, 1, QDate(2005, 12, 24)},
     {"<mmm>/<ddd>", "paź/N", 1, 1, 1, QDate(2005, 10, 30)},
     {"<rr>/<NT>", "00/1", 1, 1, 1, QDate(2000, 1, 1)},
-    {"<dddddd>", "1 styczeń 2000", 1, 1, 1, QDate(2000, 1, 1)},
+    {"<dddddd>", "1 stycznia 2000", 1, 1, 1, QDate(2000, 1, 1)},
+    {"<dddddd>", "24 grudnia 2006", 1, 1, 1, QDate(2006, 12, 24)},
+    {"<mmmm>", "grudzień", 1, 1, 1, QDate(2006, 12, 24)},
 };
 
 TEST(NumberPicture, ExpandsEveryTokenAndOddity)

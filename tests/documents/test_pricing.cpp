@@ -3,6 +3,7 @@
 // rounded net unit price, and lines not subject to VAT.
 #include "documents/TSpecItem.h"
 #include "SettingsScope.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ const PriceCase kCases[] = {
     {"gross 2 x 12.30 price -10% VFN",    Gross, true,  OnPrice, true,  12.30,  2,    10, "23",  18.00,  4.14,  22.14},
     {"gross 3 x 10 value -5% VFN",        Gross, true,  OnValue, true,  10.00,  3,    5,  "23",  23.16,  5.33,  28.49},
     {"gross 3 x 10 value -5%",            Gross, false, OnValue, true,  10.00,  3,    5,  "23",  23.17,  5.33,  28.50},
-    {"gross not subject to VAT, VFN",     Gross, true,  OnPrice, false, 123.00, 1,    0,  "23",  100.00, 0.00,  100.00},
+    {"gross not subject to VAT, VFN",     Gross, true,  OnPrice, false, 123.00, 1,    0,  "23",  123.00, 0.00,  123.00},
     {"gross not subject to VAT",          Gross, false, OnPrice, false, 123.00, 1,    0,  "23",  123.00, 0.00,  123.00},
     {"half grosz up",                     Net,   false, OnPrice, true,  0.50,   1,    0,  "25",  0.50,   0.13,  0.63},
     {"half grosz down when negative",     Net,   false, OnPrice, true,  0.50,   -1,   0,  "25",  -0.50,  -0.13, -0.63},
@@ -78,6 +79,8 @@ const PriceCase kCases[] = {
     {"gross 11 x 4.56 price -3% VFN at 5",Gross, true,  OnPrice, true,  4.56,   11,   3,  "5",   46.31,  2.32,  48.63},
     {"rate with blanks",                  Net,   false, OnPrice, true,  100.00, 1,    0,  " 8 ", 100.00, 8.00,  108.00},
 };
+
+NAMED_CASE_PRINTS_ITS_NAME(PriceCase)
 
 class PricingTest : public ::testing::TestWithParam<PriceCase> {
 protected:
@@ -97,13 +100,7 @@ TEST_P(PricingTest, LineValues)
     EXPECT_NEAR(changed.GetGross(), 0, kEps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PricingTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PriceCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, PricingTest, ::testing::ValuesIn(kCases), CaseTestName<PriceCase>);
 
 class LineTest : public ::testing::Test {
 protected:
@@ -273,6 +270,46 @@ TEST_F(LineTest, UnitAndDiscountAmounts)
         EXPECT_NEAR(line.GetDiscountVAT(), c.discountVat, kEps);
         EXPECT_NEAR(line.GetDiscountGross(), c.discountGross, kEps);
     }
+}
+
+// A line outside VAT whose rate box still says "23" is priced as at 0 %,
+// under every combination of the document's flags: the rate never changes
+// what the customer pays.
+TEST_F(LineTest, LineNotSubjectToVatIgnoresItsRateText)
+{
+    const struct {
+        double rabat;
+        double value;       // net and gross of the line
+        double discount;    // discount net and gross
+    } amounts[] = {{0, 123.00, 0.00}, {10, 110.70, 12.30}};
+    for (const auto& a : amounts)
+        for (Price price : {Net, Gross})
+            for (bool vatFromNet : {false, true})
+                for (Discount discount : {OnPrice, OnValue}) {
+                    TSpecItem line;
+                    line.CenyNetto = price == Net;
+                    line.VATFromNet = vatFromNet;
+                    line.RabatOdCeny = discount == OnPrice;
+                    line.CzyVAT = false;
+                    line.VATst = QStringLiteral("23");
+                    line.Cena = 123.00;
+                    line.Ilosc = 1;
+                    line.Rabat = a.rabat;
+                    SCOPED_TRACE(testing::Message()
+                                 << (price == Net ? "net" : "gross") << (vatFromNet ? ", VAT from net" : "")
+                                 << (discount == OnPrice ? ", discount on price " : ", discount on value ")
+                                 << a.rabat << "%");
+                    EXPECT_NEAR(line.GetNet(), a.value, kEps);
+                    EXPECT_NEAR(line.GetGross(), a.value, kEps);
+                    EXPECT_NEAR(line.GetVAT(), 0, kEps);
+                    EXPECT_NEAR(line.GetUnitNet(), a.value, kEps);
+                    EXPECT_NEAR(line.GetUnitGross(), a.value, kEps);
+                    EXPECT_NEAR(line.GetBaseUnitNet(), 123.00, kEps);
+                    EXPECT_NEAR(line.GetDiscountVAT(), 0, kEps);
+                    EXPECT_NEAR(line.GetDiscountNet(), a.discount, kEps);
+                    EXPECT_NEAR(line.GetDiscountGross(), a.discount, kEps);
+                    EXPECT_DOUBLE_EQ(line.GetRate(), 23);
+                }
 }
 
 TEST_F(LineTest, UnitGrossOfNetLineWithoutQuantityIgnoresTheDiscount)

@@ -3,6 +3,7 @@
 #include "documents/TDocument.h"
 #include "support/FixedClock.h"
 #include "SettingsScope.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,14 @@ const SummaryCase kCases[] = {
      {{123.00, 1, "23"}, {40.00, 1, "23", false}},
      {{"----", 40.00, 0, 40.00}, {"  23", 100.00, 23.00, 123.00}},
      100.00, 23.00, 123.00, 40.00},
+    // Outside VAT the rate text "23" moves nothing, even with VAT from net.
+    {"gross not subject to VAT from net", false, true, false,
+     {{123.00, 1, "23"}, {123.00, 1, "23", false}},
+     {{"----", 123.00, 0, 123.00}, {"  23", 100.00, 23.00, 123.00}},
+     100.00, 23.00, 123.00, 123.00},
 };
+
+NAMED_CASE_PRINTS_ITS_NAME(SummaryCase)
 
 class SummaryTest : public ::testing::TestWithParam<SummaryCase> {
 protected:
@@ -145,13 +153,7 @@ TEST_P(SummaryTest, BucketsAndTotals)
     EXPECT_NEAR(doc.NonVATGross(), c.nonVatGross, kEps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SummaryTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<SummaryCase>& info) {
-                             std::string name;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return name + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, SummaryTest, ::testing::ValuesIn(kCases), CaseTestName<SummaryCase>);
 
 class DocumentTest : public ::testing::Test {
 protected:

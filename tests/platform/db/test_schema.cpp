@@ -55,7 +55,7 @@ QStringList indexColumns(const QString& index)
     QStringList r;
     for (; !q.eof(); q.next())
         if (q.asInt("key") == 1)
-            r << q.asString("name") + " " + q.asString("coll");
+            r << (q.asInt("cid") == -2 ? QStringLiteral("<expression>") : q.asString("name")) + " " + q.asString("coll");
     return r;
 }
 
@@ -94,7 +94,8 @@ TEST_F(DataFolderTest, EveryTableReadsBackAsTheDescriptorSays)
             wanted << i.name;
             QStringList cols2;
             for (int c = 0; c < i.fields.size(); ++c)
-                cols2 << i.fields[c] + " " + (i.collations[c].isEmpty() ? QStringLiteral("BINARY") : i.collations[c]);
+                cols2 << (i.isExpression(c) ? QStringLiteral("<expression>") : i.fields[c]) + " "
+                             + (i.collations[c].isEmpty() ? QStringLiteral("BINARY") : i.collations[c]);
             EXPECT_EQ(indexColumns(i.name), cols2) << i.name.toStdString();
         }
         wanted.sort();
@@ -304,6 +305,31 @@ TEST(DataFile, OpeningAFolderWithoutTheDataFileFailsAndCreatesNothing)
     junk.close();
     EXPECT_THROW(conn.open(dir.path()), DbError);
     EXPECT_EQ(QFileInfo(dir.path() + "/qwil.db").size(), 4096);
+}
+
+// The engine writes its journal beside the data file: a folder that cannot
+// be written is named as the cause, not the file.
+TEST(DataFile, ReadOnlyFolderIsReportedAsTheFolder)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/dane";
+    db::createDataFile(folder);
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+    struct Restore {
+        QString folder;
+        ~Restore() { QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); }
+    } restore{folder};
+    if (QFileInfo(folder).isWritable())
+        GTEST_SKIP() << "this user may write into any folder (root)";
+    db::Database conn("test-readonly-folder");
+    try {
+        conn.open(folder);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("folderze danych")) << e.what();
+        EXPECT_TRUE(e.message().contains("tylko do odczytu")) << e.what();
+    }
+    EXPECT_FALSE(conn.isOpen());
 }
 
 TEST(DataFile, MakerRefusesToOverwriteAndMakesMissingFolders)

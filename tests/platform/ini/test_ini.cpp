@@ -120,7 +120,7 @@ TEST(IniFile, CreatesNoFileUntilAValueIsWritten)
     EXPECT_EQ(t.text().toStdString(), "[Global]\nPrinterIdx=0\n");
 }
 
-TEST(IniFile, ReadsWindows1250WhenNotUtf8AndWritesUtf8)
+TEST(IniFile, ReadsWindows1250LinesAndWritesUtf8LeavingOtherLinesAsTheyWere)
 {
     // "[Płatność]\r\nH0=Gotówka\r\nH1=Przelew ŁÓDŹ żółć\r\n" in Windows-1250.
     const QByteArray cp1250 =
@@ -135,7 +135,35 @@ TEST(IniFile, ReadsWindows1250WhenNotUtf8AndWritesUtf8)
     EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatność"), "H1", ""), QString::fromUtf8("Przelew ŁÓDŹ żółć"));
 
     ini.WriteString(QString::fromUtf8("Płatność"), "H2", QString::fromUtf8("Karta ę"));
-    EXPECT_EQ(t.bytes(), QString::fromUtf8("[Płatność]\r\nH0=Gotówka\r\nH1=Przelew ŁÓDŹ żółć\r\nH2=Karta ę\r\n").toUtf8());
+    ini.WriteString(QString::fromUtf8("Płatność"), "H0", QString::fromUtf8("Gotówka ż"));
+    EXPECT_EQ(t.bytes(), "[P\xB3" "atno\x9C\xE6]\r\n" + QString::fromUtf8("H0=Gotówka ż\r\n").toUtf8() +
+                             "H1=Przelew \xA3\xD3" "D\x8F \xBF\xF3\xB3\xE6\r\n" +
+                             QString::fromUtf8("H2=Karta ę\r\n").toUtf8());
+}
+
+// A file written by this program in UTF-8 with one line added by an older
+// editor in Windows-1250: each line is read in its own encoding, and a write
+// neither garbles the UTF-8 lines nor re-codes the old one.
+TEST(IniFile, MixedEncodingFileSurvivesAWrite)
+{
+    const QByteArray mixed = QString::fromUtf8("[Płatności]\nH0=gotówka\nH1=przelew żółć\n").toUtf8() +
+                             "H2=karta \xB3\xB9" "cznie\n" +
+                             QString::fromUtf8("[Inne]\nx=ĄĘ\n").toUtf8();
+    TempIni t;
+    t.writeBytes(mixed);
+    {
+        IniFile ini(t.path());
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatności"), "H0", ""), QString::fromUtf8("gotówka"));
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatności"), "H2", ""), QString::fromUtf8("karta łącznie"));
+        ini.WriteString("Inne", "x", QString::fromUtf8("źń"));
+    }
+    EXPECT_EQ(t.bytes(), QString::fromUtf8("[Płatności]\nH0=gotówka\nH1=przelew żółć\n").toUtf8() +
+                             "H2=karta \xB3\xB9" "cznie\n" + QString::fromUtf8("[Inne]\nx=źń\n").toUtf8());
+    IniFile ini(t.path());
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatności"), "H0", ""), QString::fromUtf8("gotówka"));
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatności"), "H1", ""), QString::fromUtf8("przelew żółć"));
+    EXPECT_EQ(ini.ReadString(QString::fromUtf8("Płatności"), "H2", ""), QString::fromUtf8("karta łącznie"));
+    EXPECT_EQ(ini.ReadString("Inne", "x", ""), QString::fromUtf8("źń"));
 }
 
 TEST(IniFile, Windows1250TableAgreesWithQtCodec)

@@ -109,6 +109,13 @@ TEST(PolishDateFormatTest, ShortDateAndNames)
     EXPECT_EQ(ui::monthName(0), "");
     EXPECT_EQ(ui::monthName(13), "");
 
+    // With its day the month takes the genitive.
+    const char* genitive[] = {"stycznia", "lutego",   "marca",    "kwietnia",    "maja",      "czerwca",
+                              "lipca",    "sierpnia", "września", "października", "listopada", "grudnia"};
+    for (int m = 1; m <= 12; ++m)
+        EXPECT_EQ(ui::formatLongDate(QDate(2005, m, 7)), QString::fromUtf8(genitive[m - 1]).prepend("7 ").append(" 2005"));
+    EXPECT_EQ(ui::formatLongDate(QDate()), "");
+
     const char* days[] = {"poniedziałek", "wtorek", "środa", "czwartek", "piątek", "sobota", "niedziela"};
     // 1 January 2024 was a Monday.
     for (int d = 0; d < 7; ++d)
