@@ -1,6 +1,7 @@
 #include "documents/TfrmWalutaKurs.h"
 
 #include "core/DbUtil.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/Currency.h"
 #include "documents/TSpecItem.h"
@@ -9,7 +10,6 @@
 #include "platform/db/EditableGridModel.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 
@@ -151,6 +151,12 @@ TfrmWalutaKurs::~TfrmWalutaKurs()
 {
     if (frmWalutaKurs == this)
         frmWalutaKurs = nullptr;
+    // A table still inserting cancels as it goes: by then nothing of this
+    // window may hear of it.
+    for (db::Table* t : {WalutaDB, WalutaTabelaDB, WalutaTabelaKursDB})
+        disconnect(t, nullptr, this, nullptr);
+    for (db::GridModel* m : m_models)
+        disconnect(m, nullptr, this, nullptr);
     // The grids go before the models and tables they show.
     for (TVLMDBGrid* g : {DBGrid1, DBGrid2, DBGrid3})
         delete g;
@@ -250,7 +256,7 @@ void TfrmWalutaKurs::BuildControls()
     btnPomoc = new QPushButton(QStringLiteral("&Pomoc"), this);
     btnPomoc->setObjectName(QStringLiteral("btnPomoc"));
     btnPomoc->setAutoDefault(false);
-    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::context(kHelpTopic); });
+    OpenHelpOnClick(btnPomoc, kHelpTopic);
 
     auto caption = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);
@@ -303,6 +309,12 @@ void TfrmWalutaKurs::HookEvents()
     WalutaDB->beforeDelete = [](db::Table& t) { DeleteRateTablesOfCurrency(t.asInt(QStringLiteral("WALUTANO"))); };
 
     WalutaTabelaDB->beforePost = [this](db::Table& t) {
+        // A table is chosen by its name in the documents: without one it cannot be told apart.
+        if (t.asString(QStringLiteral("NAZWA")).trimmed().isEmpty()) {
+            ui::MessageBox::warning(QString::fromUtf8("Podaj nazwę tabeli kursów."), ui::MessageBox::Button::Ok,
+                                    QString(), this);
+            throw db::Abort();
+        }
         if (t.state() != db::DataSetState::Insert)
             return;
         t.setValue(QStringLiteral("WALUTATABELANO"),
@@ -317,6 +329,11 @@ void TfrmWalutaKurs::HookEvents()
         t.setValue(QStringLiteral("DATA"), QDateTime(ui::Clock::today(), QTime(0, 0)));
     };
     WalutaTabelaKursDB->beforePost = [this](db::Table& t) {
+        if (t.isNull(QStringLiteral("KURS"))) {
+            ui::MessageBox::warning(QString::fromUtf8("Podaj kurs waluty."), ui::MessageBox::Button::Ok, QString(),
+                                    this);
+            throw db::Abort();
+        }
         t.setValue(QStringLiteral("WALUTATABELANO"), WalutaTabelaDB->asInt(QStringLiteral("WALUTATABELANO")));
     };
 
