@@ -87,24 +87,20 @@ int addGoods()
     return int(q.lastInsertId());
 }
 
+// A new goods row with a symbol typed; the field of the goods page.
+TNumEditAlign* newGoods(Windows& w, TNumEditAlign* TTowaryForm::*field)
+{
+    w.goods = std::make_unique<TTowaryForm>();
+    EXPECT_TRUE(ActivateWindow(w.goods.get()));
+    EXPECT_TRUE(w.goods->InsertGoods());
+    TypeAtFocus("X");
+    return (*w.goods).*field;
+}
+
 const Field kFields[] = {
-    {"GoodsPrice",
-     [](Windows& w) {
-         w.goods = std::make_unique<TTowaryForm>();
-         EXPECT_TRUE(ActivateWindow(w.goods.get()));
-         EXPECT_TRUE(w.goods->InsertGoods());
-         TypeAtFocus("X");
-         return w.goods->DBEditCena;
-     },
+    {"GoodsPrice", [](Windows& w) { return newGoods(w, &TTowaryForm::DBEditCena); },
      [](Windows& w) { return w.goods->PostGoods(); }, "select Cena from TOWARY"},
-    {"GoodsDiscount",
-     [](Windows& w) {
-         w.goods = std::make_unique<TTowaryForm>();
-         EXPECT_TRUE(ActivateWindow(w.goods.get()));
-         EXPECT_TRUE(w.goods->InsertGoods());
-         TypeAtFocus("X");
-         return w.goods->DBEditRabat;
-     },
+    {"GoodsDiscount", [](Windows& w) { return newGoods(w, &TTowaryForm::DBEditRabat); },
      [](Windows& w) { return w.goods->PostGoods(); }, "select Rabat from TOWARY"},
     {"CustomerDiscount",
      [](Windows& w) {
