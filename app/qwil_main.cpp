@@ -1,11 +1,13 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
+#include "platform/ui/PolishLanguage.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    ui::usePolishLanguage(app);
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
 
     TStartup startup;

@@ -300,6 +300,7 @@ TConfigForm::TConfigForm(QWidget* parent)
     btnOK = NewOkButton(this);
     btnCancel = NewCancelButton(this);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ui::Help::context(HelpContext()); });
+    ui::Help::hideWithoutFile(btnHelp);
     connect(btnOK, &QPushButton::clicked, this, &TConfigForm::OkClicked);
 
     auto* buttons = new QHBoxLayout;
@@ -658,7 +659,7 @@ void TConfigForm::BuildExtraPage()
     // Right column: print settings and switches.
     spnHeaderShade = Spin(p, "spnHeaderShade", 0, 100);
     auto* shade = new QHBoxLayout;
-    shade->addWidget(Label(p, QStringLiteral("Stopien szarości nagłówków:"), spnHeaderShade));
+    shade->addWidget(Label(p, QStringLiteral("Stopień szarości nagłówków:"), spnHeaderShade));
     shade->addWidget(spnHeaderShade);
     shade->addWidget(Label(p, QStringLiteral("%")));
     shade->addStretch();
@@ -711,7 +712,7 @@ void TConfigForm::BuildExtraPage()
     chkNoBackupRem = Check(p, "chkNoBackupRem", QStringLiteral("Nie przypominaj o kopii"));
     chkMaxPrintPreview = Check(p, "chkMaxPrintPreview", QStringLiteral("Maksymalizuj okna podglądu wydruku"));
     chkZaokraglajNettoJednWal = Check(p, "chkZaokraglajNettoJednWal",
-                                      QStringLiteral("Zaokrąglaj cenęwyliczoną z kursu walut"));
+                                      QStringLiteral("Zaokrąglaj cenę wyliczoną z kursu walut"));
     chkZaokraglajNettoJednZBrutto = Check(p, "chkZaokraglajNettoJednZBrutto",
                                           QStringLiteral("Zaokrąglaj cenę netto wyliczoną z brutto"));
     chkSumVATPoz = Check(p, "chkSumVATPoz", QStringLiteral("VAT od pozycji"));
@@ -894,6 +895,8 @@ void TConfigForm::PrintDocAsChosen()
 
 void TConfigForm::OkClicked()
 {
+    if (!TNumEditAlign::CheckNumbers(this))
+        return;
     if (!ui::MessageBox::askYesNo(QStringLiteral("Czy zapisać dane do plików konfiguracyjnych ?"), QString(),
                                   this))
         return;

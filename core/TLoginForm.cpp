@@ -43,6 +43,7 @@ TLoginForm::TLoginForm(QWidget* parent)
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     connect(btnOK, &QPushButton::clicked, this, &TLoginForm::okClicked);
     connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    ui::Help::hideWithoutFile(btnHelp);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -279,8 +280,14 @@ QToolButton* TMainForm::AddButton(const QString& name, const QString& caption, c
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(hint);
-    b->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
-    b->setIconSize(QSize(32, 32));
+    // Some of the style's pictures come only small; all are drawn at one size
+    // so that the captions stand in one line.
+    const QSize size(32, 32);
+    QPixmap picture = style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)).pixmap(size);
+    if (picture.deviceIndependentSize().toSize() != size)
+        picture = picture.scaled(size * picture.devicePixelRatio(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    b->setIcon(QIcon(picture));
+    b->setIconSize(size);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
     b->setFixedSize(76, 62);
@@ -303,6 +310,12 @@ void TMainForm::BuildButtonBar()
             AddEntry(menu, entryName, caption, QStringLiteral("pop"));
         button->setMenu(menu);
         button->setPopupMode(QToolButton::InstantPopup);
+        // The menu takes the mouse, so the button never hears it leave: it
+        // would stay drawn raised after the menu closes.
+        connect(menu, &QMenu::aboutToHide, button, [button] {
+            button->setAttribute(Qt::WA_UnderMouse, button->rect().contains(button->mapFromGlobal(QCursor::pos())));
+            button->update();
+        });
     };
 
     dropDown(AddButton(QStringLiteral("btnNowy"), QStringLiteral("&Nowy"),
@@ -329,6 +342,7 @@ void TMainForm::BuildButtonBar()
     QToolButton* help = AddButton(QStringLiteral("btnPomoc"), QStringLiteral("P&omoc"),
                                   QStringLiteral("Wywołuje pomoc do programu"), QStyle::SP_MessageBoxQuestion);
     connect(help, &QToolButton::clicked, this, [] { ui::Help::search(); });
+    ui::Help::hideWithoutFile(help);
     QToolButton* close = AddButton(QStringLiteral("btnZamknij"), QStringLiteral("&Zamknij"),
                                    QStringLiteral("Zamyka program"), QStyle::SP_DialogCloseButton);
     connect(close, &QToolButton::clicked, this, &QWidget::close);

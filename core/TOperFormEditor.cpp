@@ -190,7 +190,7 @@ void TOperFormEditor::BuildWindow()
     nav->addStretch();
 
     btnDrukuj = Button(w, "btnDrukuj", QStringLiteral("&Drukuj"));
-    btnDrukuj->setToolTip(QStringLiteral("Drukuje kartę operatora - Dane podstwowe i lista uprawnień"));
+    btnDrukuj->setToolTip(QStringLiteral("Drukuje kartę operatora - Dane podstawowe i lista uprawnień"));
     // The operator card waits for the report canvas.
     btnDrukuj->setEnabled(false);
     btnHaslo = Button(w, "btnHaslo", QStringLiteral("Hasło"));
@@ -261,6 +261,7 @@ void TOperFormEditor::BuildWindow()
     connect(nbRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
     connect(btnHaslo, &QPushButton::clicked, this, [this] { ChangePassword(); });
     connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    ui::Help::hideWithoutFile(btnPomoc);
     connect(btnZamknij, &QPushButton::clicked, &m_form, &QDialog::reject);
     connect(btnUprawnienia, &QPushButton::clicked, this, [this] { ShowRights(true); });
     connect(btnUkryjUprawnienia, &QPushButton::clicked, this, [this] { ShowRights(false); });
@@ -461,9 +462,15 @@ void TOperFormEditor::ShowRights(bool shown)
     btnUkryjUprawnienia->setVisible(shown);
     btnUprawnienia->setVisible(!shown);
     if (shown) {
-        m_form.setMinimumHeight(ShownMinimumHeight);
+        // Tall enough for every right, without a scroll bar for the last one.
+        if (const QWidget* rights = sbUprawnienia->widget())
+            sbUprawnienia->setMinimumHeight(rights->height() + 2 * sbUprawnienia->frameWidth());
+        if (m_form.layout())
+            m_form.layout()->activate();
+        const int needed = m_form.minimumSizeHint().height();
+        m_form.setMinimumHeight(std::max(ShownMinimumHeight, needed));
         m_form.setMaximumHeight(QWIDGETSIZE_MAX);
-        m_form.resize(FixedWidth, ShownHeight);
+        m_form.resize(FixedWidth, std::max(ShownHeight, needed));
     } else {
         m_form.setMinimumHeight(HiddenHeight);
         m_form.setMaximumHeight(HiddenHeight);

@@ -113,7 +113,7 @@ TDocListFilterForm::TDocListFilterForm(QWidget* parent) : QDialog(parent)
     auto* state = new QGroupBox(QStringLiteral("Stan:"), this);
     Stan0 = named(new QRadioButton(QStringLiteral("Bez znaczenia"), state), "Stan0");
     Stan1 = named(new QRadioButton(QStringLiteral("Zapłacone"), state), "Stan1");
-    Stan2 = named(new QRadioButton(QStringLiteral("Nie zapłacone"), state), "Stan2");
+    Stan2 = named(new QRadioButton(QStringLiteral("Niezapłacone"), state), "Stan2");
     Stan0->setChecked(true);
     auto* sl = new QHBoxLayout(state);
     sl->addWidget(Stan0);

@@ -32,7 +32,7 @@ public:
     TNullDateEdit* PlatDate_do = nullptr;
     QRadioButton* Stan0 = nullptr;   // "Bez znaczenia"
     QRadioButton* Stan1 = nullptr;   // "Zapłacone"
-    QRadioButton* Stan2 = nullptr;   // "Nie zapłacone"
+    QRadioButton* Stan2 = nullptr;   // "Niezapłacone"
     QPushButton* BtnOK = nullptr;
     QPushButton* btnWyczysc = nullptr;
     QPushButton* btnZamknij = nullptr;

@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TDocListForm* DocListForm = nullptr;
 
@@ -45,6 +46,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
     b->setAutoDefault(false);
     if (!hint.isEmpty())
         b->setToolTip(hint);
+    // The style pads a long caption too little: it would touch the edges.
+    QString shown = caption;
+    shown.remove(u'&');
+    b->setMinimumWidth(std::max(b->sizeHint().width(), b->fontMetrics().horizontalAdvance(shown) + 24));
     return b;
 }
 
@@ -92,7 +97,7 @@ TDocListForm::TDocListForm(QWidget* parent, bool openTablesNow) : QDialog(parent
     FakturaQ->addColumn(QStringLiteral("Kontrah"), QStringLiteral("Kontrah"));
     FakturaQ->addColumn(QStringLiteral("DataWyst"), QStringLiteral("Data wyst."));
     FakturaQ->addColumn(QStringLiteral("PlatnoscData"), QStringLiteral("Płatne"));
-    FakturaQ->addColumn(QStringLiteral("TotalBrutto"), QStringLiteral("Wartośc brutto"), db::GridModel::Format::Money);
+    FakturaQ->addColumn(QStringLiteral("TotalBrutto"), QStringLiteral("Wartość brutto"), db::GridModel::Format::Money);
     FakturaQ->addColumn(QStringLiteral("Waluta"), QStringLiteral("Waluta"));
     FakturaQ->addColumn(QStringLiteral("Stan"), QStringLiteral("Stan"));
     qryZmienStan = new db::Query(database);

@@ -433,6 +433,9 @@ QWidget* TDokumentForm::BuildHeader()
     EditPlatAdr_adres = valueLabel("EditPlatAdr_adres", payerBox);
     EditPlatNIP = valueLabel("EditPlatNIP", payerBox);
     EditPlatRegon = valueLabel("EditPlatRegon", payerBox);
+    // The numbers are never cut, however narrow the window gets.
+    EditPlatNIP->setMinimumWidth(EditPlatNIP->fontMetrics().horizontalAdvance(QStringLiteral("PL 000-000-00-00")));
+    EditPlatRegon->setMinimumWidth(EditPlatRegon->fontMetrics().horizontalAdvance(QStringLiteral("00000000000000")));
     VAT_upowaz = valueLabel("VAT_upowaz", payerBox);
     CBPlatVAT = named(new QCheckBox(QStringLiteral("VAT"), payerBox), "CBPlatVAT");
     CBPlatVAT->hide();
@@ -617,7 +620,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
 
     auto* paid = new QGroupBox(QString::fromUtf8("Zapłata"), page);
     auto* pg = new QGridLayout(paid);
-    NieZaplacCB = named(new QRadioButton(QString::fromUtf8("Nie zapłacona"), paid), "NieZaplacCB");
+    NieZaplacCB = named(new QRadioButton(QString::fromUtf8("Niezapłacona"), paid), "NieZaplacCB");
     ZaplaconaCB = named(new QRadioButton(QString::fromUtf8("Zapłacona dnia:"), paid), "ZaplaconaCB");
     edtZaplataData = named(new TNullableDateEdit(paid), "edtZaplataData");
     edtZaplataKwota = named(new TNumEditAlign(paid), "edtZaplataKwota");
@@ -1001,7 +1004,7 @@ bool TDokumentForm::ConfirmDiscard()
     if (!m_modified)
         return true;
     return ui::MessageBox::confirmation(
-               QString::fromUtf8("Dotychczas opracowywany dokument nie został \r zapisany.  Czy kontynuować?"),
+               QString::fromUtf8("Dotychczas opracowywany dokument nie został\rzapisany. Czy kontynuować?"),
                Btn::Yes | Btn::No, QString(), this) == Btn::Yes;
 }
 

@@ -337,9 +337,15 @@ void TRecordLinks::Flush()
             break;
         }
         case Number: {
+            auto* edit = static_cast<TNumEditAlign*>(l.widget);
             double v = 0;
-            if (TNumEditAlign::ParseTyped(static_cast<QLineEdit*>(l.widget)->text(), &v)
-                && (v != m_table->asDouble(l.field) || m_table->isNull(l.field)))
+            if (!TNumEditAlign::ParseTyped(edit->text(), &v)) {
+                // Text that is no number is never stored, as 0 or otherwise.
+                m_writing = false;
+                edit->CheckNumber();
+                throw db::Abort();
+            }
+            if (v != m_table->asDouble(l.field) || m_table->isNull(l.field))
                 m_table->setValue(l.field, v);
             break;
         }

@@ -64,7 +64,9 @@ public:
     // Shows the current row in every linked control.
     void Load();
     // Writes into the row what the controls show and the row does not hold yet
-    // (a number still being typed); only while the row is edited.
+    // (a number still being typed); only while the row is edited. A number
+    // edit holding text that is no number stops it: the user is told and
+    // db::Abort is thrown, so the post it belongs to does not happen.
     void Flush();
     // Controls enabled or not (while the data set works on many rows).
     void SetControlsEnabled(bool on);

@@ -68,6 +68,13 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
     cboStylNo->SetNameKeyField(QStringLiteral("NumerStylNo"));
     cboStylNo->setMinimumWidth(280);
     lblStylNo->setBuddy(cboStylNo);
+    // The series is hidden for some answers; its place stays, so the window
+    // keeps its size while the user picks.
+    for (QWidget* w : {static_cast<QWidget*>(lblStylNo), static_cast<QWidget*>(cboStylNo)}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     layout->addWidget(lblStylNo);
     layout->addWidget(cboStylNo);
     layout->addStretch(1);
@@ -88,6 +95,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
     connect(btnZapisz, &QPushButton::clicked, this, [this] { btnZapiszClick(); });
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    ui::Help::hideWithoutFile(btnPomoc);
 }
 
 TSaveAsForm::~TSaveAsForm()
@@ -126,7 +134,7 @@ void TSaveAsForm::Prepare(bool isNew, bool isProForma, bool isVAT, bool isUserTy
         RadioButton3->setText(s.UserDocName);
     } else {
         RadioButton1->setText(QStringLiteral("Poprawki do dokumentu"));
-        RadioButton2->setText(QStringLiteral("Dokument korygujacy"));
+        RadioButton2->setText(QStringLiteral("Dokument korygujący"));
         RadioButton3->setText(QStringLiteral("Kolejny, nowy dokument"));
     }
 

@@ -549,6 +549,8 @@ void TSpecEditForm::showEvent(QShowEvent* event)
 
 void TSpecEditForm::OKBtnClick()
 {
+    if (!TNumEditAlign::CheckNumbers(this))
+        return;
     if (NumberOf(Ilosc) == 0) {
         ui::MessageBox::warning(QString::fromUtf8(kZeroQuantityMessage), ui::MessageBox::Button::Ok, QString(), this);
         Ilosc->setFocus();

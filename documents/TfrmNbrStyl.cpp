@@ -231,6 +231,7 @@ void TfrmNbrStyl::BuildWindow()
     btnClose = button(this, "btnClose", QStringLiteral("Zamknij"));
     connect(btnRefresh, &QPushButton::clicked, this, &TfrmNbrStyl::btnRefreshClick);
     connect(btnHelp, &QPushButton::clicked, this, &TfrmNbrStyl::btnHelpClick);
+    ui::Help::hideWithoutFile(btnHelp);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     Links = new TRecordLinks(TableNbrStyl, this);
@@ -292,7 +293,7 @@ void TfrmNbrStyl::HookTable()
     TableNbrStyl->beforePost = [this](db::Table& t) {
         // TableNbrStylBeforePost.
         if (cboKsztaltDok->currentIndex() < 0) {
-            ui::MessageBox::information(QStringLiteral("Proszę wybrać kształt dokunentu"), Btn::Ok, QString(), this);
+            ui::MessageBox::information(QStringLiteral("Proszę wybrać kształt dokumentu"), Btn::Ok, QString(), this);
             throw db::Abort();
         }
         if (t.state() == db::DataSetState::Insert)

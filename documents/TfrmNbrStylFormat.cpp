@@ -3,7 +3,6 @@
 
 #include "core/controls/TVLMStringGrid.h"
 #include "documents/Numbering.h"
-#include "platform/ui/Help.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -96,7 +95,7 @@ TfrmNbrStylFormat::TfrmNbrStylFormat(QWidget* parent) : QDialog(parent)
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(kHelpTopic); });
+    OpenHelpOnClick(btnHelp, kHelpTopic);
 
     auto* edit = new QHBoxLayout;
     edit->addWidget(pictureLabel);

@@ -1,10 +1,10 @@
 #include "documents/TfrmProwizja.h"
 
 #include "core/Util.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TVLMStringGrid.h"
 #include "documents/TDocument.h"
-#include "platform/ui/Help.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,7 +51,10 @@ TfrmProwizja::TfrmProwizja(const TDocument* doc, QWidget* parent)
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (TNumEditAlign::CheckNumbers(this))
+            accept();
+    });
     btnAnuluj = new QPushButton(QStringLiteral("Anuluj"), this);
     btnAnuluj->setObjectName(QStringLiteral("btnAnuluj"));
     btnAnuluj->setAutoDefault(false);
@@ -59,7 +62,7 @@ TfrmProwizja::TfrmProwizja(const TDocument* doc, QWidget* parent)
     btnPomoc = new QPushButton(QStringLiteral("Pomoc"), this);
     btnPomoc->setObjectName(QStringLiteral("btnPomoc"));
     btnPomoc->setAutoDefault(false);
-    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::context(kHelpTopic); });
+    OpenHelpOnClick(btnPomoc, kHelpTopic);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label);

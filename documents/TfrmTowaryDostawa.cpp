@@ -87,6 +87,8 @@ double TfrmTowaryDostawa::Quantity() const
 
 void TfrmTowaryDostawa::OkClicked()
 {
+    if (!TNumEditAlign::CheckNumbers(this))
+        return;
     if (!ui::MessageBox::askYesNo(QStringLiteral("Czy wprowadzić dostawę ?"), QString(), this))
         return;
     const double qty = Quantity();

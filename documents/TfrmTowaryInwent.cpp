@@ -45,6 +45,8 @@ QString TfrmTowaryInwent::Question() const
 
 void TfrmTowaryInwent::OkClicked()
 {
+    if (!TNumEditAlign::CheckNumbers(this))
+        return;
     if (ui::MessageBox::confirmation(Question(), Btn::Yes | Btn::Cancel, QString(), this) != Btn::Yes)
         return;
     const double level = Level();

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth
   zint zbar-tools
+  qt6-translations-l10n
 )
 missing=()
 for p in "${packages[@]}"; do

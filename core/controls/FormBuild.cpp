@@ -20,6 +20,7 @@ void CentreOnScreen(QWidget& window)
 void OpenHelpOnClick(QAbstractButton* button, int context)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [context] { ui::Help::context(context); });
+    ui::Help::hideWithoutFile(button);
 }
 
 QPushButton* NewOkButton(QDialog* dialog)

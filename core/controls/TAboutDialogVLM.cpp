@@ -115,7 +115,7 @@ void TAboutDialogVLM::Prepare(TAboutDialogVLMFm& window) const
     window.HelpContext = HelpContext;
     window.VendorBt->setVisible(FirmHelpCtx != 0);
     if (FirmHelpCtx != 0)
-        OpenHelpOnClick(window.VendorBt, FirmHelpCtx);
+        OpenHelpOnClick(window.VendorBt, FirmHelpCtx);   // hidden again without a help file
 }
 
 bool TAboutDialogVLM::Execute(QWidget* parent)

@@ -32,6 +32,8 @@ public:
     std::function<void(int newIndex, bool& allowChange)> OnTabChange;
 
     QSize sizeHint() const override { return {240, 30}; }
+    // A layout never squeezes the tabs out of sight.
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 signals:
     void tabIndexChanged(int index);

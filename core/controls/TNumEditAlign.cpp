@@ -1,7 +1,11 @@
 #include "core/controls/TNumEditAlign.h"
 
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberText.h"
+
 #include <QApplication>
 #include <QFocusEvent>
+#include <QTimer>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -227,25 +231,43 @@ double TNumEditAlign::TypedValue() const
 
 bool TNumEditAlign::ParseTyped(const QString& text, double* value)
 {
-    const bool negative = text.contains(QLatin1Char('-')) || text.contains(QLatin1Char('('));
-    const QChar separator = text.contains(QLatin1Char(',')) ? QLatin1Char(',') : QLatin1Char('.');
-    QString kept;
-    for (const QChar c : text) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            kept += c;
-        else if (c == separator)
-            kept += QLatin1Char('.');
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *value = 0;
+        return true;
     }
+    // The negative pictures of the edit show "(...)".
+    const bool bracketed = t.size() > 2 && t.startsWith(QLatin1Char('(')) && t.endsWith(QLatin1Char(')'));
+    if (bracketed)
+        t = t.mid(1, t.size() - 2).trimmed();
     double v = 0;
-    if (!kept.isEmpty()) {
-        bool ok = false;
-        v = QLocale::c().toDouble(kept, &ok);
-        if (!ok)
-            return false;
-    }
-    if (negative)
+    if (!ui::readTypedNumber(t, &v) || (bracketed && v < 0))
+        return false;
+    if (bracketed)
         v = -v;
     *value = v == 0 ? 0 : v;
+    return true;
+}
+
+bool TNumEditAlign::CheckNumber()
+{
+    m_checkPending = false;
+    double v = 0;
+    if (ParseTyped(text(), &v))
+        return true;
+    if (m_reported != text()) {
+        m_reported = text();
+        ui::MessageBox::warning(ui::notANumberMessage(), ui::MessageBox::Button::Ok, QString(), this);
+    }
+    setFocus(Qt::OtherFocusReason);
+    return false;
+}
+
+bool TNumEditAlign::CheckNumbers(QWidget* window)
+{
+    for (TNumEditAlign* edit : window->findChildren<TNumEditAlign*>())
+        if (!edit->CheckNumber())
+            return false;
     return true;
 }
 
@@ -254,6 +276,7 @@ TNumEditAlign::TNumEditAlign(QWidget* parent)
 {
     SetAlignment(taRightJustify);
     Reformat();
+    connect(this, &QLineEdit::textChanged, this, [this] { m_reported.clear(); });
 }
 
 double TNumEditAlign::Kept(double value) const
@@ -303,13 +326,21 @@ void TNumEditAlign::focusInEvent(QFocusEvent* event)
 
 void TNumEditAlign::focusOutEvent(QFocusEvent* event)
 {
-    if (event->reason() != Qt::PopupFocusReason) {
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason) {
         double v = 0;
-        if (ParseTyped(text(), &v))
+        if (ParseTyped(text(), &v)) {
             m_value = Kept(v);
-        else
-            QApplication::beep();
-        Reformat();
+            Reformat();
+        } else if (reason != Qt::ActiveWindowFocusReason && !m_checkPending) {
+            // The value stays as it was and the text as typed; a message box
+            // shown inside the focus change would swallow the click that caused it.
+            m_checkPending = true;
+            QTimer::singleShot(0, this, [this] {
+                if (m_checkPending)
+                    CheckNumber();
+            });
+        }
     }
     TEditAlign::focusOutEvent(event);
 }

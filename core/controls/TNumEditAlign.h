@@ -31,11 +31,19 @@ public:
     // The text the edit shows for `value` with `picture`.
     static QString FormatFloat(const QString& picture, double value);
 
-    // Reads typed text the way the edit does when the focus leaves: negative
-    // when it holds "-" or "(", only digits and the decimal separator count
-    // (a comma; a point when the text has no comma), nothing left gives 0.
-    // False when what is left is not a number.
+    // Reads typed text the way the edit does when the focus leaves: a number
+    // with a decimal comma or point and blanks between thousands, negative
+    // with "-" in front or in parentheses; an empty text gives 0. False for
+    // anything else ("abc", "1,2,3").
     static bool ParseTyped(const QString& text, double* value);
+
+    // True when the text is a number. Otherwise the user is told, the edit
+    // takes the focus back with its text kept, and the answer is false: a
+    // window checks its number edits so before it stores their values.
+    bool CheckNumber();
+    // CheckNumber on every number edit of a window, in creation order; false
+    // at the first that refuses.
+    static bool CheckNumbers(QWidget* window);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -48,4 +56,8 @@ private:
     TNumberEditType m_entryRequired = floatingpointvalue;
     QString m_displayFormat = QStringLiteral(",0.00;-,0.00");
     double m_value = 0;
+    // Text that is no number was left; the user is told once the focus has settled.
+    bool m_checkPending = false;
+    // The refused text the user was last told about: one message per text.
+    QString m_reported;
 };

@@ -121,6 +121,7 @@ bool TTipDialogVLM::Execute(QWidget* parent)
         window.setWindowTitle(Caption);
     if (!TipTitle.isEmpty())
         window.TipTitleLb->setText(TipTitle);
+    // Either button is hidden again without a help file.
     if (HelpContext != 0) {
         window.HelpBt->show();
         OpenHelpOnClick(window.HelpBt, HelpContext);

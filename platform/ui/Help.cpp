@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
+#include <QWidget>
 
 namespace ui {
 
@@ -36,6 +37,12 @@ void Help::setHelpFile(const QString& path)
 void Help::setOpener(Opener opener)
 {
     state().opener = std::move(opener);
+}
+
+void Help::hideWithoutFile(QWidget* button)
+{
+    if (helpFile().isEmpty())
+        button->hide();
 }
 
 QString Help::helpFile()

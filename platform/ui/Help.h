@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <functional>
 
+class QWidget;
+
 namespace ui {
 
 class Help
@@ -20,6 +22,8 @@ public:
 
     // The help file found, or an empty text.
     static QString helpFile();
+    // A help button does nothing visible without the file: it is hidden then.
+    static void hideWithoutFile(QWidget* button);
     // The folder the program started in (the current folder when not set).
     static void setStartFolder(const QString& folder);
     // Forces a file (or, with an empty text, back to the search).

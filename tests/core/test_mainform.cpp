@@ -506,7 +506,7 @@ TEST_F(MainFormTest, AboutBoxNamesTheLicensee)
     Action("mnuAbout")->trigger();
     EXPECT_EQ(title, "O programie");
     EXPECT_TRUE(description.endsWith("Licencja: Jan Kowalski, Hurtownia Zefir"));
-    EXPECT_TRUE(vendor);
+    EXPECT_FALSE(vendor);   // no help file to open
     EXPECT_FALSE(system);
 }
 

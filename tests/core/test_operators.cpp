@@ -17,6 +17,8 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -659,9 +661,12 @@ TEST_F(OperatorsTest, RightsPanelHasTwoHeights)
     EXPECT_EQ(form->height(), TOperFormEditor::HiddenHeight);
     EXPECT_EQ(form->maximumHeight(), TOperFormEditor::HiddenHeight);
     QTest::mouseClick(e.btnUprawnienia, Qt::LeftButton);
+    QApplication::processEvents();
     EXPECT_TRUE(e.RightsShown());
-    EXPECT_EQ(form->height(), TOperFormEditor::ShownHeight);
+    EXPECT_GE(form->height(), TOperFormEditor::ShownHeight);
     EXPECT_GT(form->maximumHeight(), TOperFormEditor::ShownHeight);
+    // Every right shows at once: no scroll bar for the last row or two.
+    EXPECT_FALSE(e.sbUprawnienia->verticalScrollBar()->isVisible());
     EXPECT_TRUE(e.btnUkryjUprawnienia->isVisible());
     EXPECT_FALSE(e.btnUprawnienia->isVisible());
     // Boxes in catalogue order, one every 18 pixels.

@@ -12,6 +12,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDataFolder.h"
+#include "support/Typing.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -413,6 +414,118 @@ TEST_F(CurrencyWindow, NavigatorFollowsTheStateOfItsDataSet)
     window->NavCancel();
     EXPECT_FALSE(window->WalutaTabelaDB->isEditing());
     EXPECT_TRUE(window->nbDelete->isEnabled());
+}
+
+// --- typing into the grids as a user does ----------------------------------------------
+
+namespace {
+
+struct TypedCell
+{
+    const char* name;
+    int grid;            // 1, 2 or 3
+    const char* field;
+    const char* typed;
+    const char* stored;  // the row that must exist afterwards
+};
+
+void PrintTo(const TypedCell& c, std::ostream* os) { *os << c.name; }
+
+} // namespace
+
+class CurrencyTyping : public CurrencyWindow, public ::testing::WithParamInterface<TypedCell> {
+protected:
+    void SetUp() override
+    {
+        CurrencyWindow::SetUp();
+        ASSERT_TRUE(ActivateWindow(window.get()));
+    }
+    TVLMDBGrid* grid(int n) const
+    {
+        return n == 1 ? window->DBGrid1 : n == 2 ? window->DBGrid2 : window->DBGrid3;
+    }
+    QModelIndex cell(TVLMDBGrid* g, int row, const char* field) const
+    {
+        return g->model()->index(row, g->DataModel()->columnOf(field));
+    }
+    // "+" for the grid, then a click on the new row's cell of the field.
+    QModelIndex insertAndClick(TVLMDBGrid* g, const char* field)
+    {
+        g->setFocus();
+        settle();
+        QTest::mouseClick(window->nbInsert, Qt::LeftButton);
+        settle();
+        const QModelIndex c = cell(g, g->model()->rowCount() - 1, field);
+        ClickCell(g, c);
+        return c;
+    }
+    void post()
+    {
+        QTest::mouseClick(window->nbPost, Qt::LeftButton);
+        settle();
+    }
+};
+
+TEST_P(CurrencyTyping, TypedAtOnceAndPostedWithoutEnterIsStoredWhole)
+{
+    const TypedCell& c = GetParam();
+    insertAndClick(grid(c.grid), c.field);
+    TypeAtFocus(QString::fromUtf8(c.typed));
+    post();
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join("|").toStdString();
+    EXPECT_EQ(count(QString::fromUtf8(c.stored)), 1) << c.stored;
+    EXPECT_FALSE(window->NavigatorDataSet()->isEditing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, CurrencyTyping,
+    ::testing::Values(TypedCell{"CurrencySymbol", 1, "SYMBOL", "CHF", "Waluta where SYMBOL = 'CHF' and MNOZNIK = 1"},
+                      TypedCell{"RateTableName", 2, "NAZWA", "NBP tabela C",
+                                "WalutaTabela where NAZWA = 'NBP tabela C' and WALUTANO = 1"},
+                      TypedCell{"Rate", 3, "KURS", "4,5", "WalutaTabelaKurs where KURS = 4.5 and WALUTATABELANO = 1"}),
+    [](const ::testing::TestParamInfo<TypedCell>& info) { return std::string(info.param.name); });
+
+TEST_F(CurrencyTyping, TableWithoutNameOrRateWithoutValueIsRefused)
+{
+    // An empty rate table name.
+    insertAndClick(window->DBGrid2, "NAZWA");
+    TypeAtFocus("  ");
+    post();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8("Podaj nazwę tabeli kursów."));
+    EXPECT_EQ(count("WalutaTabela"), 4);
+    EXPECT_TRUE(window->WalutaTabelaDB->isEditing());   // the row waits for its name
+    window->NavCancel();
+
+    // A rate row with no rate typed.
+    insertAndClick(window->DBGrid3, "KURS");
+    post();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8("Podaj kurs waluty."));
+    EXPECT_EQ(count("WalutaTabelaKurs"), 5);
+    EXPECT_TRUE(window->WalutaTabelaKursDB->isEditing());
+}
+
+TEST_F(CurrencyTyping, RateCorrectedAfterAnErrorBoxIsStored)
+{
+    TVLMDBGrid* g = window->DBGrid3;   // PLN, table "Krajowa", one rate of 5.00
+    g->setFocus();
+    settle();
+    const QModelIndex rate = cell(g, 0, "KURS");
+    g->setCurrentIndex(rate);
+    TypeAtFocus("4,2x");
+    PressAtFocus(Qt::Key_Return);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8("Podana wartość nie jest liczbą."));
+    // The editor keeps what was typed; the user corrects it and posts.
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "4,2x");
+    editor->selectAll();
+    TypeAtFocus("4,25");
+    post();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(count("WalutaTabelaKurs where WALUTATABELANO = 1 and KURS = 4.25"), 1);
 }
 
 // --- picking a rate -------------------------------------------------------------------------

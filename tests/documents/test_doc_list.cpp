@@ -540,7 +540,7 @@ TEST_F(DocListForm, PaidToggleKeepsTheRow)
     EXPECT_EQ(scalar("select ZaplataCalosc from FAKTURA where DocumentNo = :d", {{"d", second}}), 0);
     EXPECT_EQ(f.CurrentDocumentNo(), second);
 
-    // Listed by "Nie zapłacone", the paid document leaves; its place is kept.
+    // Listed by "Niezapłacone", the paid document leaves; its place is kept.
     f.Filter->Stan2->setChecked(true);
     choosePeriod(f, dpFilter);
     f.BuildList(dtFakturyVAT);

@@ -420,7 +420,7 @@ TEST_F(DocumentEditorTest, LoadingFillsTheEditorAndAsksBeforeDroppingChanges)
     boxes.answerNext(Btn::No);
     form->EditCurrentDocument(proForma);
     EXPECT_EQ(boxes.last().text,
-              QString::fromUtf8("Dotychczas opracowywany dokument nie został \r zapisany.  Czy kontynuować?"));
+              QString::fromUtf8("Dotychczas opracowywany dokument nie został\rzapisany. Czy kontynuować?"));
     EXPECT_EQ(form->Doc->PlatnikNo, kowalski);
     EXPECT_TRUE(form->Modified());
 
@@ -542,4 +542,21 @@ TEST_F(DocumentEditorTest, NumberFieldCanBeTypedOnlyWhenNothingIsNumberedInThePe
     settings->HandNumber = true;
     form->DataWyst->setDate(QDate(2024, 3, 10));
     EXPECT_TRUE(form->FakNumer->isEnabled());
+}
+
+TEST_F(DocumentEditorTest, WindowKeepsEveryControlReadableWhenMadeSmall)
+{
+    form->NewDocument();
+    pickPayer(abc);
+    form->show();
+    form->resize(700, 480);
+    QApplication::processEvents();
+    // The tabs stay whole inside the window.
+    EXPECT_GE(form->NiceTab1->height(), form->NiceTab1->sizeHint().height());
+    EXPECT_TRUE(form->rect().contains(form->NiceTab1->geometry())) << form->width() << "x" << form->height();
+    // The payer's tax number is not cut.
+    const QString nip = form->EditPlatNIP->text();
+    ASSERT_FALSE(nip.isEmpty());
+    EXPECT_GE(form->EditPlatNIP->width(), form->EditPlatNIP->fontMetrics().horizontalAdvance(nip));
+    form->SetModified(false);
 }

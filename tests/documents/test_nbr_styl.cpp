@@ -307,7 +307,7 @@ TEST_F(NbrStylTest, NewSeriesNeedsALayoutAndGetsTheNextKeyWithItsStream)
 
     QTest::mouseClick(f->DBNavigatorNbrStyl->button(TDBNavigator::nbPost), Qt::LeftButton);
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QString::fromUtf8("Proszę wybrać kształt dokunentu"));
+    EXPECT_EQ(messages.last().text, QString::fromUtf8("Proszę wybrać kształt dokumentu"));
     EXPECT_EQ(f->TableNbrStyl->state(), db::DataSetState::Insert);
     EXPECT_EQ(scalar("select count(*) from NumeracjaStyl"), 1);
 

@@ -68,11 +68,11 @@ TEST_F(DocumentEditorTest, SaveDialogCaptionsAndPresetsFollowTheDocument)
         {"saved ProForma", false, true, true, false, false, {kNew[0], kNew[1], kNew[2]}, 1, {true, true, true},
          "Faktury VAT"},
         {"saved invoice", false, false, true, false, false,
-         {"Poprawki do dokumentu", "Dokument korygujacy", "Kolejny, nowy dokument"}, 0, {true, true, true}, nullptr},
+         {"Poprawki do dokumentu", "Dokument korygujący", "Kolejny, nowy dokument"}, 0, {true, true, true}, nullptr},
         {"saved correction", false, false, false, false, true,
-         {"Poprawki do dokumentu", "Dokument korygujacy", "Kolejny, nowy dokument"}, 0, {true, false, false}, nullptr},
+         {"Poprawki do dokumentu", "Dokument korygujący", "Kolejny, nowy dokument"}, 0, {true, false, false}, nullptr},
         {"saved user kind", false, false, true, true, false,
-         {"Poprawki do dokumentu", "Dokument korygujacy", "Kolejny, nowy dokument"}, 0, {true, true, true}, nullptr},
+         {"Poprawki do dokumentu", "Dokument korygujący", "Kolejny, nowy dokument"}, 0, {true, true, true}, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,7 +239,7 @@ TEST_F(DocumentEditorTest, ACorrectionOffersOnlyToKeepItsNumber)
     form->EditCurrentDocument(form->Doc->DocumentNo);
     form->DocTypeLabelClick();
     form->DocTypeLabelClick();
-    ASSERT_TRUE(save(1));   // "Dokument korygujacy"
+    ASSERT_TRUE(save(1));   // "Dokument korygujący"
     ASSERT_TRUE(form->Doc->Korekta);
     const int invoice = form->Doc->KorektaNo;
     EXPECT_EQ(form->Doc->OldItemCount(), 1);
@@ -508,4 +508,22 @@ TEST_F(DocumentEditorTest, LinesFindTheirGoodsAsTheCatalogueLookUpDoes)
     EXPECT_EQ(keys[0], keys[6]);
     EXPECT_EQ(keys[7], wkrety);
     EXPECT_EQ(LinesMissingFromCatalogue(doc), (QStringList{QStringLiteral("T1\tWKRETY\t1"), QStringLiteral("\t\t1")}));
+}
+
+TEST_F(DocumentEditorTest, SaveDialogKeepsItsSizeWhenTheSeriesHides)
+{
+    // A saved document: "Poprawki do dokumentu" hides the series, the other answers show it.
+    saveAs->Prepare(false, false, true, false, false);
+    saveAs->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(saveAs->RadioButton1->isChecked());
+    EXPECT_FALSE(saveAs->cboStylNo->isVisible());
+    const QSize hidden = saveAs->size();
+    const QPoint buttons = saveAs->btnZapisz->pos();
+    saveAs->RadioButton2->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(saveAs->cboStylNo->isVisible());
+    EXPECT_EQ(saveAs->size(), hidden);
+    EXPECT_EQ(saveAs->btnZapisz->pos(), buttons);
+    saveAs->hide();
 }

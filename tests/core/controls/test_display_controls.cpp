@@ -3,15 +3,18 @@
 #include "core/controls/TNiceTab.h"
 #include "core/controls/TTipDialogVLM.h"
 #include "core/controls/TWin95Gauge.h"
+#include "platform/ui/Help.h"
 
 #include "support/NextModal.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -310,10 +313,21 @@ TEST(AboutDialog, ShowsTheComponentsTextsAndHidesSystemInformation)
     EXPECT_FALSE(w.SystemBt->isVisible());
     EXPECT_FALSE(w.VendorBt->isVisible());
 
-    TAboutDialogVLMFm withVendor;
+    // "About vendor..." opens the help: shown only while there is a help file.
     about.FirmHelpCtx = 73;
+    TAboutDialogVLMFm noHelpFile;
+    about.Prepare(noHelpFile);
+    noHelpFile.show();
+    EXPECT_FALSE(noHelpFile.VendorBt->isVisible());
+
+    QTemporaryDir dir;
+    const QString helpFile = dir.filePath("QWIL.html");
+    QFile(helpFile).open(QIODevice::WriteOnly);
+    ui::Help::setHelpFile(helpFile);
+    TAboutDialogVLMFm withVendor;
     about.Prepare(withVendor);
     withVendor.show();
+    ui::Help::setHelpFile(QString());
     EXPECT_TRUE(withVendor.VendorBt->isVisible());
     EXPECT_FALSE(withVendor.SystemBt->isVisible());
 

@@ -5,6 +5,7 @@
 #include "core/controls/TTabListBox.h"
 #include "core/controls/TVLMStringGrid.h"
 
+#include "support/MessageRecorder.h"
 #include "support/TempIni.h"
 
 #include <QAction>
@@ -83,15 +84,17 @@ TEST(NumEditAlign, ReadsTypedText)
     struct Case { const char* text; bool ok; double value; };
     const Case cases[] = {
         {"(1 234,5)", true, -1234.5},
-        {"abc", true, 0},
+        {"abc", false, 0},
         {"", true, 0},
+        {"  ", true, 0},
         {"1,2,3", false, 0},
-        {"12.50", true, 12.5},        // a point is the separator when there is no comma
-        {"1.234,5", true, 1234.5},    // with a comma the points are dropped
+        {"12.50", true, 12.5},        // a point is read as the decimal separator too
+        {"1.234,5", false, 0},        // only blanks separate thousands
         {"1.2.3", false, 0},
         {"-5", true, -5},
-        {"5-", true, -5},
-        {"zł 7,25", true, 7.25},
+        {"5-", false, 0},
+        {"(-5)", false, 0},
+        {"zł 7,25", false, 0},
     };
     for (const Case& c : cases) {
         double v = 99;
@@ -113,15 +116,29 @@ TEST(NumEditAlign, LeavingTheFieldTakesTheTypedNumber)
     EXPECT_DOUBLE_EQ(edit->Value(), -1234.5);
     EXPECT_EQ(edit->text(), "-1" + nbsp + "234,50");
 
-    TypeAndLeave(w, edit, "1,2,3");   // not a number: beep, previous value kept
+    // Not a number: the value stays, the text stays as typed, the user is
+    // told once and the edit takes the focus back.
+    MessageRecorder boxes;
+    TypeAndLeave(w, edit, "1,2,3");
     EXPECT_DOUBLE_EQ(edit->Value(), -1234.5);
-    EXPECT_EQ(edit->text(), "-1" + nbsp + "234,50");
+    EXPECT_EQ(edit->text(), "1,2,3");
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QString::fromUtf8("Podana wartość nie jest liczbą."));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_FALSE(edit->CheckNumber());
+    EXPECT_EQ(boxes.count(), 1);   // the same text is not reported twice
 
     TypeAndLeave(w, edit, "12.75");
     EXPECT_DOUBLE_EQ(edit->Value(), 12.75);
     EXPECT_EQ(edit->text(), "12,75");
+    EXPECT_TRUE(edit->CheckNumber());
 
     TypeAndLeave(w, edit, "abc");
+    EXPECT_DOUBLE_EQ(edit->Value(), 12.75);
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(boxes.count(), 2);
+
+    TypeAndLeave(w, edit, "");
     EXPECT_DOUBLE_EQ(edit->Value(), 0);
     EXPECT_EQ(edit->text(), "0,00");
 }

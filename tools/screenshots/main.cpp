@@ -1,0 +1,139 @@
+// qwil-screenshots <folder>: draws the main window, the document editor at
+// its minimum size and the currency window on a small made-up data folder,
+// into main-window.png, editor-minimum.png and currencies.png. Run it with
+// QT_QPA_PLATFORM=offscreen; nothing is shown and no data of the user is read.
+#include "core/Startup.h"
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "documents/InstallDocuments.h"
+#include "documents/TDocument.h"
+#include "documents/TDokumentForm.h"
+#include "documents/TSpecItem.h"
+#include "documents/TfrmWalutaKurs.h"
+#include "core/controls/TVLMDBGrid.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Schema.h"
+#include "platform/db/Table.h"
+#include "platform/ui/Clock.h"
+#include "platform/ui/PolishLanguage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+void exec(db::Database& database, const char* sql)
+{
+    db::Query q(QString::fromUtf8(sql), database);
+    q.exec();
+}
+
+bool save(QWidget& window, const QString& folder, const char* name)
+{
+    window.show();
+    QApplication::processEvents();
+    const QString path = QDir(folder).filePath(QString::fromLatin1(name));
+    const bool ok = window.grab().save(path);
+    QTextStream(stdout) << (ok ? "" : "NOT WRITTEN: ") << path << '\n';
+    return ok;
+}
+
+TSpecItem line(const char* name, double price, double qty, const char* vat)
+{
+    TSpecItem l;
+    l.Nazwa = QString::fromUtf8(name).split(u'\n');
+    l.Cena = price;
+    l.Ilosc = qty;
+    l.VATst = QString::fromLatin1(vat);
+    l.jm = QStringLiteral("szt.");
+    return l;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    ui::usePolishLanguage(app);
+    QTextStream err(stderr);
+    if (argc < 2) {
+        err << "Użycie: qwil-screenshots <folder na obrazy>\n";
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir tmp;
+    const QString data = QDir(tmp.path()).filePath(QStringLiteral("dane"));
+    db::createDataFile(data);
+    const QString iniPath = QDir(tmp.path()).filePath(QStringLiteral("QWIL.INI"));
+    {
+        QFile ini(iniPath);
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[Database]\nData_path=%1\n[Global]\nDefWalutaStr=PLN\nDefaultVAT=23\n"
+                                 "[VATst]\nH0=23\nH1=8\nH2=zw\n[jm]\nH0=szt.\nH1=kg\n")
+                      .arg(data)
+                      .toUtf8());
+    }
+    TSetup setup(iniPath);
+    ::Setup = &setup;
+    ui::Clock::setFixed(QDate(2024, 3, 10));
+
+    {
+        // Made-up rows on a connection of their own; the start-up opens the program's.
+        db::Database seed(QStringLiteral("seed"));
+        seed.open(data);
+        exec(seed, "insert into Waluta (WALUTANO, SYMBOL, MNOZNIK, NAZWA) values (2, 'EUR', 1, 'Euro'), "
+                   "(3, 'HUF', 100, 'Forint węgierski')");
+        exec(seed, "insert into WalutaTabela (WALUTATABELANO, WALUTANO, NAZWA) values (2, 2, 'NBP tabela A'), "
+                   "(3, 2, 'NBP tabela C'), (4, 3, 'NBP tabela A')");
+        exec(seed, "insert into WalutaTabelaKurs (WALUTATABELANO, DATA, TABELANUMER, KURS) values "
+                   "(2, '2024-03-01 00:00:00', 43, 4.3215), (2, '2024-03-04 00:00:00', 44, 4.3190), "
+                   "(2, '2024-03-05 00:00:00', 45, 4.3342), (3, '2024-03-01 00:00:00', 43, 4.3720)");
+        exec(seed, "insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Adr_prefix, Adr_ulica, Adr_kod, Adr_poczta, "
+                   "VAT_NIP, Aktywny, Odbiorca, Dostawca) values (1, 'ŻABKA', 'Żabka Ślusarstwo Sp. z o.o.', "
+                   "'ul.', 'Łąkowa 7', '80-001', 'Gdańsk', '584-000-11-22', 'T', 'T', 'T')");
+        seed.closeAll();
+    }
+    // The program's own start-up, so the main window is wired as the user sees it.
+    TStartup startup;
+    InstallDocuments(startup);
+    if (!startup.Start(app.arguments()))
+        return 1;
+    MainForm->ShowTipAtStartup = false;
+    bool ok = save(*MainForm, out, "main-window.png");
+    {
+        TDokumentForm& editor = *DokumentForm;
+        editor.NewDocument();
+        editor.Doc->AddItem(line("Młotek stalowy 500 g", 49.99, 2, "23"));
+        editor.Doc->AddItem(line("Wkręty do drewna 4x40\nopakowanie 100 szt.", 12.5, 10, "8"));
+        editor.Doc->AddItem(line("Usługa doradcza", 300, 1, "zw"));
+        editor.ShowPayer(1);
+        editor.SetRowHeights();
+        editor.RefreshTotals();
+        editor.show();
+        // Every page laid out once, so that the minimum is that of the widest.
+        for (int page : {1, 2, 0}) {
+            editor.SelectTab(page);
+            QApplication::processEvents();
+        }
+        editor.resize(editor.minimumSize());
+        ok = save(editor, out, "editor-minimum.png") && ok;
+        editor.SetModified(false);
+        editor.hide();
+    }
+    {
+        TfrmWalutaKurs& currencies = *TfrmWalutaKurs::Instance();
+        currencies.OpenTables();
+        currencies.show();
+        currencies.DBGrid1->setCurrentIndex(currencies.DBGrid1->model()->index(1, 0));
+        QApplication::processEvents();
+        ok = save(currencies, out, "currencies.png") && ok;
+        TfrmWalutaKurs::ReleaseInstance();
+    }
+    return ok ? 0 : 1;
+}
