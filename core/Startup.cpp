@@ -3,7 +3,6 @@
 #include "core/DataFolder.h"
 #include "core/InfoDistForm.h"
 #include "core/ProgressInfoForm.h"
-#include "core/Paths.h"
 #include "core/SplashForm.h"
 #include "core/TConfigForm.h"
 #include "core/TLoginForm.h"
@@ -12,6 +11,7 @@
 #include "core/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/ini/Paths.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
