@@ -34,6 +34,7 @@ GoodsInspector::GoodsInspector(db::Table& goods, QWidget* parent) : QScrollArea(
 {
     setObjectName(QStringLiteral("Inspector"));
     setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* body = new QWidget;
     auto* grid = new QGridLayout(body);
     grid->setContentsMargins(2, 2, 2, 2);

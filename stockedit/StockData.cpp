@@ -24,7 +24,10 @@ StockData::StockData()
     Table2.setIndexName(QString());   // the key: TowarNo, Data, Pozycja
     Table6.setIndexName(QString());
     auto fillTowarNo = [this](db::Table& t) { t.setValue(kTowarNo, currentGoodsKey()); };
-    Table2.onNewRecord = fillTowarNo;
+    Table2.onNewRecord = [fillTowarNo](db::Table& t) {
+        fillTowarNo(t);
+        t.setValue(QStringLiteral("Wydanie"), false);   // a receipt until ticked; never NULL
+    };
     Table6.onNewRecord = fillTowarNo;
     TTowary.afterScroll = [this](db::Table&) { followGoods(); };
     TTowary.afterPost = [this](db::Table&) { followGoods(); };

@@ -6,6 +6,7 @@
 #include "platform/ini/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "stockedit/GoodsInspector.h"
+#include "stockedit/MovementsGrid.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -199,14 +200,20 @@ QWidget* TKMForm::BuildMovements()
 
     dbgRuch = new StockGrid;
     dbgRuch->setObjectName(QStringLiteral("dbgRuch"));
-    RuchModel = new db::GridModel(Data.database(), dbgRuch);
-    RuchModel->setTable(&Table2);
+    auto* movements = new MovementsModel(&Table2, dbgRuch);
+    movements->setCheckField(QStringLiteral("Wydanie"));
+    RuchModel = movements;
     RuchModel->addColumn(QStringLiteral("Data"), QStringLiteral("Data"), Format::Date);
     RuchModel->addColumn(QStringLiteral("Ilosc"), QStringLiteral("Ilość"), Format::Number);
     RuchModel->setFormat(QStringLiteral("Ilosc"), Format::Number, -1);
     RuchModel->addColumn(QStringLiteral("FirmaNo"), QStringLiteral("Kod Firmy"), Format::Integer);
     RuchModel->addColumn(QStringLiteral("Wydanie"), QStringLiteral("Rozchód"), Format::Bool);
     dbgRuch->setModel(RuchModel);
+    dbgRuch->setItemDelegate(new MovementsDelegate(movements, dbgRuch));
+    dbgRuch->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(dbgRuch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) { MovementRowChosen(current); });
     dbgRuch->setSelectionBehavior(QAbstractItemView::SelectItems);
     dbgRuch->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgRuch->verticalHeader()->setDefaultSectionSize(dbgRuch->fontMetrics().height() + 6);
@@ -421,13 +428,29 @@ void TKMForm::SyncMovementsGrid()
 {
     if (!Table2.isOpen())
         return;
-    const int row = Table2.state() == State::Insert ? RuchModel->rowCount() - 1 : Table2.recNo() - 1;
+    const int row = Table2.isEditing() ? static_cast<MovementsModel*>(RuchModel)->editedRow() : Table2.recNo() - 1;
     const QModelIndex at = RuchModel->index(row, std::max(0, dbgRuch->currentIndex().column()));
     if (at.isValid() && at != dbgRuch->currentIndex()) {
         syncing_ = true;
         dbgRuch->setCurrentIndex(at);
         syncing_ = false;
     }
+}
+
+void TKMForm::MovementRowChosen(const QModelIndex& current)
+{
+    if (syncing_ || !current.isValid() || !Data.isConnected())
+        return;
+    auto* model = static_cast<MovementsModel*>(RuchModel);
+    if (current.row() == model->editedRow() || (!Table2.isEditing() && current.row() == Table2.recNo() - 1))
+        return;
+    // Leaving a row in edit writes it first; a row that cannot be written keeps the cursor.
+    if (!Run([&] {
+            Data.postMovement();
+            if (current.row() < model->storedRows())
+                Table2.setRecNo(current.row() + 1);
+        }))
+        QMetaObject::invokeMethod(this, &TKMForm::SyncMovementsGrid, Qt::QueuedConnection);
 }
 
 void TKMForm::InsertMovement()

@@ -102,6 +102,7 @@ private:
     // Posts the goods, movement and level in edit; false (the error shown) when one cannot be written.
     bool PostPending();
     void GoodsRowChosen(const QModelIndex& current);
+    void MovementRowChosen(const QModelIndex& current);
     void SyncGoodsGrid();
     void SyncMovementsGrid();
     void ShowLevel();

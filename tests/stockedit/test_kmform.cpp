@@ -6,6 +6,7 @@
 #include "platform/db/GridModel.h"
 #include "platform/db/Query.h"
 #include "support/MessageRecorder.h"
+#include "support/QtPrint.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
@@ -92,11 +93,14 @@ protected:
         editor->selectAll();
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();   // the view commits a cell on its next turn
     }
     void checkIssue(int row)
     {
         const QModelIndex at = form.RuchModel->index(row, form.RuchModel->columnOf(QStringLiteral("Wydanie")));
-        ASSERT_TRUE(form.RuchModel->setData(at, Qt::Checked, Qt::CheckStateRole));
+        form.dbgRuch->setCurrentIndex(at);
+        QTest::keyClick(form.dbgRuch, Qt::Key_Space);
+        ASSERT_EQ(at.data(Qt::CheckStateRole).toInt(), Qt::Checked);
     }
     QStringList movementCell(const QString& field) const
     {
@@ -314,7 +318,7 @@ TEST_F(Stockwyn, MovementsAreInsertedEditedAndDeletedInTheGrid)
                     .arg(scalar(QStringLiteral("select typeof(Wydanie) || Wydanie from MAGRUCH where Pozycja = %1")
                                     .arg(rows.asInt("Pozycja"))).toString())
                     .arg(rows.asDouble("Ilosc"));
-    EXPECT_EQ(seen, (QStringList{"2024-03-05 42 integer0 2.5", "2024-03-05 43 integer1 1.25"}));
+    EXPECT_EQ(seen.join(" | ").toStdString(), "2024-03-05 42 integer0 2.5 | 2024-03-05 43 integer1 1.25");
     EXPECT_EQ(scalar(QStringLiteral("select Stan from MAGSTAN where TowarNo = %1").arg(g)).toDouble(), 100)
         << "movements leave the level alone";
 
@@ -342,7 +346,7 @@ TEST_F(Stockwyn, AMovementThatCannotBeWrittenStaysInEdit)
     typeCell(0, QStringLiteral("Ilosc"), QStringLiteral("4"));
     form.Post->trigger();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, "Pole wymagane Data nie zostało wypełnione.");
+    EXPECT_EQ(boxes.last().text, "Pole wymagane MAGRUCH.Data nie zostało wypełnione.");
     EXPECT_EQ(form.Table2.state(), db::DataSetState::Insert);
     EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
 

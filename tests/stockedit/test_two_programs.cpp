@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "support/MessageRecorder.h"
+#include "support/QtPrint.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
