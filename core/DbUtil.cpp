@@ -7,20 +7,6 @@
 
 #include <QWidget>
 
-bool GuardedRun(QWidget* parent, const std::function<void()>& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), parent);
-    } catch (const std::exception& e) {
-        ui::MessageBox::error(QString::fromLocal8Bit(e.what()), ui::MessageBox::Button::Ok, QString(), parent);
-    }
-    return false;
-}
-
 void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue)
 {
     DeleteByKey(db::Database::require(databaseName), tableName, keyField, keyValue);

@@ -4,6 +4,7 @@
 // Table and field names come from the program's code; they are checked against
 // the schema and unknown names are refused (db::DbError).
 #include "platform/db/Database.h"
+#include "platform/db/GuardedRun.h"
 #include "platform/db/Keys.h"
 
 #include <QList>
@@ -13,10 +14,6 @@
 
 class QWidget;
 namespace db { class Query; class Table; }
-
-// Runs a window command: a silent abort (db::Abort) ends it quietly, a
-// database or other error is shown in the error box. False when it did not finish.
-bool GuardedRun(QWidget* parent, const std::function<void()>& action);
 
 // DELETE FROM TABLE WHERE KEY = :KEY. A key that matches nothing is no error.
 void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue);

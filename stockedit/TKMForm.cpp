@@ -1,6 +1,7 @@
 #include "stockedit/TKMForm.h"
 
 #include "platform/db/GridModel.h"
+#include "platform/db/GuardedRun.h"
 #include "platform/ini/DataPath.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
@@ -312,13 +313,8 @@ void TKMForm::closeEvent(QCloseEvent* event)
 
 bool TKMForm::Run(const std::function<void()>& action)
 {
-    try {
-        action();
+    if (GuardedRun(this, action))
         return true;
-    } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), this);
-    }
     UpdateActions();
     return false;
 }

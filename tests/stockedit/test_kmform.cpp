@@ -5,6 +5,7 @@
 
 #include "platform/db/GridModel.h"
 #include "platform/db/Query.h"
+#include "support/GoodsRows.h"
 #include "support/MessageRecorder.h"
 #include "support/QtPrint.h"
 #include "support/TempDataFolder.h"
@@ -21,16 +22,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-int addGoods(const QString& indeks, const QString& symbol)
-{
-    db::Query q;
-    q.setSql(QStringLiteral("insert into TOWARY (Indeks, Symbol, jm, VAT_st) values (:i, :s, 'szt.', '23')"));
-    q.setParam(QStringLiteral("i"), indeks);
-    q.setParam(QStringLiteral("s"), symbol);
-    q.exec();
-    return int(q.lastInsertId());
-}
 
 void addMovement(int towarNo, const QString& date, int pozycja, double qty)
 {
