@@ -1,12 +1,12 @@
 #include "documents/TfrmWalutaKurs.h"
 
 #include "core/DbUtil.h"
-#include "core/controls/TNumEditAlign.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/Currency.h"
 #include "documents/TSpecItem.h"
+#include "platform/db/CellEditDelegate.h"
 #include "platform/db/Database.h"
-#include "platform/db/GridModel.h"
+#include "platform/db/EditableGridModel.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Help.h"
@@ -18,12 +18,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,137 +33,7 @@ constexpr int kHelpTopic = 113;
 constexpr int kNoKey = -1;
 
 using Format = db::GridModel::Format;
-
-// A number typed into a cell: digits with an optional sign, grouping blanks
-// and one decimal comma or point; anything else is refused.
-bool ReadTypedNumber(const QString& text, double* value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9 \\x{00a0}]*([.,][0-9]*)?$"));
-    if (!pattern.match(text).hasMatch() || !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return false;
-    return TNumEditAlign::ParseTyped(text, value);
-}
-
-// A grid model over a table that shows the row being edited or inserted from
-// the table's edit buffer (the row being inserted after the last one) and
-// writes typed values into it.
-class EditableGridModel : public db::GridModel
-{
-public:
-    EditableGridModel(db::Table* table, QObject* parent)
-        : db::GridModel(table->database(), parent)
-    {
-        setTable(table);
-        QObject::connect(table, &db::Table::stateChanged, this, [this](db::DataSetState s) { StateChanged(s); });
-        QObject::connect(table, &db::Table::fieldChanged, this, [this](const QString&) { EditedRowChanged(); });
-    }
-
-    void AddField(const QString& field, const QString& caption, Format format, int decimals = 2,
-                  bool editable = true)
-    {
-        addColumn(field, caption, format);
-        setFormat(field, format, decimals);
-        m_formats.insert(field.toUpper(), {format, decimals});
-        if (!editable)
-            m_readOnly << field.toUpper();
-    }
-
-    Format FormatOf(const QString& field) const { return m_formats.value(field.toUpper()).first; }
-    int DecimalsOf(const QString& field) const { return m_formats.value(field.toUpper()).second; }
-
-    int StoredRows() const { return db::GridModel::rowCount(QModelIndex()); }
-    // The view row of the row in edit or insert, -1 in browse.
-    int EditedRow() const
-    {
-        const db::Table* t = table();
-        if (!t || !t->isOpen())
-            return -1;
-        if (t->state() == db::DataSetState::Insert)
-            return StoredRows();
-        if (t->state() == db::DataSetState::Edit)
-            return t->recNo() - 1;
-        return -1;
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        if (parent.isValid())
-            return 0;
-        const db::Table* t = table();
-        const bool inserting = t && t->state() == db::DataSetState::Insert;
-        return StoredRows() + (inserting ? 1 : 0);
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (index.row() != EditedRow())
-            return db::GridModel::data(index, role);
-        const QString field = fieldOf(index.column());
-        const Format f = FormatOf(field);
-        if (role == Qt::TextAlignmentRole) {
-            const bool numeric = f == Format::Number || f == Format::Money || f == Format::Integer;
-            return int((numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        }
-        if (role != Qt::DisplayRole && role != Qt::EditRole && role != RawRole)
-            return {};
-        const QVariant v = table()->value(field);
-        return role == Qt::DisplayRole ? formatValue(v, f, DecimalsOf(field)) : v;
-    }
-
-    Qt::ItemFlags flags(const QModelIndex& index) const override
-    {
-        if (!index.isValid())
-            return Qt::NoItemFlags;
-        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-        if (!m_readOnly.contains(fieldOf(index.column()).toUpper()))
-            f |= Qt::ItemIsEditable;
-        return f;
-    }
-
-    // Puts a typed value into the row; the row goes into edit first. Throws
-    // db::DbError when the row cannot be edited.
-    bool setData(const QModelIndex& index, const QVariant& value, int role) override
-    {
-        db::Table* t = table();
-        if (!index.isValid() || role != Qt::EditRole || !t || !t->isOpen())
-            return false;
-        if (!t->isEditing()) {
-            if (index.row() != t->recNo() - 1)
-                return false;
-            t->edit();
-        } else if (index.row() != EditedRow()) {
-            return false;
-        }
-        t->setValue(fieldOf(index.column()), value);
-        return true;
-    }
-
-private:
-    void StateChanged(db::DataSetState s)
-    {
-        // Going into or out of insert adds or takes away the new row.
-        if (s == db::DataSetState::Insert || m_lastState == db::DataSetState::Insert) {
-            beginResetModel();
-            endResetModel();
-        } else {
-            EditedRowChanged();
-        }
-        m_lastState = s;
-    }
-
-    void EditedRowChanged()
-    {
-        const int row = EditedRow() >= 0 ? EditedRow() : (table() ? table()->recNo() - 1 : -1);
-        if (row >= 0 && row < rowCount() && columnCount() > 0)
-            emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-    }
-
-    QHash<QString, QPair<Format, int>> m_formats;
-    QStringList m_readOnly;
-    db::DataSetState m_lastState = db::DataSetState::Inactive;
-};
+using db::EditableGridModel;
 
 // The data grid of this window: row and column changes go to the window,
 // which moves the table (posting a row left in edit first).
@@ -208,109 +74,6 @@ protected:
 private:
     bool m_quiet = false;
     int m_lastCol = 0;
-};
-
-// Cells are drawn by the grid; typed text becomes a value of the field's kind.
-class CellDelegate : public QStyledItemDelegate
-{
-public:
-    CellDelegate(CurrencyGrid* grid, EditableGridModel* model)
-        : QStyledItemDelegate(grid), m_grid(grid), m_model(model)
-    {
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        m_grid->PaintCell(painter, option, index);
-    }
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
-    {
-        auto* e = new QLineEdit(parent);
-        e->setFrame(false);
-        const QString field = m_model->fieldOf(index.column());
-        if (m_model->FormatOf(field) == Format::Text && m_model->table())
-            e->setMaxLength(m_model->table()->fieldSize(field));
-        else
-            e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return e;
-    }
-
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        auto* e = static_cast<QLineEdit*>(editor);
-        const QString field = m_model->fieldOf(index.column());
-        const QVariant v = index.data(Qt::EditRole);
-        if (v.isNull()) {
-            e->clear();
-            return;
-        }
-        switch (m_model->FormatOf(field)) {
-        case Format::Integer:
-            e->setText(QString::number(v.toInt()));
-            break;
-        case Format::Number:
-            e->setText(ui::formatFloatF(v.toDouble(), 0, m_model->DecimalsOf(field)));
-            break;
-        default:
-            e->setText(v.toString());
-            break;
-        }
-    }
-
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
-    {
-        const QString text = static_cast<QLineEdit*>(editor)->text();
-        const QString field = m_model->fieldOf(index.column());
-        QVariant value;
-        const QString trimmed = text.trimmed();
-        switch (m_model->FormatOf(field)) {
-        case Format::Integer:
-            if (!trimmed.isEmpty()) {
-                bool ok = false;
-                const int n = trimmed.toInt(&ok);
-                if (!ok) {
-                    ui::MessageBox::warning(QString::fromUtf8("„%1” nie jest liczbą całkowitą.").arg(trimmed),
-                                            ui::MessageBox::Button::Ok, QString(), m_grid);
-                    return;
-                }
-                value = n;
-            }
-            break;
-        case Format::Number:
-            if (!trimmed.isEmpty()) {
-                double d = 0;
-                if (!ReadTypedNumber(trimmed, &d)) {
-                    ui::MessageBox::warning(QString::fromUtf8("„%1” nie jest poprawną liczbą.").arg(trimmed),
-                                            ui::MessageBox::Button::Ok, QString(), m_grid);
-                    return;
-                }
-                value = d;
-            }
-            break;
-        default:
-            value = text;
-            break;
-        }
-        const db::Table* t = m_model->table();
-        // An unchanged cell leaves the row as it is.
-        if (t && !t->isEditing() && value == index.data(Qt::EditRole))
-            return;
-        try {
-            m_model->setData(index, value, Qt::EditRole);
-        } catch (const db::DbError& e) {
-            ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), m_grid);
-        }
-    }
-
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        editor->setGeometry(option.rect);
-    }
-
-private:
-    CurrencyGrid* m_grid;
-    EditableGridModel* m_model;
 };
 
 EditableGridModel* Editable(db::GridModel* m)
@@ -400,9 +163,11 @@ void TfrmWalutaKurs::BuildControls()
         grid->setObjectName(QString::fromLatin1(name));
         auto* model = new EditableGridModel(table, this);
         m_models[slot] = model;
-        grid->setItemDelegate(new CellDelegate(grid, model));
-        grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                              QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        auto* editing = new db::CellEditDelegate(grid, model);
+        editing->PaintCell = [grid](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) {
+            grid->PaintCell(p, o, i);
+        };
+        m_editing[slot] = editing;
         grid->installEventFilter(this);
         grid->OnRowChange = [this, grid](int row) { RowChanged(grid, row); };
         grid->OnColChange = [this, grid] { DBGridColEnter(grid); };
@@ -628,6 +393,11 @@ db::GridModel* TfrmWalutaKurs::ModelOf(const TVLMDBGrid* grid) const
     return m_models[grid == DBGrid1 ? 0 : grid == DBGrid2 ? 1 : 2];
 }
 
+db::CellEditDelegate* TfrmWalutaKurs::EditingOf(const TVLMDBGrid* grid) const
+{
+    return m_editing[grid == DBGrid1 ? 0 : grid == DBGrid2 ? 1 : 2];
+}
+
 TVLMDBGrid* TfrmWalutaKurs::GridOf(const db::Table* table) const
 {
     if (table == WalutaDB)
@@ -795,7 +565,13 @@ void TfrmWalutaKurs::UpdateNavigator()
 
 bool TfrmWalutaKurs::PostDataSet(db::Table& table)
 {
-    if (!table.isOpen() || !table.isEditing())
+    if (!table.isOpen())
+        return true;
+    // The navigator's buttons take no focus: the cell still being edited goes
+    // into the row first.
+    if (!EditingOf(GridOf(&table))->CommitEdit())
+        return false;
+    if (!table.isEditing())
         return true;
     try {
         // A new key (the largest plus one) is taken in the transaction that writes the row.

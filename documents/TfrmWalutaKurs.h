@@ -9,7 +9,7 @@ class QDateEdit;
 class QToolButton;
 class QPushButton;
 class TVLMDBGrid;
-namespace db { class Table; class GridModel; }
+namespace db { class Table; class GridModel; class CellEditDelegate; }
 
 class TfrmWalutaKurs : public QDialog
 {
@@ -97,9 +97,11 @@ private:
     TVLMDBGrid* GridOf(const db::Table* table) const;
     db::Table* TableOf(const TVLMDBGrid* grid) const;
     db::GridModel* ModelOf(const TVLMDBGrid* grid) const;
+    db::CellEditDelegate* EditingOf(const TVLMDBGrid* grid) const;
     bool EnsureMaster(db::Table& table);
 
     db::GridModel* m_models[3] = {nullptr, nullptr, nullptr};
+    db::CellEditDelegate* m_editing[3] = {nullptr, nullptr, nullptr};
     db::Table* m_navTable = nullptr;
     bool m_ratesGridActive = false;
     bool m_loadingDate = false;
