@@ -1,5 +1,6 @@
 #include "stockedit/TKMForm.h"
 
+#include "platform/db/CellEditDelegate.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/GuardedRun.h"
 #include "platform/ini/DataPath.h"
@@ -29,29 +30,6 @@ using Format = db::GridModel::Format;
 using State = db::DataSetState;
 
 const QString kNotConnected = QStringLiteral("Brak połączenia z bazą danych.");
-
-// A grid whose open cell editor can be ended from outside, so that a navigator
-// button writes what was typed into the row before it acts.
-class StockGrid : public QTableView {
-public:
-    using QTableView::QTableView;
-    void CommitOpenEditor()
-    {
-        if (state() != EditingState)
-            return;
-        if (QWidget* editor = indexWidget(currentIndex())) {
-            commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-    void DiscardOpenEditor()
-    {
-        if (state() != EditingState)
-            return;
-        if (QWidget* editor = indexWidget(currentIndex()))
-            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    }
-};
 
 QAction* NamedAction(QObject* parent, const QString& name, const QString& text)
 {
@@ -153,7 +131,7 @@ void TKMForm::BuildNavigator()
 
 QWidget* TKMForm::BuildGoodsGrid()
 {
-    dbgTowary = new StockGrid;
+    dbgTowary = new QTableView;
     dbgTowary->setObjectName(QStringLiteral("dbgTowary"));
     TowaryModel = new db::GridModel(Data.database(), dbgTowary);
     TowaryModel->setTable(&TTowary);
@@ -199,20 +177,17 @@ QWidget* TKMForm::BuildMovements()
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(0, 0, 0, 0);
 
-    dbgRuch = new StockGrid;
+    dbgRuch = new QTableView;
     dbgRuch->setObjectName(QStringLiteral("dbgRuch"));
     auto* movements = new MovementsModel(&Table2, dbgRuch);
-    movements->setCheckField(QStringLiteral("Wydanie"));
+    movements->AddField(QStringLiteral("Data"), QStringLiteral("Data"), Format::Date);
+    movements->AddField(QStringLiteral("Ilosc"), QStringLiteral("Ilość"), Format::Number, 3);
+    movements->AddField(QStringLiteral("FirmaNo"), QStringLiteral("Kod Firmy"), Format::Integer);
+    movements->AddField(QStringLiteral("Wydanie"), QStringLiteral("Rozchód"), Format::Bool);
+    movements->SetCheckField(QStringLiteral("Wydanie"));
     RuchModel = movements;
-    RuchModel->addColumn(QStringLiteral("Data"), QStringLiteral("Data"), Format::Date);
-    RuchModel->addColumn(QStringLiteral("Ilosc"), QStringLiteral("Ilość"), Format::Number);
-    RuchModel->setFormat(QStringLiteral("Ilosc"), Format::Number, -1);
-    RuchModel->addColumn(QStringLiteral("FirmaNo"), QStringLiteral("Kod Firmy"), Format::Integer);
-    RuchModel->addColumn(QStringLiteral("Wydanie"), QStringLiteral("Rozchód"), Format::Bool);
     dbgRuch->setModel(RuchModel);
-    dbgRuch->setItemDelegate(new MovementsDelegate(movements, dbgRuch));
-    dbgRuch->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                             | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    RuchDelegate = new db::CellEditDelegate(dbgRuch, movements);
     connect(dbgRuch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) { MovementRowChosen(current); });
     dbgRuch->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -321,9 +296,7 @@ bool TKMForm::Run(const std::function<void()>& action)
 
 bool TKMForm::CommitEditors()
 {
-    static_cast<StockGrid*>(dbgTowary)->CommitOpenEditor();
-    static_cast<StockGrid*>(dbgRuch)->CommitOpenEditor();
-    return Inspector->commit();
+    return RuchDelegate->CommitEdit() && Inspector->commit();
 }
 
 bool TKMForm::PostPending()
@@ -424,7 +397,7 @@ void TKMForm::SyncMovementsGrid()
 {
     if (!Table2.isOpen())
         return;
-    const int row = Table2.isEditing() ? static_cast<MovementsModel*>(RuchModel)->editedRow() : Table2.recNo() - 1;
+    const int row = Table2.isEditing() ? static_cast<MovementsModel*>(RuchModel)->EditedRow() : Table2.recNo() - 1;
     const QModelIndex at = RuchModel->index(row, std::max(0, dbgRuch->currentIndex().column()));
     if (at.isValid() && at != dbgRuch->currentIndex()) {
         syncing_ = true;
@@ -438,12 +411,12 @@ void TKMForm::MovementRowChosen(const QModelIndex& current)
     if (syncing_ || !current.isValid() || !Data.isConnected())
         return;
     auto* model = static_cast<MovementsModel*>(RuchModel);
-    if (current.row() == model->editedRow() || (!Table2.isEditing() && current.row() == Table2.recNo() - 1))
+    if (current.row() == model->EditedRow() || (!Table2.isEditing() && current.row() == Table2.recNo() - 1))
         return;
     // Leaving a row in edit writes it first; a row that cannot be written keeps the cursor.
     if (!Run([&] {
             Data.postMovement();
-            if (current.row() < model->storedRows())
+            if (current.row() < model->StoredRows())
                 Table2.setRecNo(current.row() + 1);
         }))
         QMetaObject::invokeMethod(this, &TKMForm::SyncMovementsGrid, Qt::QueuedConnection);
@@ -480,15 +453,18 @@ void TKMForm::PostMovement()
 {
     if (!Data.isConnected())
         return;
-    static_cast<StockGrid*>(dbgRuch)->CommitOpenEditor();
-    Run([this] { Data.postMovement(); });
+    if (RuchDelegate->CommitEdit())
+        Run([this] { Data.postMovement(); });
 }
 
 void TKMForm::CancelMovement()
 {
     if (!Data.isConnected())
         return;
-    static_cast<StockGrid*>(dbgRuch)->DiscardOpenEditor();
+    if (QLineEdit* editor = RuchDelegate->Editor()) {   // what was typed goes with the row
+        editor->setModified(false);
+        emit RuchDelegate->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
     Run([this] { Table2.cancel(); });
 }
 

@@ -14,7 +14,7 @@ class QModelIndex;
 class QSplitter;
 class QTableView;
 class QToolBar;
-namespace db { class GridModel; }
+namespace db { class CellEditDelegate; class GridModel; }
 
 class TKMForm : public QMainWindow {
     Q_OBJECT
@@ -51,6 +51,7 @@ public:
     // Movements and level.
     QTableView* dbgRuch = nullptr;
     db::GridModel* RuchModel = nullptr;
+    db::CellEditDelegate* RuchDelegate = nullptr;
     QLabel* lblStan = nullptr;
     QLineEdit* Stan = nullptr;
     QToolBar* NawigatorStan = nullptr;

@@ -10,6 +10,7 @@
 #include "support/QtPrint.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
+#include "support/Typing.h"
 
 #include <QAction>
 #include <QDir>
@@ -177,12 +178,12 @@ TEST_F(Stockwyn, ChosenGoodsShowsOnlyItsMovementsAndLevel)
     execMain(QStringLiteral("insert into MAGSTAN (TowarNo, Stan) values (%1, 5), (%2, 15.5)").arg(a).arg(b));
     connectForm();
 
-    EXPECT_EQ(movementCell(QStringLiteral("Ilosc")), QStringList{"5"});
+    EXPECT_EQ(movementCell(QStringLiteral("Ilosc")), QStringList{"5,000"});
     EXPECT_EQ(form.Stan->text(), "5");
     chooseGoods(1);
     EXPECT_EQ(form.TTowary.asInt("Kod_tw"), b);
     EXPECT_EQ(movementCell(QStringLiteral("Data")), (QStringList{"03.01.2024", "04.01.2024"}));
-    EXPECT_EQ(movementCell(QStringLiteral("Ilosc")), (QStringList{"7", "8,5"}));
+    EXPECT_EQ(movementCell(QStringLiteral("Ilosc")), (QStringList{"7,000", "8,500"}));
     EXPECT_EQ(form.Stan->text(), "15,5");
     chooseGoods(2);   // no movements, no level row
     EXPECT_EQ(form.RuchModel->rowCount(), 0);
@@ -287,12 +288,16 @@ TEST_F(Stockwyn, MovementsAreInsertedEditedAndDeletedInTheGrid)
     connectForm();
     ASSERT_EQ(form.TTowary.asInt("Kod_tw"), g);
 
-    // Two movements of one goods on one day, a receipt and an issue.
+    // Two movements of one goods on one day, a receipt and an issue. The first
+    // as typed: Insert opens the date cell, Tab goes on to the next one.
+    ASSERT_TRUE(ActivateWindow(&form));
     form.Insert->trigger();
-    typeCell(0, QStringLiteral("Data"), QStringLiteral("05.03.2024"));
-    typeCell(0, QStringLiteral("Ilosc"), QStringLiteral("2.5"));
-    typeCell(0, QStringLiteral("FirmaNo"), QStringLiteral("0"));
-    form.Post->trigger();
+    TypeAtFocus(QStringLiteral("05.03.2024"));
+    PressAtFocus(Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("2.5"));
+    PressAtFocus(Qt::Key_Tab);
+    TypeAtFocus(QStringLiteral("0"));
+    form.Post->trigger();   // the cell still open is written first
     form.Insert->trigger();
     typeCell(1, QStringLiteral("Data"), QStringLiteral("05.03.2024"));
     typeCell(1, QStringLiteral("Ilosc"), QStringLiteral("1,25"));
@@ -340,6 +345,12 @@ TEST_F(Stockwyn, AMovementThatCannotBeWrittenStaysInEdit)
     EXPECT_EQ(boxes.last().text, "Pole wymagane MAGRUCH.Data nie zostało wypełnione.");
     EXPECT_EQ(form.Table2.state(), db::DataSetState::Insert);
     EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+
+    // A date that does not read is refused in its cell.
+    typeCell(0, QStringLiteral("Data"), QStringLiteral("32.13.2024"));
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().text, "„32.13.2024” nie jest poprawną datą.");
+    EXPECT_TRUE(form.Table2.isNull(QStringLiteral("Data")));
 
     // The file busy in QWIL: its message, the row stays, Post again succeeds.
     typeCell(0, QStringLiteral("Data"), QStringLiteral("01.04.2024"));
