@@ -3,7 +3,7 @@
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBox.h"
-#include "stockedit/StockData.h"
+#include "platform/ui/NumberText.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -130,11 +130,14 @@ bool GoodsInspector::commitRow(const Row& row)
         value = line->text();
     } else if (!text.isEmpty()) {
         double d = 0;
-        const bool ok = StockData::parseNumber(text, &d) && (row.kind != Kind::Integer || d == double(qint64(d)));
-        if (!ok) {
-            const QString what = row.kind == Kind::Integer ? QString::fromUtf8("„%1” nie jest liczbą całkowitą.")
-                                                           : QString::fromUtf8("„%1” nie jest poprawną liczbą.");
-            ui::MessageBox::warning(what.arg(text), ui::MessageBox::Button::Ok, QString(), this);
+        QString problem;
+        if (!ui::readTypedNumber(text, &d))
+            problem = ui::notANumberMessage();
+        else if (row.kind == Kind::Integer && d != double(qint64(d)))
+            problem = QString::fromUtf8("„%1” nie jest liczbą całkowitą.").arg(text);
+        if (!problem.isEmpty()) {
+            ui::MessageBox::warning(problem, ui::MessageBox::Button::Ok, QString(), this);
+            line->setFocus();
             return false;
         }
         value = row.kind == Kind::Integer ? QVariant(int(d)) : QVariant(d);

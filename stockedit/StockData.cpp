@@ -2,8 +2,6 @@
 
 #include "platform/db/Keys.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 
 namespace {
 
@@ -191,18 +189,4 @@ void StockData::postDetails()
 {
     postMovement();
     postLevel();
-}
-
-bool StockData::parseNumber(const QString& text, double* value)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9 \\x{00a0}]*([.,][0-9]*)?$"));
-    QString t = text.trimmed();
-    if (!pattern.match(t).hasMatch() || !t.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-        return false;
-    t.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (ok)
-        *value = v;
-    return ok;
 }

@@ -63,10 +63,6 @@ public:
     // Posts whatever movement or level is in edit; throws when one cannot be written.
     void postDetails();
 
-    // Reads a quantity or a level as typed: a decimal comma or point, an
-    // optional sign, grouping blanks. False for anything else.
-    static bool parseNumber(const QString& text, double* value);
-
 private:
     // Narrows movements and level to the current goods (none while the goods is new).
     void followGoods();

@@ -7,6 +7,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/NumberText.h"
 #include "stockedit/GoodsInspector.h"
 #include "stockedit/MovementsGrid.h"
 
@@ -507,9 +508,8 @@ void TKMForm::PostLevel()
         return;
     double level = 0;
     const QString text = Stan->text().trimmed();
-    if (!text.isEmpty() && !StockData::parseNumber(text, &level)) {
-        ui::MessageBox::warning(QString::fromUtf8("„%1” nie jest poprawną liczbą.").arg(text),
-                                ui::MessageBox::Button::Ok, QString(), this);
+    if (!text.isEmpty() && !ui::readTypedNumber(text, &level)) {
+        ui::MessageBox::warning(ui::notANumberMessage(), ui::MessageBox::Button::Ok, QString(), this);
         Stan->setFocus();
         return;
     }

@@ -259,7 +259,7 @@ TEST_F(Stockwyn, GoodsAreAddedThroughTheInspectorAndDeletedWithTheirStockRows)
     qobject_cast<QLineEdit*>(form.Inspector->editor("Cena"))->setText(QStringLiteral("dużo"));
     form.GoodsPost->trigger();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, "„dużo” nie jest poprawną liczbą.");
+    EXPECT_EQ(boxes.last().text, "Podana wartość nie jest liczbą.");
     EXPECT_EQ(form.TTowary.state(), db::DataSetState::Insert);
     form.GoodsCancel->trigger();
     boxes.clear();
@@ -396,7 +396,7 @@ TEST_F(Stockwyn, TheLevelIsSetDirectly)
     form.Stan->setText(QStringLiteral("abc"));
     form.StanPost->trigger();
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, "„abc” nie jest poprawną liczbą.");
+    EXPECT_EQ(boxes.last().text, "Podana wartość nie jest liczbą.");
     EXPECT_TRUE(form.Table6.isEditing());
     form.StanCancel->trigger();
     EXPECT_EQ(form.Stan->text(), "-2,5");
