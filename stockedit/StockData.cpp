@@ -2,7 +2,6 @@
 
 #include "platform/db/Keys.h"
 
-
 namespace {
 
 // The range key of movements and level while no posted goods is current:
@@ -168,10 +167,12 @@ void StockData::deleteMovement()
     Table2.remove();
 }
 
-void StockData::refreshMovements()
+void StockData::refresh()
 {
-    postMovement();
+    postDetails();
+    TTowary.refresh();
     Table2.refresh();
+    Table6.refresh();
 }
 
 void StockData::editLevel()

@@ -56,7 +56,8 @@ public:
     // numbers them. On failure the row stays in edit and nothing is written.
     void postMovement();
     void deleteMovement();
-    void refreshMovements();
+    // Reads goods, movements and level again: what the main program wrote meanwhile shows.
+    void refresh();
     // Starts editing the level, or a new level row when the goods has none.
     void editLevel();
     void postLevel();

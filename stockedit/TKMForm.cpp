@@ -473,10 +473,7 @@ void TKMForm::RefreshData()
 {
     if (!Data.isConnected() || !PostPending())
         return;
-    Run([this] {
-        TTowary.refresh();
-        Data.refreshMovements();
-    });
+    Run([this] { Data.refresh(); });
 }
 
 // --- level ------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "stockedit/StockData.h"
 
 #include <QMainWindow>
+#include <functional>
 
 class GoodsInspector;
 class QAction;

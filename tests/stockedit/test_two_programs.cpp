@@ -11,6 +11,7 @@
 #include "support/TempIni.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -72,8 +73,10 @@ TEST(StockwynBesideQwil, BothProgramsWriteMovementsAtOnce)
     EXPECT_EQ(sqlite3Cli(folder.filePath(), QStringLiteral("select Stan from MAGSTAN")), "0.0");
 
     // Each side sees the other's rows after a refresh.
+    EXPECT_EQ(form.Stan->text(), "");   // no level row when Stockwyn last read
     form.Refresh->trigger();
     EXPECT_EQ(form.RuchModel->rowCount(), 2 * kEach);
+    EXPECT_EQ(form.Stan->text(), "0");
     db::Table card(QStringLiteral("MAGRUCH"));
     card.setRange({goods});
     card.open();
