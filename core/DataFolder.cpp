@@ -1,26 +1,18 @@
 #include "core/DataFolder.h"
 
-#include "core/Paths.h"
 #include "core/TSetup.h"
+#include "platform/ini/DataPath.h"
 #include "platform/ini/IniFile.h"
-
-#include <QDir>
+#include "platform/ini/Paths.h"
 
 QString DataPathSetting()
 {
-    const QString section = QStringLiteral("Database");
-    const QString key = QStringLiteral("Data_path");
     if (Setup && Setup->IniFile)
-        return Setup->IniFile->ReadString(section, key, QString()).trimmed();
-    const IniFile ini(GetIniFileName());
-    return ini.ReadString(section, key, QString()).trimmed();
+        return ReadDataPath(*Setup->IniFile);
+    return ReadDataPath(IniFile(GetIniFileName()));
 }
 
 QString DataFolder()
 {
-    QString path = DataPathSetting();
-    if (path.isEmpty())
-        return QDir::cleanPath(QDir::currentPath());
-    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    return ResolveDataFolder(DataPathSetting());
 }

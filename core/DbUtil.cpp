@@ -7,29 +7,9 @@
 
 #include <QWidget>
 
-bool GuardedRun(QWidget* parent, const std::function<void()>& action)
-{
-    try {
-        action();
-        return true;
-    } catch (const db::Abort&) {
-    } catch (const db::DbError& e) {
-        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), parent);
-    } catch (const std::exception& e) {
-        ui::MessageBox::error(QString::fromLocal8Bit(e.what()), ui::MessageBox::Button::Ok, QString(), parent);
-    }
-    return false;
-}
-
 void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue)
 {
-    db::Database& database = db::Database::require(databaseName);
-    const QString table = db::Schema::canonicalTable(tableName).toUpper();
-    const QString key = db::Schema::canonicalField(tableName, keyField).toUpper();
-    db::Query q(database);
-    q.add(QStringLiteral("delete from ") + table + QStringLiteral(" where ") + key + QStringLiteral("=:") + key);
-    q.setParam(key, keyValue);
-    q.exec();
+    DeleteByKey(db::Database::require(databaseName), tableName, keyField, keyValue);
 }
 
 void DeleteByKeys(const QString& databaseName, const QString& tableName, const QStringList& keyFields,
@@ -52,19 +32,6 @@ void DeleteByKeys(const QString& databaseName, const QString& tableName, const Q
         q.setParam(names[i], keyValues[i]);
     }
     q.exec();
-}
-
-int NextId(db::Database& database, const QString& tableName, const QString& fieldName)
-{
-    const QString table = db::Schema::canonicalTable(tableName);
-    const QString field = db::Schema::canonicalField(tableName, fieldName);
-    db::Query q(database);
-    q.add(QStringLiteral("Select Max(\"%1\") as MaxVal from \"%2\"").arg(field, table));
-    q.open();
-    const int next = q.asInt(QStringLiteral("MaxVal")) + 1;
-    if (next <= 0)
-        throw db::DbError(QStringLiteral("Nie można przydzielić kolejnego numeru w tabeli %1.").arg(table));
-    return next;
 }
 
 int NextId(const QString& databaseName, const QString& tableName, const QString& fieldName)

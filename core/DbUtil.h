@@ -4,6 +4,8 @@
 // Table and field names come from the program's code; they are checked against
 // the schema and unknown names are refused (db::DbError).
 #include "platform/db/Database.h"
+#include "platform/db/GuardedRun.h"
+#include "platform/db/Keys.h"
 
 #include <QList>
 #include <QString>
@@ -13,22 +15,14 @@
 class QWidget;
 namespace db { class Query; class Table; }
 
-// Runs a window command: a silent abort (db::Abort) ends it quietly, a
-// database or other error is shown in the error box. False when it did not finish.
-bool GuardedRun(QWidget* parent, const std::function<void()>& action);
-
 // DELETE FROM TABLE WHERE KEY = :KEY. A key that matches nothing is no error.
 void DeleteByKey(const QString& databaseName, const QString& tableName, const QString& keyField, int keyValue);
 // Deletes the rows matching every key field. Lists of different lengths: the
 // warning "Zła ilość parametrów" and nothing is deleted.
 void DeleteByKeys(const QString& databaseName, const QString& tableName,
                   const QStringList& keyFields, const QList<int>& keyValues);
-// The largest value of the field plus one (1 for an empty table). Runs in the
-// caller's transaction; call it inside the one that inserts the row. A failure
-// throws db::DbError (never returns -1).
+// NextId on the connection of that name (the routine itself: platform/db/Keys.h).
 int NextId(const QString& databaseName, const QString& tableName, const QString& fieldName);
-// The same on a given connection.
-int NextId(db::Database& database, const QString& tableName, const QString& fieldName);
 
 // Closes and reopens the data set and returns to the current row; on its first
 // row when that row is gone.

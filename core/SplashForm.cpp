@@ -1,8 +1,8 @@
 #include "core/SplashForm.h"
 
-#include "core/Paths.h"
 #include "core/TSetup.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/Paths.h"
 
 #include <QApplication>
 #include <QEvent>

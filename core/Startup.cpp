@@ -4,7 +4,6 @@
 #include "core/InfoDistForm.h"
 #include "core/ProgressInfoForm.h"
 #include "core/PasswordHash.h"
-#include "core/Paths.h"
 #include "core/SplashForm.h"
 #include "core/TConfigForm.h"
 #include "core/TLoginForm.h"
@@ -14,6 +13,7 @@
 #include "core/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/ini/Paths.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 

@@ -1,6 +1,6 @@
 #include "core/TSetup.h"
 
-#include "core/Paths.h"
+#include "platform/ini/Paths.h"
 
 #include <QPrinterInfo>
 

@@ -99,6 +99,9 @@ void CellEditDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     case Format::Integer:
         e->setText(QString::number(v.toLongLong()));
         break;
+    case Format::Date:
+        e->setText(ui::formatDate(v.toDate()));
+        break;
     case Format::Number:
     case Format::Money:
         e->setText(ui::formatFloatF(v.toDouble(), 0, m_model->FormatOf(field) == Format::Money
@@ -117,13 +120,22 @@ bool CellEditDelegate::ReadEditor(const QLineEdit* editor, const QModelIndex& so
     const QString trimmed = text.trimmed();
     const Format format = m_model->FormatOf(m_model->fieldOf(source.column()));
     const bool numeric = format == Format::Integer || format == Format::Number || format == Format::Money;
-    if (!numeric) {
+    if (!numeric && format != Format::Date) {
         *value = text;
         return true;
     }
-    // An emptied number cell holds no value; the row's checks decide on that.
+    // An emptied number or date cell holds no value; the row's checks decide on that.
     if (trimmed.isEmpty()) {
         *value = QVariant();
+        return true;
+    }
+    if (format == Format::Date) {
+        const QDate date = ui::parseDate(trimmed);
+        if (!date.isValid()) {
+            *error = QString::fromUtf8("„%1” nie jest poprawną datą.").arg(trimmed);
+            return false;
+        }
+        *value = date;
         return true;
     }
     double d = 0;

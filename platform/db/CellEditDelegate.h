@@ -1,8 +1,8 @@
 #pragma once
 // Editing the cells of a grid over an EditableGridModel in place (the view's
 // model may be a proxy over it): a line editor shaped by the field's format,
-// typed text read as a value of the field's kind (a number refused with a
-// Polish message when it is none), typing into a selected cell starts the
+// typed text read as a value of the field's kind (a number or a date refused
+// with a Polish message when it is none), typing into a selected cell starts the
 // edit with the character typed, and the cell being edited can be written
 // into its row before the row is posted (a navigator button takes no focus,
 // so the editor is still open when it is clicked).

@@ -4,21 +4,12 @@
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "tests/support/GoodsRows.h"
 #include "tests/support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-int addGoods(const QString& indeks, const QString& symbol)
-{
-    db::Query q;
-    q.setSql(QStringLiteral("insert into TOWARY (Indeks, Symbol, jm, VAT_st) values (:i, :s, 'szt.', '23')"));
-    q.setParam(QStringLiteral("i"), indeks);
-    q.setParam(QStringLiteral("s"), symbol);
-    q.exec();
-    return int(q.lastInsertId());
-}
 
 int addFirm(const QString& symbol)
 {

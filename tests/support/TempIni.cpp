@@ -1,6 +1,6 @@
 #include "TempIni.h"
 
-#include "core/Paths.h"
+#include "platform/ini/Paths.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,4 +1,6 @@
-#include "core/Paths.h"
+#include "platform/ini/DataPath.h"
+#include "platform/ini/IniFile.h"
+#include "platform/ini/Paths.h"
 #include "support/TempIni.h"
 
 #include <QCoreApplication>
@@ -37,4 +39,23 @@ TEST(Paths, IniFileInStartDirElseNextToTheProgram)
     EXPECT_EQ(GetIniFileName(), t.dir() + "QWIL.INI");
     t.remove();
     EXPECT_EQ(GetIniFileName(), QCoreApplication::applicationDirPath() + "/QWIL.INI");
+}
+
+TEST(Paths, DataPathNamesTheDataFolder)
+{
+    const QString cwd = QDir::cleanPath(QDir::currentPath());
+    struct Case { QString dataPath; QString folder; } cases[] = {
+        {"", cwd},
+        {"   ", cwd},
+        {"/srv/dane/", "/srv/dane"},
+        {"dane", cwd + "/dane"},
+        {"..\\dane\\2024", QDir::cleanPath(cwd + "/../dane/2024")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResolveDataFolder(c.dataPath), c.folder) << c.dataPath.toStdString();
+
+    TempIni t("[DATABASE]\ndata_path =  /srv/dane  \n");
+    EXPECT_EQ(ReadDataPath(IniFile(GetIniFileName())), "/srv/dane");
+    t.writeText("[Global]\nx=1\n");
+    EXPECT_EQ(ReadDataPath(IniFile(GetIniFileName())), "");
 }

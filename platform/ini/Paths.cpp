@@ -1,4 +1,4 @@
-#include "core/Paths.h"
+#include "platform/ini/Paths.h"
 
 #include <QCoreApplication>
 #include <QDir>
