@@ -11,7 +11,7 @@
 //   bench_startup [--runs N] [--docs N] [--customers N] [--goods N] [--folder DIR]
 #include "BenchData.h"
 
-#include "core/Paths.h"
+#include "platform/ini/Paths.h"
 #include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "documents/InstallDocuments.h"

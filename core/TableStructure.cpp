@@ -136,9 +136,12 @@ bool indexMatches(const db::IndexDef& want, const FileIndex& have)
 {
     if (want.fields.size() != have.fields.size())
         return false;
-    for (int i = 0; i < want.fields.size(); ++i)
-        if (!same(want.fields[i], have.fields[i]) || !same(want.collations.value(i), have.collations.value(i)))
+    for (int i = 0; i < want.fields.size(); ++i) {
+        // The file names no column for an expression; its collation still has to agree.
+        const bool nameOk = want.isExpression(i) ? have.fields[i].isEmpty() : same(want.fields[i], have.fields[i]);
+        if (!nameOk || !same(want.collations.value(i), have.collations.value(i)))
             return false;
+    }
     return true;
 }
 
