@@ -196,15 +196,10 @@ void TOperFormEditor::BuildWindow()
     btnDrukuj->setToolTip(QStringLiteral("Drukuje kartę operatora - Dane podstwowe i lista uprawnień"));
     ReportPrinter = new report::ReportSystem(&m_form);
     ReportPrinter->setObjectName(QStringLiteral("ReportPrinter"));
-    ReportPrinter->setupTitle = QStringLiteral("Ustawienia raportu");
-    ReportPrinter->statusTitle = QStringLiteral("Status wydruku");
-    ReportPrinter->previewTitle = QStringLiteral("Podgląd wydruku");
-    ReportPrinter->statusCreating = QStringLiteral("Tworzenie strony %p");
-    ReportPrinter->statusPrinting = QStringLiteral("Drukowanie strony %p");
+    ReportPrinter->setTexts(QStringLiteral("Ustawienia raportu"), QStringLiteral("Status wydruku"),
+                            QStringLiteral("Podgląd wydruku"), QStringLiteral("Tworzenie strony %p"),
+                            QStringLiteral("Drukowanie strony %p"));
     ReportPrinter->modalPreview = true;
-    ReportPrinter->allowPrintFromPreview = true;
-    ReportPrinter->allowDestPrinter = true;
-    ReportPrinter->allowDestFile = true;
     btnHaslo = Button(w, "btnHaslo", QStringLiteral("Hasło"));
     btnPomoc = Button(w, "btnPomoc", QStringLiteral("&Pomoc"));
     btnZamknij = Button(w, "btnZamknij", QStringLiteral("Zamknij"));
@@ -825,16 +820,14 @@ bool TOperFormEditor::PrintCard()
     ReportPrinter->allowSetup = preview;
     ReportPrinter->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
     ReportPrinter->documentTitle = QStringLiteral("Karta operatora");
+    // The card's handlers are bound for this run only.
+    struct Unbind
+    {
+        report::ReportSystem* rs;
+        ~Unbind() { rs->clearEvents(); }
+    } unbind{ReportPrinter};
     ReportPrinter->clearEvents();
     card.bind(*ReportPrinter);
     UseSettingsPrinter();
-    bool done = false;
-    try {
-        done = ReportPrinter->execute(&m_form);
-    } catch (...) {
-        ReportPrinter->clearEvents();
-        throw;
-    }
-    ReportPrinter->clearEvents();
-    return done;
+    return ReportPrinter->execute(&m_form);
 }

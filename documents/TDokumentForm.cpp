@@ -245,14 +245,11 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     ReportPrinter = new report::ReportSystem(this);
     ReportPrinter->setObjectName(QStringLiteral("ReportPrinter"));
-    ReportPrinter->setupTitle = QStringLiteral("Ustawienia");
-    ReportPrinter->statusTitle = QStringLiteral("Status drukowania");
-    ReportPrinter->previewTitle = QStringLiteral("Podgląd wydruku");
-    ReportPrinter->statusCreating = QStringLiteral("Tworzę stronę %p");
-    ReportPrinter->statusPrinting = QStringLiteral("Drukuję stronę %p");
+    ReportPrinter->setTexts(QStringLiteral("Ustawienia"), QStringLiteral("Status drukowania"),
+                            QStringLiteral("Podgląd wydruku"), QStringLiteral("Tworzę stronę %p"),
+                            QStringLiteral("Drukuję stronę %p"));
     ReportPrinter->defaultOrientation = report::Orientation::Landscape;
     ReportPrinter->modalPreview = true;
-    ReportPrinter->allowPrintFromPreview = true;
 
     BuildWindow();
     HookControls();

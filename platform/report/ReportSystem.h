@@ -47,6 +47,16 @@ public:
     QString previewTitle = QStringLiteral("Podgląd wydruku");
     QString statusCreating = QStringLiteral("Tworzenie strony %p");
     QString statusPrinting = QStringLiteral("Drukowanie strony %p");
+    // The three window titles and the two status texts at once.
+    void setTexts(const QString& setup, const QString& status, const QString& preview,
+                  const QString& creating, const QString& printing)
+    {
+        setupTitle = setup;
+        statusTitle = status;
+        previewTitle = preview;
+        statusCreating = creating;
+        statusPrinting = printing;
+    }
 
     // Destinations: with allowSetup the set-up dialog opens preset to
     // defaultDest; without it the pages go straight to defaultDest.

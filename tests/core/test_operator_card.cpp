@@ -235,9 +235,13 @@ TEST_F(OperatorCardWindow, PreviewSwitchOnOpensSetUpThenAMaximisedPreviewThenAFi
     const QString fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
     // Every font embedded: the "emb" column of each font row says "yes".
-    for (const QString& row : fonts.split(QLatin1Char('\n')).mid(2))
-        if (!row.trimmed().isEmpty())
-            EXPECT_EQ(row.mid(fonts.split(QLatin1Char('\n'))[0].indexOf(QStringLiteral("emb")), 3), QStringLiteral("yes")) << row.toStdString();
+    const QStringList rows = fonts.split(QLatin1Char('\n'));
+    const int emb = int(rows[0].indexOf(QStringLiteral("emb")));
+    for (const QString& row : rows.mid(2)) {
+        if (!row.trimmed().isEmpty()) {
+            EXPECT_EQ(row.mid(emb, 3), QStringLiteral("yes")) << row.toStdString();
+        }
+    }
     EXPECT_FALSE(QFile::exists(printerFile));
 }
 
