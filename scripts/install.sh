@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libzip-dev libssl-dev
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth poppler-utils
   zint zbar-tools
   qt6-translations-l10n
 )
