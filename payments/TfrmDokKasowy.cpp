@@ -123,15 +123,15 @@ void TfrmDokKasowy::BuildWindow()
         grdSpec->verticalHeader()->setMinimumSectionSize(m_defaultRowHeight);
     }
 
-    btnDodaj = lineButton("btnDodaj", QStringLiteral("+"), QStringLiteral("Dodaje pozycję do specyfikacji faktury"), this);
-    btnUsun = lineButton("btnUsun", QStringLiteral("-"), QStringLiteral("Usuwa pozycję ze specyfikacji faktury"), this);
-    btnPopraw = lineButton("btnPopraw", QStringLiteral("..."), QStringLiteral("Poprawia pozycję w specyfikacji faktury"), this);
-    btnFaktura = lineButton("btnFaktura", QStringLiteral("F"), QStringLiteral("Dodaje dane z faktury"), this);
-    auto* lineButtons = new QVBoxLayout;
+    btnDodaj = lineButton("btnDodaj", QStringLiteral("Dodaj"), QStringLiteral("Dodaje pozycję do specyfikacji faktury"), this);
+    btnUsun = lineButton("btnUsun", QStringLiteral("Usuń"), QStringLiteral("Usuwa pozycję ze specyfikacji faktury"), this);
+    btnPopraw = lineButton("btnPopraw", QStringLiteral("Popraw"), QStringLiteral("Poprawia pozycję w specyfikacji faktury"), this);
+    btnFaktura = lineButton("btnFaktura", QStringLiteral("Z faktury"), QStringLiteral("Dodaje dane z faktury"), this);
+    auto* lineButtons = new QHBoxLayout;
     for (QToolButton* b : {btnDodaj, btnUsun, btnPopraw, btnFaktura})
         lineButtons->addWidget(b);
     lineButtons->addStretch();
-    auto* lines = new QHBoxLayout;
+    auto* lines = new QVBoxLayout;
     lines->addWidget(grdSpec, 1);
     lines->addLayout(lineButtons);
 
