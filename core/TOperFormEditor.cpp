@@ -1,7 +1,9 @@
 #include "core/TOperFormEditor.h"
 
 #include "core/DbUtil.h"
+#include "core/OperatorCard.h"
 #include "core/PasswordHash.h"
+#include "core/ReportPages.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/TUprawnieniaForm.h"
@@ -10,6 +12,7 @@
 #include "platform/db/GridModel.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
@@ -191,8 +194,12 @@ void TOperFormEditor::BuildWindow()
 
     btnDrukuj = Button(w, "btnDrukuj", QStringLiteral("&Drukuj"));
     btnDrukuj->setToolTip(QStringLiteral("Drukuje kartę operatora - Dane podstwowe i lista uprawnień"));
-    // The operator card waits for the report canvas.
-    btnDrukuj->setEnabled(false);
+    ReportPrinter = new report::ReportSystem(&m_form);
+    ReportPrinter->setObjectName(QStringLiteral("ReportPrinter"));
+    ReportPrinter->setTexts(QStringLiteral("Ustawienia raportu"), QStringLiteral("Status wydruku"),
+                            QStringLiteral("Podgląd wydruku"), QStringLiteral("Tworzenie strony %p"),
+                            QStringLiteral("Drukowanie strony %p"));
+    ReportPrinter->modalPreview = true;
     btnHaslo = Button(w, "btnHaslo", QStringLiteral("Hasło"));
     btnPomoc = Button(w, "btnPomoc", QStringLiteral("&Pomoc"));
     btnZamknij = Button(w, "btnZamknij", QStringLiteral("Zamknij"));
@@ -261,6 +268,7 @@ void TOperFormEditor::BuildWindow()
     connect(nbRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
     connect(btnHaslo, &QPushButton::clicked, this, [this] { ChangePassword(); });
     connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    connect(btnDrukuj, &QPushButton::clicked, this, [this] { PrintCard(); });
     connect(btnZamknij, &QPushButton::clicked, &m_form, &QDialog::reject);
     connect(btnUprawnienia, &QPushButton::clicked, this, [this] { ShowRights(true); });
     connect(btnUkryjUprawnienia, &QPushButton::clicked, this, [this] { ShowRights(false); });
@@ -448,6 +456,7 @@ void TOperFormEditor::UpdateNavigator()
     nbCancel->setEnabled(editing);
     nbRefresh->setEnabled(open);
     btnHaslo->setEnabled(open);
+    btnDrukuj->setEnabled(rows);   // a card needs an operator
 }
 
 bool TOperFormEditor::RightsShown() const
@@ -786,4 +795,39 @@ void TOperFormEditor::AfterPost()
     if (m_mainTable && m_mainTable->isOpen())
         m_mainTable->refresh();
     grdOperator->setFocus();
+}
+
+OperatorCardData TOperFormEditor::CardData() const
+{
+    OperatorCardData d;
+    if (m_table->isOpen() && !m_table->isEmpty()) {
+        d.nazwisko = m_table->asString(QStringLiteral("Nazwisko"));
+        d.imie = m_table->asString(QStringLiteral("Imie"));
+        d.inicjaly = m_table->asString(QStringLiteral("Inicjaly"));
+        d.userNo = m_table->asInt(QStringLiteral("UserNo"));
+        d.aktywny = m_table->asString(QStringLiteral("Aktywny")) == QLatin1String("T");
+    }
+    for (const QCheckBox* box : RightBoxes)
+        d.rights.append({box->text(), box->isChecked()});
+    return d;
+}
+
+bool TOperFormEditor::PrintCard()
+{
+    OperatorCard card(CardData());
+    ReportPrinter->previewMaximized = Setup && Setup->MaxPrintPreview;
+    const bool preview = !MainForm || !MainForm->PreviewOn || MainForm->PreviewOn->isChecked();
+    ReportPrinter->allowSetup = preview;
+    ReportPrinter->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
+    ReportPrinter->documentTitle = QStringLiteral("Karta operatora");
+    // The card's handlers are bound for this run only.
+    struct Unbind
+    {
+        report::ReportSystem* rs;
+        ~Unbind() { rs->clearEvents(); }
+    } unbind{ReportPrinter};
+    ReportPrinter->clearEvents();
+    card.bind(*ReportPrinter);
+    UseSettingsPrinter();
+    return ReportPrinter->execute(&m_form);
 }

@@ -21,6 +21,8 @@ class QTableView;
 class QToolButton;
 class QWidget;
 
+struct OperatorCardData;
+namespace report { class ReportSystem; }
 namespace db {
 class GridModel;
 class Table;
@@ -58,6 +60,11 @@ public:
     bool RightsShown() const;
     // Moves to a row of the grid (0-based), as a click in the grid does.
     bool MoveToRow(int row);
+    // Prints the card of the current operator through ReportPrinter; true
+    // when the run completed.
+    bool PrintCard();
+    // The card of the current operator: his row and the ticks of the boxes.
+    OperatorCardData CardData() const;
 
     db::Table& Table() const { return *m_table; }
     // The check box of a right code, or null.
@@ -87,6 +94,8 @@ public:
     QLabel* lblUprawnienia = nullptr;
     QScrollArea* sbUprawnienia = nullptr;
     QList<QCheckBox*> RightBoxes;
+    // The window's own report system (the operator card).
+    report::ReportSystem* ReportPrinter = nullptr;
 
     // The warning shown when no active operator with MOOP would remain.
     static QString LastManagerText();

@@ -2,6 +2,7 @@
 #include "core/controls/FormBuild.h"
 
 #include "core/TSetup.h"
+#include "platform/report/ReportSystem.h"
 #include "core/Util.h"
 #include "core/controls/TEditAlign.h"
 #include "core/controls/THistoryComboBox.h"
@@ -241,6 +242,14 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
     m_doc = std::make_unique<TDocument>();
     Doc = m_doc.get();
+
+    ReportPrinter = new report::ReportSystem(this);
+    ReportPrinter->setObjectName(QStringLiteral("ReportPrinter"));
+    ReportPrinter->setTexts(QStringLiteral("Ustawienia"), QStringLiteral("Status drukowania"),
+                            QStringLiteral("Podgląd wydruku"), QStringLiteral("Tworzę stronę %p"),
+                            QStringLiteral("Drukuję stronę %p"));
+    ReportPrinter->defaultOrientation = report::Orientation::Landscape;
+    ReportPrinter->modalPreview = true;
 
     BuildWindow();
     HookControls();

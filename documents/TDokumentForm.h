@@ -10,6 +10,7 @@
 #include <memory>
 
 class QAction;
+namespace report { class ReportSystem; }
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -100,6 +101,8 @@ public:
     TDocument* Doc = nullptr;
     bool Loading = false;
     bool LastPrintDone = false;
+    // The report system the document, the registers and the lists print through.
+    report::ReportSystem* ReportPrinter = nullptr;
     bool Modified() const { return m_modified; }
     // The line editor used by the line commands; the editor's own when not set.
     TSpecEditForm* SpecEditor();

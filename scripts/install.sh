@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libzip-dev libssl-dev
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -448,6 +448,10 @@ void Canvas::beginPage()
     Page p;
     p.size = QSizeF(pageWidth(), pageHeight());
     p.landscape = m_orientation == Orientation::Landscape;
+    // Pages of a report look alike: room for as many ops as the last one
+    // saves growing the list op by op.
+    if (!m_recording.pages.empty())
+        p.ops.reserve(m_recording.pages.back().ops.size() + 16);
     m_recording.pages.push_back(std::move(p));
     home();
     emitStatus();

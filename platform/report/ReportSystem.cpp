@@ -75,11 +75,21 @@ void ReportSystem::clearEvents()
 
 void ReportSystem::setPrinterProvider(PrinterProvider p) { provider() = std::move(p); }
 
+static QString& printerName()
+{
+    static QString name;
+    return name;
+}
+
+void ReportSystem::setPrinterName(const QString& name) { printerName() = name; }
+
 std::unique_ptr<QPrinter> ReportSystem::defaultPrinter()
 {
     if (provider())
         return provider()();
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    QPrinterInfo info = printerName().isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(printerName());
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return nullptr;
     return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
@@ -150,9 +160,17 @@ bool ReportSystem::execute(QWidget* parent)
         return fail(parent, QStringLiteral("Nie podano nazwy pliku wydruku."));
     }
 
+    canvas.setOrientation(defaultOrientation);
     ReportStatusWindow status(statusTitle, parent);
     status.show();
-    canvas.onStatus = [&status](const QString& s) { status.setStatus(s); };
+    // Every page start shows its number and notices the abort button, also
+    // inside a single print call that breaks its pages itself.
+    struct Aborted {};
+    canvas.onStatus = [&status](const QString& s) {
+        status.setStatus(s);
+        if (status.aborted())
+            throw Aborted{};
+    };
     canvas.setStatusFormat(statusCreating);
 
     QString error;
@@ -189,6 +207,8 @@ bool ReportSystem::execute(QWidget* parent)
     }
     } catch (const ReportError& e) {
         error = e.message;
+    } catch (const Aborted&) {
+        aborted = true;
     }
     after.run();
     status.hide();

@@ -47,6 +47,16 @@ public:
     QString previewTitle = QStringLiteral("Podgląd wydruku");
     QString statusCreating = QStringLiteral("Tworzenie strony %p");
     QString statusPrinting = QStringLiteral("Drukowanie strony %p");
+    // The three window titles and the two status texts at once.
+    void setTexts(const QString& setup, const QString& status, const QString& preview,
+                  const QString& creating, const QString& printing)
+    {
+        setupTitle = setup;
+        statusTitle = status;
+        previewTitle = preview;
+        statusCreating = creating;
+        statusPrinting = printing;
+    }
 
     // Destinations: with allowSetup the set-up dialog opens preset to
     // defaultDest; without it the pages go straight to defaultDest.
@@ -61,6 +71,8 @@ public:
     QString outputFileName;
     // The title written into a PDF.
     QString documentTitle;
+    // The orientation a run starts with (before-print may change it).
+    Orientation defaultOrientation = Orientation::Portrait;
 
     // Events. A run calls onBeforePrint once, then either onPrint once (it
     // breaks pages itself with Canvas::newPage) or onPrintPage per page while
@@ -94,6 +106,8 @@ public:
     // (tests give a printer writing a file). Null means no printer.
     using PrinterProvider = std::function<std::unique_ptr<QPrinter>()>;
     static void setPrinterProvider(PrinterProvider provider);
+    // The printer every report prints on; empty for the system's default.
+    static void setPrinterName(const QString& name);
     static std::unique_ptr<QPrinter> defaultPrinter();
 
     // Plays a recording to the printer; false with the error box shown.

@@ -1,0 +1,86 @@
+#include "printing/DoReport.h"
+
+#include "core/ReportPages.h"
+#include "core/TMainForm.h"
+#include "core/TSetup.h"
+#include "documents/TDokumentForm.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/ui/MessageBox.h"
+#include "printing/TReportForm.h"
+
+#include <QAction>
+#include <map>
+
+namespace {
+
+std::map<int, ReportBinder>& kinds()
+{
+    static std::map<int, ReportBinder> k;
+    return k;
+}
+
+bool refuse(QWidget* owner)
+{
+    ui::MessageBox::error(QStringLiteral("Ten wydruk nie jest dostępny w tej wersji programu."),
+                          ui::MessageBox::Button::Ok, QString(), owner);
+    return false;
+}
+
+} // namespace
+
+ReportBinder RegisterReportKind(int kind, ReportBinder binder)
+{
+    ReportBinder previous = kinds()[kind];
+    if (binder)
+        kinds()[kind] = std::move(binder);
+    else
+        kinds().erase(kind);
+    return previous;
+}
+
+bool HasReportKind(int kind)
+{
+    const auto it = kinds().find(kind);
+    return it != kinds().end() && it->second;
+}
+
+bool DoReport(QWidget* owner, int kind)
+{
+    if (!DokumentForm || !DokumentForm->ReportPrinter)
+        return refuse(owner);
+    return DoReport(owner, kind, *DokumentForm->ReportPrinter);
+}
+
+bool DoReport(QWidget* owner, int kind, report::ReportSystem& rs)
+{
+    if (kind < 1 || kind > 11 || !HasReportKind(kind))
+        return refuse(owner);
+
+    // The engine and every binding live for this run only.
+    struct Run
+    {
+        report::ReportSystem& rs;
+        std::unique_ptr<TReportForm> form;
+        ~Run()
+        {
+            rs.clearEvents();
+            ReportForm = nullptr;
+        }
+    } run{rs, std::make_unique<TReportForm>(owner)};
+    ReportForm = run.form.get();
+
+    rs.previewMaximized = Setup && Setup->MaxPrintPreview;
+    ReportForm->DirectPrint = MainForm && MainForm->PreviewOn && !MainForm->PreviewOn->isChecked();
+    rs.allowSetup = !ReportForm->DirectPrint;
+    rs.defaultDest = ReportForm->DirectPrint ? report::Destination::Printer : report::Destination::Preview;
+    rs.allowPrintFromPreview = true;
+    rs.allowDestPrinter = true;
+    rs.allowDestFile = true;
+    ReportForm->ReportSystem = &rs;
+    rs.clearEvents();
+    kinds()[kind](*ReportForm, rs);
+    if (!rs.hasPageHandler())
+        return refuse(owner);
+    UseSettingsPrinter();
+    return rs.execute(owner);
+}
