@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace db { class Database; class Table; }
-namespace report { class Canvas; }
+namespace report { class Canvas; class ReportSystem; }
 
 // One line of a cash document.
 class TKasaSpec
@@ -90,6 +90,8 @@ public:
     // Prints on the current page; true when another page is needed.
     bool ReportPrintPage(report::Canvas& canvas);
     void ReportAfterPrint(report::Canvas& canvas);
+    // Binds the three callbacks to a report system for one run.
+    void Bind(report::ReportSystem& rs);
 
 private:
     void CheckIndex(int index) const;

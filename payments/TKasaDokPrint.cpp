@@ -1,9 +1,11 @@
 // The printed KP/KW form of a cash document.
 #include "payments/TKasaDok.h"
 
+#include "core/ReportPages.h"
 #include "core/TSetup.h"
 #include "core/Util.h"
 #include "platform/report/Canvas.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/PolishFormat.h"
 
 #include <cmath>
@@ -72,8 +74,7 @@ void TKasaDok::ReportBeforePrint(Canvas& canvas)
 {
     canvas.setStatusArgs(QString(), QStringLiteral("Selekcja danych do raportu"));
     canvas.setStatusFormat(QStringLiteral("Przygotowanie raportu %p\r%0\r%1"));
-    canvas.setOrientation(report::Orientation::Portrait);
-    canvas.setMargins(Setup->PrintMarginLeft, Setup->PrintMarginTop, Setup->PrintMarginRight, Setup->PrintMarginBottom);
+    SetupPortraitPage(canvas);
     PrintHeader = true;
     LineIndex = 0;
     CopiesPrinted = 0;
@@ -82,6 +83,15 @@ void TKasaDok::ReportBeforePrint(Canvas& canvas)
 
 void TKasaDok::ReportAfterPrint(Canvas&)
 {
+}
+
+void TKasaDok::Bind(report::ReportSystem& rs)
+{
+    rs.onBeforePrint = [this](Canvas& c) { ReportBeforePrint(c); };
+    rs.onPrintPage = [this](Canvas& c) {
+        return ReportPrintPage(c) ? report::PageResult::next(c.opsOnPage() > 0) : report::PageResult::last();
+    };
+    rs.onAfterPrint = [this](Canvas& c) { ReportAfterPrint(c); };
 }
 
 QString TKasaDok::DescriptionOfLine(int index) const

@@ -1,6 +1,7 @@
 #include "payments/TfrmDokKasowy.h"
 
 #include "core/DbUtil.h"
+#include "core/ReportPages.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/Util.h"
@@ -56,6 +57,7 @@ TfrmDokKasowy::TfrmDokKasowy(QWidget* parent) : QDialog(parent), m_dok(std::make
     m_dok->HeaderTable = QStringLiteral("Kasa");
     m_dok->LinesTable = QStringLiteral("KasaSpec");
     Report = new report::ReportSystem(this);
+    Report->setObjectName(QStringLiteral("ReportPrinter"));
     BuildWindow();
 }
 
@@ -468,12 +470,10 @@ void TfrmDokKasowy::PrintClick()
     }
     Report->previewMaximized = Setup && Setup->MaxPrintPreview;
     Report->documentTitle = m_dok->NumerStr;
-    TKasaDok& dok = *m_dok;
-    Report->onBeforePrint = [&dok](report::Canvas& c) { dok.ReportBeforePrint(c); };
-    Report->onPrintPage = [&dok](report::Canvas& c) {
-        return dok.ReportPrintPage(c) ? report::PageResult::next(c.opsOnPage() > 0) : report::PageResult::last();
-    };
-    Report->onAfterPrint = [&dok](report::Canvas& c) { dok.ReportAfterPrint(c); };
+    // The document's callbacks are bound for this run only; GuardedRun lets no error past.
+    Report->clearEvents();
+    m_dok->Bind(*Report);
+    UseSettingsPrinter();
     GuardedRun(this, [this] { Report->execute(this); });
     Report->clearEvents();
 
