@@ -101,6 +101,8 @@ private:
 
     // Parts of one printed copy (TKasaDokPrint.cpp).
     void PrintCopyHeader(report::Canvas& c) const;
+    // 8-point text in black, the kind's colour for shades, thin black rules.
+    void BodyStyle(report::Canvas& c) const;
     void PrintTableHead(report::Canvas& c) const;
     void PrintLineCells(report::Canvas& c) const;
     // Rows [from, to) of the line; the frame closes at the line's last row

@@ -165,13 +165,18 @@ void TKasaDok::PrintCopyHeader(Canvas& c) const
     c.newLine();
 }
 
-void TKasaDok::PrintTableHead(Canvas& c) const
+void TKasaDok::BodyStyle(Canvas& c) const
 {
-    const double ml = c.marginLeft();
     c.setFont(kFont, 8);
     c.setFontColor(Qt::black);
     c.setBrush(IsKP ? kColourKP : kColourKW, Qt::SolidPattern);
     c.setPen(Qt::black, Qt::SolidLine, 1);
+}
+
+void TKasaDok::PrintTableHead(Canvas& c) const
+{
+    const double ml = c.marginLeft();
+    BodyStyle(c);
     c.clearTabs();
     c.setTab(ml, Align::Center, 106, 2, report::AllSides, 20);
     c.setTab(-1, Align::Center, 30, 2, report::AllSides, 20);
@@ -220,10 +225,7 @@ void TKasaDok::PrintLineRows(Canvas& c, int index, int from, int to, bool lastOn
 void TKasaDok::PrintCopyFooter(Canvas& c) const
 {
     const double ml = c.marginLeft();
-    c.setFont(kFont, 8);
-    c.setFontColor(Qt::black);
-    c.setBrush(IsKP ? kColourKP : kColourKW, Qt::SolidPattern);
-    c.setPen(Qt::black, Qt::SolidLine, 1);
+    BodyStyle(c);
 
     c.clearTabs();
     c.setTab(ml, Align::Left, 76, 2);

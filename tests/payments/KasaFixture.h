@@ -9,12 +9,13 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/SetupScope.h"
+#include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>
 
-class KasaTest : public DataFolderTest {
+class KasaTest : public DataFolderTest, protected SqlHelpers {
 protected:
     SetupScope settings;
     FixedClock clock{QDate(2026, 3, 10)};
@@ -48,38 +49,6 @@ protected:
         q.setParam("fk", QString::fromLatin1(kodFk));
         q.exec();
         return static_cast<int>(q.lastInsertId());
-    }
-    static void exec(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Query q;
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.exec();
-    }
-    static QVariant value(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Query q;
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0);
-    }
-    // Rows of a query, one text per row with its cells joined by "|".
-    static QStringList rows(const QString& sql)
-    {
-        db::Query q;
-        q.setSql(sql);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            QStringList cells;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                cells << q.value(i).toString();
-            out << cells.join(QLatin1Char('|'));
-        }
-        return out;
     }
     // Everything a save writes.
     static QStringList dump()
