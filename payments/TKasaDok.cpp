@@ -145,10 +145,10 @@ void TKasaDok::SaveHeader()
         t.setValue(QStringLiteral("NumerYear"), NumerYear);
         t.setValue(QStringLiteral("NumerMonth"), NumerMonth);
         t.setValue(QStringLiteral("NumerStylNo"), NumerStylNo);
-        // A new document carries no report; an existing one keeps the stored
-        // report fields, which the cash reports write on their own.
-        t.setValue(QStringLiteral("RaportNo"), RaportNo);
-        t.setValue(QStringLiteral("RaportPozNo"), RaportPozNo);
+        // A new document is in no report; the cash reports alone write these
+        // fields, so a correction never does.
+        t.setValue(QStringLiteral("RaportNo"), -1);
+        t.setValue(QStringLiteral("RaportPozNo"), -1);
     } else {
         t.setRange({Numer});
         t.open();
@@ -156,7 +156,7 @@ void TKasaDok::SaveHeader()
             throw DocumentError(QStringLiteral("Nie ma dokumentu kasowego o kluczu %1.").arg(Numer));
         const int inReport = t.asInt(QStringLiteral("RaportNo"));
         if (inReport > 0)
-            throw KasaSaveRefused(QStringLiteral("Dokument jest powiazany z raportem kasowym nr %1").arg(inReport));
+            throw KasaSaveRefused(QStringLiteral("Dokument jest powiązany z raportem kasowym nr %1").arg(inReport));
         t.edit();
     }
     t.setValue(QStringLiteral("DataWystawienia"), DataWystawienia);

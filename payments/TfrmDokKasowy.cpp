@@ -211,7 +211,7 @@ void TfrmDokKasowy::SetModified()
 {
     Modified = true;
     // A correction can be saved only while no cash report holds the document.
-    if (NewMode || m_dok->RaportNo == -1)
+    if (NewMode || m_dok->RaportNo < 1)
         ShowSaveOrPrint(true);
 }
 

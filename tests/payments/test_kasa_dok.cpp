@@ -157,7 +157,7 @@ TEST_F(KasaTest, ResavingNeverTouchesTheReportFieldsAndIsRefusedOnceInAReport)
         SaveKasaDokInTransaction(dok);
         ADD_FAILURE() << "saved a document that is in a cash report";
     } catch (const KasaSaveRefused& e) {
-        EXPECT_EQ(e.message(), u"Dokument jest powiazany z raportem kasowym nr 12"_s);
+        EXPECT_EQ(e.message(), u"Dokument jest powiązany z raportem kasowym nr 12"_s);
     }
     EXPECT_EQ(dump(), before);
 }
