@@ -65,9 +65,7 @@ void BarePdf(const QString& path, int pages)
     pdf.setResolution(1200);
     pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
     QPainter p(&pdf);
-    QFont f(fontFamilyFor(QStringLiteral("Arial CE")));
-    f.setPointSizeF(8);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    const QFont f = qfontFor(FontSpec{QStringLiteral("Arial CE"), 8});
     p.setFont(f);
     const QFontMetricsF fm(f, &pdf);
     const double k = 1200 / 25.4;

@@ -3,12 +3,11 @@
 #include <QFontMetricsF>
 #include <QImage>
 
+#include <array>
+
 namespace report {
 
 namespace {
-// The resolution text is measured at; fine enough that rounding to device
-// pixels never shows.
-constexpr int kMeasureDpi = 1200;
 constexpr double kMmPerInch = 25.4;
 }
 
@@ -33,14 +32,39 @@ QFont qfontFor(const FontSpec& spec)
     f.setStrikeOut(spec.strikeOut);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferOutline);
+    // Without kerning a text is as wide as its characters' advances, which
+    // the metrics add up from a table instead of shaping every text.
+    f.setKerning(false);
     return f;
 }
 
 struct RealMetrics::Face
 {
-    explicit Face(const QFont& f, const QPaintDevice* d) : fm(f, d) {}
+    explicit Face(const QFont& f, const QPaintDevice* d) : fm(f, d)
+    {
+        latin.fill(-1);
+    }
     QFontMetricsF fm;
-    QHash<QString, double> widths;   // reports repeat the same texts a lot
+    std::array<double, 0x250> latin;      // Latin letters with the Polish ones
+    QHash<char16_t, double> others;
+    double advance(QChar c)
+    {
+        const char16_t u = c.unicode();
+        double* slot = u < latin.size() ? &latin[u] : nullptr;
+        if (slot && *slot >= 0)
+            return *slot;
+        if (!slot) {
+            const auto it = others.constFind(u);
+            if (it != others.constEnd())
+                return *it;
+        }
+        const double a = fm.horizontalAdvance(c);
+        if (slot)
+            *slot = a;
+        else
+            others.insert(u, a);
+        return a;
+    }
 };
 
 static const QImage& measureDevice()
@@ -77,15 +101,14 @@ static double toMm(double px) { return px * kMmPerInch / kMeasureDpi; }
 double RealMetrics::width(const FontSpec& f, const QString& text) const
 {
     auto& fc = const_cast<Face&>(face(f));
-    if (text.size() > 64)
-        return toMm(fc.fm.horizontalAdvance(text));
-    auto it = fc.widths.constFind(text);
-    if (it != fc.widths.constEnd())
-        return *it;
-    const double w = toMm(fc.fm.horizontalAdvance(text));
-    if (fc.widths.size() < 20000)
-        fc.widths.insert(text, w);
-    return w;
+    double w = 0;
+    for (const QChar c : text) {
+        // Surrogate pairs and combining marks need the shaper.
+        if (c.isSurrogate() || c.isMark())
+            return toMm(fc.fm.horizontalAdvance(text));
+        w += fc.advance(c);
+    }
+    return toMm(w);
 }
 
 double RealMetrics::ascent(const FontSpec& f) const { return toMm(face(f).fm.ascent()); }

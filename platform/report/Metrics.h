@@ -80,6 +80,11 @@ private:
     mutable FontSpec m_lastSpec;
 };
 
+// The resolution text is measured at. Back ends draw text at this
+// resolution too (scaled to the device), so every device shows the widths
+// the layout was made with.
+constexpr int kMeasureDpi = 1200;
+
 // The metrics the program draws with (one shared instance).
 std::shared_ptr<TextMetrics> realMetrics();
 

@@ -16,8 +16,15 @@ constexpr double kMmPerInch = 25.4;
 class Player
 {
 public:
+    // Everything is drawn in units of the measuring resolution, scaled to the
+    // device: glyph advances are then the ones the layout was measured with,
+    // whatever the device's resolution.
     Player(QPainter& p, const TextMetrics& m, double dpi, QPointF origin)
-        : m_p(p), m_m(m), m_k(dpi / kMmPerInch), m_origin(origin) {}
+        : m_p(p), m_m(m), m_k(kMeasureDpi / kMmPerInch), m_origin(origin),
+          m_fontScale(double(kMeasureDpi) / p.device()->logicalDpiY())
+    {
+        m_p.scale(dpi / kMeasureDpi, dpi / kMeasureDpi);
+    }
 
     QPointF pt(QPointF mm) const { return (mm - m_origin) * m_k; }
     QRectF rect(const QRectF& mm) const { return QRectF(pt(mm.topLeft()), mm.size() * m_k); }
@@ -66,7 +73,9 @@ public:
     {
         if (!m_haveFont || !(t.font.sameFace(m_font) && t.font.underline == m_font.underline
                              && t.font.strikeOut == m_font.strikeOut)) {
-            m_p.setFont(qfontFor(t.font));
+            QFont f = qfontFor(t.font);
+            f.setPointSizeF(t.font.size * m_fontScale);
+            m_p.setFont(f);
             m_font = t.font;
             m_haveFont = true;
         }
@@ -142,6 +151,7 @@ private:
     const TextMetrics& m_m;
     double m_k;
     QPointF m_origin;
+    double m_fontScale;
     PenSpec m_pen;
     bool m_havePen = false;
     FontSpec m_font;
@@ -167,7 +177,9 @@ void setError(QString* error, const QString& text)
 void playPage(QPainter& painter, const Page& page, int pageNo, int pageCount,
               const TextMetrics& metrics, double dpi, QPointF originMm)
 {
+    painter.save();
     Player(painter, metrics, dpi, originMm).play(page, pageNo, pageCount);
+    painter.restore();
 }
 
 bool writePdf(const Recording& rec, const QString& path, const TextMetrics& metrics,

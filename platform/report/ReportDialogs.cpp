@@ -36,7 +36,7 @@ ReportSetupDialog::ReportSetupDialog(const ReportSystem& rs, QWidget* parent) : 
     auto* box = new QGroupBox(QStringLiteral(" Miejsce wydruku "), this);
     rbPodglad = named(new QRadioButton(QStringLiteral("&Podgląd"), box), "rbPodglad");
     rbDrukarka = named(new QRadioButton(QStringLiteral("&Drukarka"), box), "rbDrukarka");
-    rbPlik = named(new QRadioButton(QStringLiteral("Plik P&DF"), box), "rbPlik");
+    rbPlik = named(new QRadioButton(QStringLiteral("P&lik PDF"), box), "rbPlik");
     edtPlik = named(new QLineEdit(rs.outputFileName, box), "edtPlik");
     btnPlik = named(new QPushButton(QStringLiteral("..."), box), "btnPlik");
     auto* bl = new QVBoxLayout(box);

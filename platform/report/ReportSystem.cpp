@@ -13,6 +13,8 @@ namespace report {
 
 namespace {
 
+const QString kNoPrinter = QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy.");
+
 ReportSystem::PrinterProvider& provider()
 {
     static ReportSystem::PrinterProvider p;
@@ -106,12 +108,17 @@ bool ReportSystem::printPages(const Recording& rec, QWidget* parent, int from, i
 {
     std::unique_ptr<QPrinter> printer = defaultPrinter();
     if (!printer)
-        return fail(parent, QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy."));
+        return fail(parent, kNoPrinter);
+    return printOn(*printer, rec, parent, from, to);
+}
+
+bool ReportSystem::printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to)
+{
     ReportStatusWindow status(statusTitle, parent);
     status.show();
-    status.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QStringLiteral("1")));
+    status.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QString::number(std::max(from, 1))));
     QString error;
-    const bool ok = printRecording(rec, *printer, *m_metrics, &error, from, to);
+    const bool ok = printRecording(rec, printer, *m_metrics, &error, from, to);
     status.hide();
     return ok || fail(parent, error);
 }
@@ -145,7 +152,7 @@ bool ReportSystem::execute(QWidget* parent)
     std::unique_ptr<QPrinter> printer = defaultPrinter();
     if (!printer && dest == Destination::Printer) {
         after.run();
-        return fail(parent, QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy."));
+        return fail(parent, kNoPrinter);
     }
     if (printer) {
         const QPageLayout pl = printer->pageLayout();
@@ -229,14 +236,8 @@ bool ReportSystem::execute(QWidget* parent)
         preview.exec();
         return true;
     }
-    case Destination::Printer: {
-        ReportStatusWindow pstatus(statusTitle, parent);
-        pstatus.show();
-        pstatus.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QStringLiteral("1")));
-        const bool ok = printRecording(m_last, *printer, *m_metrics, &error);
-        pstatus.hide();
-        return ok || fail(parent, error);
-    }
+    case Destination::Printer:
+        return printOn(*printer, m_last, parent, 0, 0);
     case Destination::File:
         return writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
     }

@@ -119,6 +119,7 @@ signals:
 
 private:
     bool fail(QWidget* parent, const QString& message);
+    bool printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to);
 
     std::shared_ptr<TextMetrics> m_metrics;
     Recording m_last;

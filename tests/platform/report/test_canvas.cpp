@@ -3,6 +3,7 @@
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
 
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -203,4 +204,48 @@ TEST(Playback, PdfIsWrittenWholeOrNotAtAll)
     EXPECT_FALSE(writePdf(c.recording(), bad, *realMetrics(), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("Nie można zapisać")));
     EXPECT_FALSE(QFile::exists(bad));
+}
+
+TEST(RealMetricsTest, WidthsAddUpToWhatTheFontDraws)
+{
+    // The metrics add the characters' advances; the drawing font does not
+    // kern, so a whole text shaped at once must come out the same.
+    const QString text = QStringLiteral("Zażółć gęślą jaźń AV Wa To 1 234,56 zł");
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(47244);                 // 1200 dpi
+    device.setDotsPerMeterY(47244);
+    for (const bool bold : {false, true}) {
+        FontSpec f{QStringLiteral("Arial CE"), 10};
+        f.bold = bold;
+        const double shaped = QFontMetricsF(qfontFor(f), &device).horizontalAdvance(text) * 25.4 / 1200;
+        EXPECT_NEAR(realMetrics()->width(f, text), shaped, 0.02) << "bold " << bold;
+    }
+    EXPECT_EQ(fontFamilyFor(QStringLiteral("Times New Roman CE")), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(fontFamilyFor(QStringLiteral("MS Sans Serif")), QStringLiteral("Liberation Sans"));
+}
+
+TEST(Playback, RightAlignedTextEndsAtItsAnchorAtAnyResolution)
+{
+    // Glyph advances rounded to a coarse device's pixels would make a long
+    // text millimetres wider or narrower than laid out.
+    Canvas c(realMetrics());
+    c.setPaperSize(QSizeF(160, 20));
+    c.beginPage();
+    c.setFont(QStringLiteral("Arial"), 9);
+    c.setYPos(12);
+    c.printRight(QStringLiteral("Sprzedaż towarów i usług: 1 234 567,89 zł, Łódź"), 150);
+    for (const double dpi : {72.0, 100.0, 300.0}) {
+        const QImage img = renderPage(c.recording(), 0, *realMetrics(), dpi);
+        int right = -1, left = img.width();
+        for (int x = 0; x < img.width(); ++x)
+            for (int y = 0; y < img.height(); ++y)
+                if (img.pixelColor(x, y).lightness() < 160) {
+                    right = std::max(right, x);
+                    left = std::min(left, x);
+                }
+        const double mmPerDot = 25.4 / dpi;
+        EXPECT_NEAR(right * mmPerDot, 150, 0.8) << dpi << " dpi";
+        const double width = realMetrics()->width(c.font(), QStringLiteral("Sprzedaż towarów i usług: 1 234 567,89 zł, Łódź"));
+        EXPECT_NEAR(left * mmPerDot, 150 - width, 0.8) << dpi << " dpi";
+    }
 }
