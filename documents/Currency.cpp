@@ -7,6 +7,13 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 
+bool IsZloty(const QString& symbol)
+{
+    const QString s = symbol.trimmed();
+    return s.compare(QLatin1String("PLN"), Qt::CaseInsensitive) == 0 ||
+           s.compare(QString::fromUtf8("zł"), Qt::CaseInsensitive) == 0;
+}
+
 CurrencyRateInfo LookUpCurrencyRate(int walutaTabelaNo, const QDate& date)
 {
     CurrencyRateInfo info;

@@ -6,6 +6,9 @@
 
 class QWidget;
 
+// The home currency goes by its code or by its sign (new documents carry "zł").
+bool IsZloty(const QString& symbol);
+
 // What the rate look-up found for one rate table.
 struct CurrencyRateInfo
 {

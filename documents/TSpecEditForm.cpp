@@ -7,6 +7,7 @@
 #include "core/controls/TListBitBtn.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TSQLComboBox.h"
+#include "documents/Currency.h"
 #include "documents/TDocument.h"
 #include "documents/TSpecItem.h"
 #include "documents/TfrmProwizja.h"
@@ -53,14 +54,6 @@ QString TrimControl(const QString& s)
 const TSetup& Settings()
 {
     return DocumentSettings();
-}
-
-// The home currency goes by its code or by its sign (new documents carry "zł").
-bool IsZloty(const QString& symbol)
-{
-    const QString s = symbol.trimmed();
-    return s.compare(QLatin1String("PLN"), Qt::CaseInsensitive) == 0 ||
-           s.compare(QString::fromUtf8("zł"), Qt::CaseInsensitive) == 0;
 }
 
 bool SameCurrency(const QString& a, const QString& b)

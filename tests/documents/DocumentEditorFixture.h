@@ -24,6 +24,7 @@
 #include "SettingsScope.h"
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@
 // Series keys as the INI file's [Numeracja] names them.
 enum : int { kSeriesFV = 1, kSeriesR = 2, kSeriesPF = 3, kSeriesKV = 4, kSeriesKR = 5, kSeriesDU = 6 };
 
-class DocumentEditorTest : public DataFolderTest {
+class DocumentEditorTest : public DataFolderTest, protected SqlHelpers {
 protected:
     SettingsScope settings;
     FixedClock clock{QDate(2024, 3, 10)};
@@ -146,23 +147,6 @@ protected:
     }
 
     // ---- data --------------------------------------------------------------------
-    static void exec(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Query q;
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.exec();
-    }
-    static QVariant value(const QString& sql, const QVariantMap& params = {})
-    {
-        db::Query q;
-        q.setSql(sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it)
-            q.setParam(it.key(), it.value());
-        q.open();
-        return q.isEmpty() ? QVariant() : q.value(0);
-    }
     static int count(const QString& table)
     {
         return value(QStringLiteral("select count(*) from %1").arg(table)).toInt();

@@ -1,0 +1,44 @@
+#pragma once
+// Statements and look-ups on the main connection for test fixtures: SQL
+// written in the test with its :parameters bound.
+#include "platform/db/Query.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+struct SqlHelpers
+{
+    static void exec(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Query q;
+        q.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.exec();
+    }
+    // The first column of the first row; a null QVariant when there is none.
+    static QVariant value(const QString& sql, const QVariantMap& params = {})
+    {
+        db::Query q;
+        q.setSql(sql);
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            q.setParam(it.key(), it.value());
+        q.open();
+        return q.isEmpty() ? QVariant() : q.value(0);
+    }
+    // Every row, its cells joined by "|".
+    static QStringList rows(const QString& sql)
+    {
+        db::Query q;
+        q.setSql(sql);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next()) {
+            QStringList cells;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cells << q.value(i).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
