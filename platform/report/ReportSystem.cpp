@@ -1,0 +1,226 @@
+#include "platform/report/ReportSystem.h"
+
+#include "platform/report/Playback.h"
+#include "platform/report/ReportDialogs.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QPageLayout>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+namespace report {
+
+namespace {
+
+ReportSystem::PrinterProvider& provider()
+{
+    static ReportSystem::PrinterProvider p;
+    return p;
+}
+
+// Calls the after-print handler once, whatever way the run leaves.
+struct AfterPrint
+{
+    ReportSystem& rs;
+    Canvas& canvas;
+    bool done = false;
+    void run()
+    {
+        if (done)
+            return;
+        done = true;
+        if (rs.onAfterPrint)
+            rs.onAfterPrint(canvas);
+    }
+    ~AfterPrint()
+    {
+        if (!done) {
+            done = true;
+            try {
+                if (rs.onAfterPrint)
+                    rs.onAfterPrint(canvas);
+            } catch (...) {
+                // The run's own exception is on its way to the caller already.
+            }
+        }
+    }
+};
+
+double mmPerUnit(QPageLayout::Unit u)
+{
+    switch (u) {
+    case QPageLayout::Millimeter: return 1.0;
+    case QPageLayout::Point: return 25.4 / 72;
+    case QPageLayout::Inch: return 25.4;
+    case QPageLayout::Pica: return 25.4 / 6;
+    case QPageLayout::Didot: return 0.376;
+    case QPageLayout::Cicero: return 4.512;
+    }
+    return 1.0;
+}
+
+} // namespace
+
+ReportSystem::ReportSystem(QObject* parent) : QObject(parent), m_metrics(realMetrics()) {}
+ReportSystem::~ReportSystem() = default;
+
+void ReportSystem::clearEvents()
+{
+    onBeforePrint = nullptr;
+    onPrintPage = nullptr;
+    onPrint = nullptr;
+    onAfterPrint = nullptr;
+}
+
+void ReportSystem::setPrinterProvider(PrinterProvider p) { provider() = std::move(p); }
+
+std::unique_ptr<QPrinter> ReportSystem::defaultPrinter()
+{
+    if (provider())
+        return provider()();
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+}
+
+bool ReportSystem::fail(QWidget* parent, const QString& message)
+{
+    m_lastError = message;
+    ui::MessageBox::error(message, ui::MessageBox::Button::Ok, QString(), parent);
+    return false;
+}
+
+bool ReportSystem::printPages(const Recording& rec, QWidget* parent, int from, int to)
+{
+    std::unique_ptr<QPrinter> printer = defaultPrinter();
+    if (!printer)
+        return fail(parent, QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy."));
+    ReportStatusWindow status(statusTitle, parent);
+    status.show();
+    status.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QStringLiteral("1")));
+    QString error;
+    const bool ok = printRecording(rec, *printer, *m_metrics, &error, from, to);
+    status.hide();
+    return ok || fail(parent, error);
+}
+
+bool ReportSystem::execute(QWidget* parent)
+{
+    if (m_running)
+        return false;
+    m_running = true;
+    struct Reset { bool& b; ~Reset() { b = false; } } reset{m_running};
+    m_last = Recording{};
+    m_lastError.clear();
+
+    Canvas canvas(m_metrics);
+    AfterPrint after{*this, canvas};
+
+    Destination dest = defaultDest;
+    if (allowSetup) {
+        ReportSetupDialog setup(*this, parent);
+        if (setup.exec() != QDialog::Accepted) {
+            after.run();
+            return false;
+        }
+        dest = setup.destination();
+        if (dest == Destination::File)
+            outputFileName = setup.fileName();
+    }
+    m_lastDest = dest;
+
+    // One layout for every output: the page and strips of the printer, A4 without one.
+    std::unique_ptr<QPrinter> printer = defaultPrinter();
+    if (!printer && dest == Destination::Printer) {
+        after.run();
+        return fail(parent, QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy."));
+    }
+    if (printer) {
+        const QPageLayout pl = printer->pageLayout();
+        QSizeF size = pl.pageSize().size(QPageSize::Millimeter);
+        if (size.width() > size.height())
+            size.transpose();
+        canvas.setPaperSize(size);
+        canvas.setUnprintable(pl.minimumMargins() * mmPerUnit(pl.units()));
+    }
+    if (dest == Destination::File && outputFileName.isEmpty()) {
+        after.run();
+        return fail(parent, QStringLiteral("Nie podano nazwy pliku wydruku."));
+    }
+
+    ReportStatusWindow status(statusTitle, parent);
+    status.show();
+    canvas.onStatus = [&status](const QString& s) { status.setStatus(s); };
+    canvas.setStatusFormat(statusCreating);
+
+    QString error;
+    bool aborted = false;
+    try {
+    if (onBeforePrint)
+        onBeforePrint(canvas);
+    if (!canvas.hasPrintableArea()) {
+        error = QStringLiteral("Marginesy wydruku nie zostawiają miejsca na stronie.\rZmień marginesy w ustawieniach programu.");
+    } else if (!hasPageHandler()) {
+        error = QStringLiteral("Ten wydruk nie ma treści.");
+    } else {
+        canvas.beginPage();
+        if (onPrint) {
+            onPrint(canvas);
+            aborted = status.aborted();
+        } else {
+            for (;;) {
+                const PageResult r = onPrintPage(canvas);
+                if (status.aborted()) {
+                    aborted = true;
+                    break;
+                }
+                if (!r.more)
+                    break;
+                if (!r.printedEntry) {
+                    error = QStringLiteral("Na stronie %1 nie zmieściła się żadna pozycja wydruku.\r"
+                                           "Zmniejsz marginesy wydruku.").arg(canvas.currentPage());
+                    break;
+                }
+                canvas.newPage();
+            }
+        }
+    }
+    } catch (const ReportError& e) {
+        error = e.message;
+    }
+    after.run();
+    status.hide();
+    canvas.onStatus = nullptr;
+    if (aborted)
+        return false;
+    if (!error.isEmpty())
+        return fail(parent, error);
+
+    m_last = canvas.takeRecording();
+    switch (dest) {
+    case Destination::Preview: {
+        ReportPreview preview(*this, m_last, parent);
+        emit previewOpened(&preview);
+        if (previewMaximized)
+            preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        preview.setModal(modalPreview);
+        preview.exec();
+        return true;
+    }
+    case Destination::Printer: {
+        ReportStatusWindow pstatus(statusTitle, parent);
+        pstatus.show();
+        pstatus.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QStringLiteral("1")));
+        const bool ok = printRecording(m_last, *printer, *m_metrics, &error);
+        pstatus.hide();
+        return ok || fail(parent, error);
+    }
+    case Destination::File:
+        return writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
+    }
+    return false;
+}
+
+} // namespace report

@@ -1,0 +1,116 @@
+#pragma once
+// The run driver of the report canvas, one per window that prints. A run
+// asks for the destination (preview, printer or PDF file), records every page
+// through the bound handlers, runs the after-print handler, and only then
+// plays the pages back: no data set stays open while the preview waits.
+#include "platform/report/Canvas.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPrinter;
+class QWidget;
+
+namespace report {
+
+enum class Destination { Preview, Printer, File };
+
+// What a page handler tells the driver after printing one page.
+struct PageResult
+{
+    bool more = false;          // another page follows
+    bool printedEntry = true;   // the page printed at least one entry
+    static PageResult last() { return {false, true}; }
+    static PageResult next(bool printedEntry) { return {true, printedEntry}; }
+};
+
+// Thrown by the driver or a handler to end a run with a Polish error box.
+struct ReportError
+{
+    QString message;
+};
+
+class ReportPreview;
+
+class ReportSystem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ReportSystem(QObject* parent = nullptr);
+    ~ReportSystem() override;
+
+    // Window titles and status texts ("%p" is the page number).
+    QString setupTitle = QStringLiteral("Ustawienia raportu");
+    QString statusTitle = QStringLiteral("Status wydruku");
+    QString previewTitle = QStringLiteral("Podgląd wydruku");
+    QString statusCreating = QStringLiteral("Tworzenie strony %p");
+    QString statusPrinting = QStringLiteral("Drukowanie strony %p");
+
+    // Destinations: with allowSetup the set-up dialog opens preset to
+    // defaultDest; without it the pages go straight to defaultDest.
+    Destination defaultDest = Destination::Preview;
+    bool allowSetup = true;
+    bool allowDestPrinter = true;
+    bool allowDestFile = true;
+    bool allowPrintFromPreview = true;
+    bool previewMaximized = false;
+    bool modalPreview = true;
+    // The PDF file of the file destination (the set-up dialog offers it).
+    QString outputFileName;
+    // The title written into a PDF.
+    QString documentTitle;
+
+    // Events. A run calls onBeforePrint once, then either onPrint once (it
+    // breaks pages itself with Canvas::newPage) or onPrintPage per page while
+    // it asks for another, then onAfterPrint, also after a cancel, an abort
+    // or an error.
+    std::function<void(Canvas&)> onBeforePrint;
+    std::function<PageResult(Canvas&)> onPrintPage;
+    std::function<void(Canvas&)> onPrint;
+    std::function<void(Canvas&)> onAfterPrint;
+    // Removes every handler (a dispatcher binds afresh for each run).
+    void clearEvents();
+    bool hasPageHandler() const { return bool(onPrintPage) || bool(onPrint); }
+
+    // Runs one report. True when it completed; false when the user cancelled
+    // the set-up or aborted the run, or when it failed (the error box has
+    // been shown). An exception from a handler reaches the caller after the
+    // after-print handler ran.
+    bool execute(QWidget* parent = nullptr);
+
+    // What the last run recorded and where it went.
+    const Recording& lastRecording() const { return m_last; }
+    Destination lastDestination() const { return m_lastDest; }
+    QString lastError() const { return m_lastError; }
+    bool running() const { return m_running; }
+
+    // The metrics laid out with (the real fonts unless a test says otherwise).
+    void setMetrics(std::shared_ptr<TextMetrics> m) { m_metrics = std::move(m); }
+    std::shared_ptr<TextMetrics> metrics() const { return m_metrics; }
+
+    // Where the printer comes from: the system's default printer unless set
+    // (tests give a printer writing a file). Null means no printer.
+    using PrinterProvider = std::function<std::unique_ptr<QPrinter>()>;
+    static void setPrinterProvider(PrinterProvider provider);
+    static std::unique_ptr<QPrinter> defaultPrinter();
+
+    // Plays a recording to the printer; false with the error box shown.
+    bool printPages(const Recording& rec, QWidget* parent, int from = 0, int to = 0);
+
+signals:
+    // The preview of a run, just before it is shown (tests drive it).
+    void previewOpened(report::ReportPreview* preview);
+
+private:
+    bool fail(QWidget* parent, const QString& message);
+
+    std::shared_ptr<TextMetrics> m_metrics;
+    Recording m_last;
+    Destination m_lastDest = Destination::Preview;
+    QString m_lastError;
+    bool m_running = false;
+};
+
+} // namespace report

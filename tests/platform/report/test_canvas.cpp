@@ -1,0 +1,206 @@
+// The report canvas records what a report draws; fake metrics make every
+// position computable by hand (8 pt: 1.6 mm a character, ascent 2.4, line 4).
+#include "platform/report/Canvas.h"
+#include "platform/report/Playback.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+struct CanvasTest : ::testing::Test
+{
+    Canvas c{std::make_shared<FakeMetrics>()};
+    void SetUp() override
+    {
+        c.setMargins(10, 10, 10, 10);
+        c.setFont(QStringLiteral("Arial CE"), 8);
+        c.beginPage();
+    }
+    const Page& page() const { return c.recording().pages.back(); }
+};
+
+} // namespace
+
+TEST_F(CanvasTest, PrintableSectionFollowsOrientationAndStrips)
+{
+    EXPECT_DOUBLE_EQ(c.sectionWidth(), 190);
+    c.setOrientation(Orientation::Landscape);
+    EXPECT_DOUBLE_EQ(c.sectionWidth(), 277);
+    EXPECT_DOUBLE_EQ(c.sectionBottom(), 200);
+    // A printer's strips turn with the paper.
+    c.setUnprintable(QMarginsF(4, 3, 5, 6));
+    EXPECT_DOUBLE_EQ(c.leftWaste(), 3);
+    EXPECT_DOUBLE_EQ(c.rightWaste(), 6);
+    c.setOrientation(Orientation::Portrait);
+    EXPECT_DOUBLE_EQ(c.leftWaste(), 4);
+    c.setMargins(100, 10, 110, 10);
+    EXPECT_FALSE(c.hasPrintableArea());
+}
+
+TEST_F(CanvasTest, LinesLeftCountsTheCurrentLineUntilTheSectionEnds)
+{
+    EXPECT_EQ(c.linesLeft(), 69);            // (287 - 10) / 4 = 69.25
+    c.gotoFooter();
+    EXPECT_DOUBLE_EQ(c.lineTop(), 283);
+    EXPECT_EQ(c.linesLeft(), 1);
+    c.newLine();
+    EXPECT_EQ(c.linesLeft(), 0);
+    c.newLine();
+    EXPECT_EQ(c.linesLeft(), 0);              // below the section, never negative
+}
+
+TEST_F(CanvasTest, FittedTextIsCutFromItsEndAndPlacedByAlignment)
+{
+    // Margin 5 hundredths = 1.27 mm; the inner width of a 10 mm cell is 7.46 mm:
+    // four characters (6.4 mm) fit.
+    c.setTab(20, Align::Left, 10, 5);
+    c.setTab(-1, Align::Right, 10, 5);
+    c.setTab(-1, Align::Center, 10, 5);
+    c.printFitted(QStringLiteral("ABCDEFG"));
+    c.printFitted(QStringLiteral("Łódź12"));
+    c.printFitted(QStringLiteral("xy"));
+    const auto t = page().texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->text, QStringLiteral("ABCD"));
+    EXPECT_DOUBLE_EQ(t[0]->x, 21.27);
+    EXPECT_DOUBLE_EQ(t[0]->y, 12.4);         // line top 10 + ascent 2.4
+    EXPECT_EQ(t[1]->text, QStringLiteral("Łódź"));
+    EXPECT_DOUBLE_EQ(t[1]->x, 40 - 1.27 - 6.4);
+    EXPECT_EQ(t[2]->text, QStringLiteral("xy"));
+    EXPECT_DOUBLE_EQ(t[2]->x, 45 - 1.6);
+    EXPECT_TRUE(page().lines().empty());      // cells without sides draw nothing
+}
+
+TEST_F(CanvasTest, TabLinesDrawCellsAndLeaveTextUncut)
+{
+    c.setPen(Qt::black, Qt::SolidLine, 1);
+    c.setTab(10, Align::Left, 40, 2, AllSides, 0);
+    c.setTab(-1, Align::Center, 5, 2, SideLeft | SideRight, 0);
+    c.println(QStringLiteral("\tNazwisko bardzo długie ponad komórkę\t:"));
+    const auto t = page().texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0]->text, QStringLiteral("Nazwisko bardzo długie ponad komórkę"));
+    EXPECT_DOUBLE_EQ(t[0]->x, 10 + 0.508);
+    EXPECT_DOUBLE_EQ(t[1]->x, 52.5 - 0.8);
+    // Four sides of the first cell, two of the second, one line high.
+    const auto l = page().lines();
+    ASSERT_EQ(l.size(), 6u);
+    EXPECT_EQ(l[0]->from, QPointF(10, 10));
+    EXPECT_EQ(l[0]->to, QPointF(10, 14));
+    EXPECT_EQ(l[5]->from, QPointF(55, 10));
+    EXPECT_DOUBLE_EQ(c.lineTop(), 14);         // println moved down one line
+    EXPECT_EQ(c.tabIndex(), 0);
+}
+
+TEST_F(CanvasTest, TabOverridesSidesAndShadeAndCellsCanBeSavedAndRestored)
+{
+    c.setPen(Qt::black, Qt::SolidLine, 3);
+    c.setTab(10, Align::Center, 20, 5, AllSides, 5);
+    c.saveTabs();
+    c.clearTabs();
+    c.setTab(50, Align::Left, 30, 5, NoSides, 0);
+    ASSERT_TRUE(c.restoreTabs());
+    EXPECT_EQ(c.tabs().size(), 1u);
+    EXPECT_DOUBLE_EQ(c.tabs()[0].left, 10);
+    EXPECT_FALSE(c.restoreTabs());
+
+    c.tab(SideMode::Thin, SideMode::None, SideMode::Own, SideMode::None, 50);
+    const auto l = page().lines();
+    ASSERT_EQ(l.size(), 2u);
+    EXPECT_DOUBLE_EQ(l[0]->pen.width, 0.254);      // forced width 1
+    EXPECT_DOUBLE_EQ(l[1]->pen.width, 3 * 0.254);  // the cell's own top with the pen
+    EXPECT_EQ(l[1]->from, QPointF(10, 10));
+    EXPECT_EQ(l[1]->to, QPointF(30, 10));
+    const auto s = page().shapes();
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0]->brush.color, QColor::fromRgbF(0.5, 0.5, 0.5));  // 50 % of black
+    EXPECT_EQ(c.tab(), nullptr);                   // no cell left on the line
+    c.resetTab();
+    c.tab();
+    EXPECT_EQ(page().shapes().back()->brush.color.red(), 242);     // own 5 %
+}
+
+TEST_F(CanvasTest, BlockWrapsAtWordsAndBreaksLongWords)
+{
+    // 20 mm is 12 characters of 8 pt.
+    const QString text = QStringLiteral("Zażółć gęślą jaźń\nABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_EQ(c.wrapText(text, 20), (QStringList{QStringLiteral("Zażółć gęślą"), QStringLiteral("jaźń"),
+                                                 QStringLiteral("ABCDEFGHIJKL"), QStringLiteral("MNOPQRSTU")}));
+    EXPECT_EQ(c.blockLineCount(text, 20), 4);
+    EXPECT_EQ(c.blockLineCount(QString(), 20), 0);
+    c.printBlock(text, 30, 50);
+    const auto t = page().texts();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_DOUBLE_EQ(t[3]->y, 10 + 3 * 4 + 2.4);
+    EXPECT_DOUBLE_EQ(c.lineTop(), 26);
+}
+
+TEST_F(CanvasTest, PageMacrosAreFilledInAtPlayback)
+{
+    c.setTab(10, Align::Right, 190, 0);
+    c.printFitted(QStringLiteral("Strona: ") + Canvas::pageNumberMacro() + QStringLiteral(" z ")
+                  + Canvas::pageCountMacro());
+    c.newPage();
+    c.newPage();
+    const TextOp& t = *c.recording().pages[0].texts()[0];
+    EXPECT_EQ(resolveMacros(t.text, 2, 3), QStringLiteral("Strona: 2 z 3"));
+    // Right-aligned at 200 after the numbers are known: 13 characters.
+    FakeMetrics m;
+    EXPECT_DOUBLE_EQ(resolvedLeft(t, m, 2, 3), 200 - 13 * 1.6);
+    EXPECT_DOUBLE_EQ(resolvedLeft(t, m, 12, 30), 200 - 15 * 1.6);
+    EXPECT_EQ(c.currentPage(), 3);
+}
+
+TEST_F(CanvasTest, StatusTextFillsPageAndArguments)
+{
+    QString seen;
+    c.onStatus = [&](const QString& s) { seen = s; };
+    c.setStatusArgs(QStringLiteral("Kowalski"), QStringLiteral("karta"));
+    c.setStatusFormat(QStringLiteral("Wydruk strony %p: %0 (%1)"));
+    EXPECT_EQ(seen, QStringLiteral("Wydruk strony 1: Kowalski (karta)"));
+    c.newPage();
+    EXPECT_EQ(seen, QStringLiteral("Wydruk strony 2: Kowalski (karta)"));
+}
+
+TEST(Playback, PngShowsShapesBarsAndTextAtTheirPlace)
+{
+    Canvas c(realMetrics());
+    c.setPaperSize(QSizeF(50, 30));
+    c.beginPage();
+    c.setBrush(Qt::red);
+    c.fillRect(5, 5, 15, 15);
+    c.bar(20, 5, 1, 10);
+    c.setFont(QStringLiteral("Arial"), 20);
+    c.printXY(30, 20, QStringLiteral("Ż"));
+    const QImage img = renderPage(c.recording(), 0, *realMetrics(), 254);   // 10 dots a mm
+    ASSERT_EQ(img.size(), QSize(500, 300));
+    EXPECT_EQ(img.pixelColor(100, 100), QColor(Qt::red));
+    EXPECT_EQ(img.pixelColor(205, 100), QColor(Qt::black));
+    EXPECT_EQ(img.pixelColor(225, 100), QColor(Qt::white));
+    int dark = 0;                                  // the letter lands right of x 30 mm
+    for (int y = 100; y < 200; ++y)
+        for (int x = 300; x < 450; ++x)
+            dark += img.pixelColor(x, y).lightness() < 128;
+    EXPECT_GT(dark, 200);
+}
+
+TEST(Playback, PdfIsWrittenWholeOrNotAtAll)
+{
+    Canvas c(realMetrics());
+    c.beginPage();
+    c.printXY(20, 20, QStringLiteral("Zażółć"));
+    QTemporaryDir dir;
+    const QString good = dir.filePath("a.pdf");
+    QString error;
+    ASSERT_TRUE(writePdf(c.recording(), good, *realMetrics(), &error)) << error.toStdString();
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    const QString bad = dir.filePath("missing/a.pdf");
+    EXPECT_FALSE(writePdf(c.recording(), bad, *realMetrics(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("Nie można zapisać")));
+    EXPECT_FALSE(QFile::exists(bad));
+}
