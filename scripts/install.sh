@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth
+  zint zbar-tools
 )
 missing=()
 for p in "${packages[@]}"; do
