@@ -6,7 +6,11 @@
 
 #include <algorithm>
 
-TPaper::TPaper() = default;
+TPaper::TPaper()
+{
+    Barcode.Typ = bcCode39;
+    Barcode.ShowText = bcoCode;
+}
 
 TPaper::~TPaper()
 {
@@ -123,4 +127,10 @@ void TPaper::SavePage(int pageNo)
         throw db::DbError(QString::fromUtf8("Błąd zapisu strony !"), 0, QString::fromLocal8Bit(e.what()));
     }
     Modified = false;
+}
+
+void TPaper::PrintOn(report::Canvas& report)
+{
+    for (const auto& object : m_objects)
+        object->PrintOn(report);
 }

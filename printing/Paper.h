@@ -3,6 +3,7 @@
 // millimetres and its printed objects in stacking order, loaded from and
 // saved to the layout table. It needs no window: the print job and the
 // data-folder maker use it off-screen, the designer shows it.
+#include "printing/Barcode.h"
 #include "printing/PrintedObject.h"
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 namespace db { class Table; }
+namespace report { class Canvas; }
 class TValueList;
 
 class TPaper
@@ -46,6 +48,10 @@ public:
     TValueList* ValueList = nullptr;   // not the page's to free
     bool Modified = false;
     double PrintOffsetY = 0;           // added to every object's top when printed
+    TBarcode Barcode;                  // draws the page's bar-code objects
+
+    TBarcodeType BarcodeType() const { return Barcode.Typ; }
+    void SetBarcodeType(TBarcodeType type) { Barcode.Typ = type; }
 
     // The objects, backmost first.
     int ObjectCount() const { return static_cast<int>(m_objects.size()); }
@@ -67,6 +73,8 @@ public:
     void SavePage(int pageNo);
     // Frees every object, last first.
     void Clear();
+    // Prints every object, backmost first.
+    void PrintOn(report::Canvas& report);
 
 private:
     double m_paperWidth = 210.0;

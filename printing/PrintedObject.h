@@ -11,6 +11,7 @@
 #include <memory>
 
 namespace db { class Table; }
+namespace report { class Canvas; }
 class TPaper;
 class TValueList;
 
@@ -103,7 +104,17 @@ public:
     // are read by their bare name from the table's data folder.
     void LoadFromTable(const db::Table& table);
 
+    // Prints the object on a page the caller has started, its top moved down
+    // by the page's PrintOffsetY. The canvas keeps the object's font, pen and
+    // brush afterwards.
+    void PrintOn(report::Canvas& report);
+    // Makes font the report's font, turned upside down with Rotate180.
+    void ApplyReportFont(report::Canvas& report, const TLayoutFont& font) const;
+
 private:
+    struct Box;
+    void DrawOutline(report::Canvas& report, const Box& box) const;
+
     TPaper* m_page;
     TObjectKind m_kind = otEmpty;
     double m_left = 0;

@@ -80,8 +80,8 @@ void buildHeader(TPaper& page, const StandardLayout& layout)
     text(page, QStringLiteral("Sprzedawca"), kLeft, 10, 90, 5, font(8, true));
     value(page, vNazwaSprzedawcy, QString(), kLeft, 15, 90, 9, font(10, true));
     value(page, vUlicaSprzedawcy, QString(), kLeft, 24, 90, 5);
-    value(page, vKodSprzedawcy, QString(), kLeft, 29, 15, 5);
-    value(page, vPocztaSprzedawcy, QString(), kLeft + 15, 29, 75, 5);
+    value(page, vKodSprzedawcy, QString(), kLeft, 29, 18, 5);
+    value(page, vPocztaSprzedawcy, QString(), kLeft + 18, 29, 72, 5);
     value(page, vNipSprzedawcy, QStringLiteral("NIP"), kLeft, 34, 90, 5);
     value(page, vBankSprzedawcy, QStringLiteral("Bank"), kLeft, 39, 90, 5);
     value(page, vKontoSprzedawcy, QStringLiteral("Konto"), kLeft, 44, 90, 5);
@@ -95,7 +95,7 @@ void buildHeader(TPaper& page, const StandardLayout& layout)
 
     // Title and number across the page.
     text(page, layout.title, kLeft, 51, kRight - kLeft, 8, font(16, true), taCenterHor);
-    value(page, vNumer, QStringLiteral("nr"), kLeft + 50, 59, kRight - kLeft - 100, 6, font(12, true), taLeft);
+    value(page, vNumer, QString(), kLeft, 59, kRight - kLeft, 6, font(12, true), taCenterHor);
 
     if (layout.correction) {
         value(page, vNumerKorygowanego, QStringLiteral("Korekta do dokumentu nr"), kLeft, 66, 90, 5);

@@ -3,6 +3,7 @@
 // saving and rows from a damaged or foreign file.
 #include "LayoutFixture.h"
 
+#include "platform/report/Canvas.h"
 #include "printing/DocSpec.h"
 #include "printing/DocSummary.h"
 #include "printing/Paper.h"
@@ -318,12 +319,19 @@ TEST_F(LayoutTest, HostileRowsLoadAsDefaultsOrAreSkipped)
     q.add("insert into DOCSETUP (PageNo, ObjectNo, Kind, Graphic, LabelText) values (1, 3, 3, :G, 'zepsuty')");
     q.setParam("G", noise);
     q.exec();
+    exec("insert into DOCSETUP (PageNo, ObjectNo, Kind, LabelFontName, LabelText) "
+         "values (1, 4, 3, 'InFile', '../../etc/passwd')");
 
     TPaper page;
     page.DataSet = &table;
     page.LoadPage(1);
     EXPECT_DOUBLE_EQ(page.PaperWidth(), 210);
-    ASSERT_EQ(page.ObjectCount(), 2);
+    ASSERT_EQ(page.ObjectCount(), 3);
+    EXPECT_TRUE(page.Object(2)->Picture->Picture.isNull());
+    report::Canvas canvas(std::make_shared<report::FakeMetrics>());
+    canvas.beginPage();
+    page.PrintOn(canvas);
+    EXPECT_TRUE(canvas.recording().pages.back().images().empty());
 
     const TPrintedObject defaults;
     const TPrintedObject& calc = *page.Object(0);
