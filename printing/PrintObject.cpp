@@ -1,10 +1,10 @@
 // Printing one layout object on the report canvas, in millimetres.
 #include "printing/Paper.h"
 #include "printing/PrintedObject.h"
-#include "printing/TextWrap.h"
 
 #include "documents/TValueList.h"
 #include "platform/report/Canvas.h"
+#include "platform/report/TextWrap.h"
 
 #include <algorithm>
 
@@ -169,7 +169,7 @@ void TPrintedObject::PrintOn(report::Canvas& report)
     const auto measure = [&report](const QString& s) { return report.textWidth(s); };
     QStringList lines;
     for (const QString& line : BodyText->Text)
-        lines << (line.isEmpty() ? QStringList{QString()} : WrapText(line, wrapWidth, measure));
+        lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));
     const double LH = report.lineHeight();
     const double TH = lines.size() * LH;
     const double BA = report.fontAscent();

@@ -1,8 +1,20 @@
-#include "printing/TextWrap.h"
+#include "platform/report/TextWrap.h"
 
-#include "documents/MemoText.h"
+namespace report {
 
 namespace {
+
+// Sums of widths may miss the limit by a rounding error.
+constexpr double kSlack = 1e-9;
+
+QStringList paragraphsOf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+    return text.split(QLatin1Char('\n'));
+}
 
 QString withoutControls(const QString& line)
 {
@@ -22,7 +34,7 @@ qsizetype fittingHead(const QString& word, double width, const std::function<dou
         qsizetype next = n + 1;
         if (word[n].isHighSurrogate() && next < word.size())
             ++next;
-        if (n > 0 && textWidth(word.left(next)) > width)
+        if (n > 0 && textWidth(word.left(next)) > width + kSlack)
             break;
         n = next;
     }
@@ -33,13 +45,10 @@ qsizetype fittingHead(const QString& word, double width, const std::function<dou
 
 QStringList WrapText(const QString& text, double width, const std::function<double(const QString&)>& textWidth)
 {
-    QStringList paragraphs = MemoLines(text);
-    if (paragraphs.isEmpty())
-        paragraphs << QString();
     QStringList lines;
-    for (const QString& raw : paragraphs) {
+    for (const QString& raw : paragraphsOf(text)) {
         const QString paragraph = withoutControls(raw);
-        if (width <= 0 || textWidth(paragraph) <= width) {
+        if (width <= 0 || textWidth(paragraph) <= width + kSlack) {
             lines << paragraph;
             continue;
         }
@@ -47,14 +56,14 @@ QStringList WrapText(const QString& text, double width, const std::function<doub
         bool started = false;
         for (QString word : paragraph.split(QLatin1Char(' '))) {
             const QString candidate = started ? current + QLatin1Char(' ') + word : word;
-            if (textWidth(candidate) <= width) {
+            if (textWidth(candidate) <= width + kSlack) {
                 current = candidate;
                 started = true;
                 continue;
             }
             if (started)
                 lines << current;
-            while (textWidth(word) > width) {
+            while (textWidth(word) > width + kSlack) {
                 const qsizetype head = fittingHead(word, width, textWidth);
                 lines << word.left(head);
                 word = word.mid(head);
@@ -66,3 +75,5 @@ QStringList WrapText(const QString& text, double width, const std::function<doub
     }
     return lines;
 }
+
+} // namespace report

@@ -1,7 +1,9 @@
 // Word wrapping of printed text, measured with one millimetre per character.
-#include "printing/TextWrap.h"
+#include "platform/report/TextWrap.h"
 
 #include <gtest/gtest.h>
+
+using report::WrapText;
 
 namespace {
 
