@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace db { class Database; }
+namespace db { class Database; class Query; }
 
 // Print-side objects held by the document while a copy prints; they belong
 // to the printing layer, so only their names are known here.
@@ -196,6 +196,11 @@ public:
     static std::function<void()> AfterHeaderWrittenHook;
 
 private:
+    // Registers the named values in their stored order.
+    void RegisterValues();
+    QString CustomerText(int customerNo, const std::function<QString(const db::Query&)>& text) const;
+    // The corrected document's number or issue date; empty for other documents.
+    QString CorrectedField(bool date) const;
     db::Database& database() const;
     QString layoutTableName() const;
     std::vector<std::unique_ptr<TSpecItem>> readLines(int documentNo, bool cenyNetto,
