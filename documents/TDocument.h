@@ -184,6 +184,13 @@ public:
     SaveState CaptureSaveState() const;
     void RestoreSaveState(const SaveState& state);
 
+    // --- printing (the layouts live in the printing library, which defines these)
+    // Loads the header page, item table, footer page and summary block of the
+    // layout the document's series names. A layout without item table columns
+    // (or one that cannot be read) raises DocumentError before any page prints.
+    void PreparePrint();
+    void FreePrintObjects();
+
     void FillLayoutNames(LayoutNameList& list);
     void NewLayoutName(QString& name);
 

@@ -1,0 +1,101 @@
+// A sales document's side of printing: its layout loaded by its series, and
+// the item table's cell texts by column kind.
+#include "documents/TDocument.h"
+#include "printing/DocSpec.h"
+#include "printing/DocumentPrint.h"
+#include "printing/Paper.h"
+#include "printing/StandardLayouts.h"
+#include "tests/documents/SettingsScope.h"
+#include "tests/printing/PrintQString.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentPrintTest : public DataFolderTest {
+protected:
+    SettingsScope settings;
+    void SetUp() override
+    {
+        WriteStandardLayouts(folder.db());
+        folder.db().exec("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                         "values (1, 'Rachunki', 2, 'R <NR>', 25)");
+        folder.db().exec("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                         "values (2, 'Stare', 2, 'S <NR>', 500)");
+    }
+};
+
+QString titleOf(const TPaper& page)
+{
+    for (int i = 0; i < page.ObjectCount(); ++i)
+        if (page.Object(i)->Kind() == otText && page.Object(i)->BodyText->Font.Size == 16)
+            return page.Object(i)->BodyText->Text.value(0);
+    return QString();
+}
+
+} // namespace
+
+TEST_F(DocumentPrintTest, LoadsTheLayoutItsSeriesNamesAndRefusesOneWithoutColumns)
+{
+    TDocument doc;
+    doc.NumerStylNo = 1;
+    doc.PreparePrint();
+    ASSERT_TRUE(doc.HeaderPaper && doc.FooterPaper && doc.SpecTable && doc.Summary);
+    EXPECT_EQ(titleOf(*doc.HeaderPaper), QStringLiteral("Rachunek"));
+    EXPECT_EQ(doc.SpecTable->ColumnCount(), 9);
+    EXPECT_DOUBLE_EQ(doc.PaperWidth, 210);
+    EXPECT_EQ(doc.HeaderPaper->ValueList, doc.Values.get());
+    doc.FreePrintObjects();
+    EXPECT_FALSE(doc.HeaderPaper || doc.FooterPaper || doc.SpecTable || doc.Summary);
+
+    // No series: the standard layout.
+    doc.NumerStylNo = -1;
+    doc.PreparePrint();
+    EXPECT_EQ(titleOf(*doc.HeaderPaper), QStringLiteral("Faktura VAT"));
+
+    doc.NumerStylNo = 2;   // its layout was deleted
+    try {
+        doc.PreparePrint();
+        FAIL() << "printed without an item table";
+    } catch (const DocumentError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Wzór wydruku tego dokumentu nie ma tabeli pozycji."));
+    }
+    EXPECT_FALSE(doc.HeaderPaper || doc.SpecTable);
+}
+
+TEST(CellText, EveryKindAndTheCellsALineWithoutVATLeavesEmpty)
+{
+    SettingsScope settings;
+    TDocument doc;
+    doc.Waluta = QStringLiteral("PLN");
+    TSpecItem line;
+    line.Nazwa = {QStringLiteral("Usługa"), QStringLiteral("serwisowa")};
+    line.Symbol = QStringLiteral("SRV");
+    line.Indeks = QStringLiteral("I-1");
+    line.Sww = QStringLiteral("72.20");
+    line.jm = QStringLiteral("godz.");
+    line.Ilosc = 2.5;
+    line.Cena = 1000;
+    line.Rabat = 10;
+    line.VATst = QStringLiteral("23");
+    const QString nb(QChar(0x00A0));
+    // 2.5 x 1000 less 10 %: net 2 250,00, VAT 517,50, gross 2 767,50.
+    const QStringList vatLine = {"3.", QString::fromUtf8("Usługa\nserwisowa"), "SRV", "I-1", "72.20", "godz.", "2,5",
+                                 "900,00", "1" + nb + "107,00", "23", "2" + nb + "250,00", "517,50",
+                                 "2" + nb + "767,50", "10,00", "250,00", "57,50", "307,50", "PLN", "1" + nb + "000,00"};
+    for (int kind = 0; kind < 19; ++kind)
+        EXPECT_EQ(CellText(doc, line, 3, kind, true), vatLine[kind]) << "kind " << kind;
+    EXPECT_EQ(CellText(doc, line, 3, 40, true), QString());
+
+    line.CzyVAT = false;
+    for (int kind = 0; kind < 19; ++kind) {
+        const bool shown = kind <= 8 || kind == 12 || kind == 17;
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(CellText(doc, line, 3, kind, true).isEmpty(), !shown && kind != 13);
+        if (kind == 13) {
+            EXPECT_EQ(CellText(doc, line, 3, kind, true), QStringLiteral("10,00"));
+            EXPECT_EQ(CellText(doc, line, 3, kind, false), QString());
+        }
+    }
+}
