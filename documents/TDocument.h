@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace db { class Database; class Query; }
+namespace report { class Canvas; }
 
 // Print-side objects held by the document while a copy prints; they belong
 // to the printing layer, so only their names are known here.
@@ -189,6 +190,9 @@ public:
     // layout the document's series names. A layout without item table columns
     // (or one that cannot be read) raises DocumentError before any page prints.
     void PreparePrint();
+    // Prints one copy from the current line of the canvas's page on: header,
+    // item table, summary block and footer, with its copy label.
+    void PrintCopy(report::Canvas& report, const QString& copyLabel, bool duplicate);
     void FreePrintObjects();
 
     void FillLayoutNames(LayoutNameList& list);

@@ -99,3 +99,96 @@ TEST(CellText, EveryKindAndTheCellsALineWithoutVATLeavesEmpty)
         }
     }
 }
+
+// ------------------------------------------------------------- one copy
+
+#include "core/Util.h"
+#include "platform/report/Canvas.h"
+#include "platform/report/Playback.h"
+
+namespace {
+
+class PrintCopyTest : public DocumentPrintTest {
+protected:
+    report::Canvas canvas{std::make_shared<report::FakeMetrics>()};
+    TDocument doc;
+
+    void SetUp() override
+    {
+        DocumentPrintTest::SetUp();
+        canvas.setMargins(20, 10, 10, 10);
+        canvas.beginPage();
+        doc.NumerStr = QStringLiteral("FV 1/2026");
+        doc.Waluta = QStringLiteral("PLN");
+    }
+
+    void addLine(const char* name, double qty, double price, const char* rate, bool vat = true)
+    {
+        TSpecItem line;
+        line.Nazwa = {QString::fromUtf8(name)};
+        line.Ilosc = qty;
+        line.Cena = price;
+        line.VATst = QString::fromUtf8(rate);
+        line.CzyVAT = vat;
+        doc.AddItem(line);
+    }
+
+    QStringList textsOf(int page) const
+    {
+        QStringList list;
+        for (const report::TextOp* t : canvas.recording().pages.at(size_t(page)).texts())
+            list << t->text;
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(PrintCopyTest, VATRowsRunFromTheLastKeyAndTheAmountDueIsTheDocuments)
+{
+    addLine("Monitor", 1, 1000, "23");
+    addLine("Kabel", 10, 18.99, "23");
+    addLine("Książka", 2, 45, "5");
+    addLine("Znaczek", 1, 3.5, "zw", false);
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QStringLiteral("KOPIA"), false);
+    ASSERT_EQ(canvas.recording().pageCount(), 1);
+    const QStringList texts = textsOf(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("KOPIA")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Książka")));
+
+    // Rates from the last key to the first; the bucket without VAT is not shown.
+    QList<int> at;
+    for (int b = 1; b <= doc.RateCount(); ++b) {
+        if (doc.GetRateText(b) == QLatin1String("----"))
+            continue;
+        const int net = texts.lastIndexOf(FormatMoney(doc.GetRateNet(b)).trimmed());
+        ASSERT_GE(net, 0) << b;
+        EXPECT_EQ(texts.value(net + 1), doc.GetRateText(b).rightJustified(4));
+        EXPECT_EQ(texts.value(net + 2), FormatMoney(doc.GetRateVAT(b)).trimmed());
+        EXPECT_EQ(texts.value(net + 3), FormatMoney(doc.GetRateGross(b)).trimmed());
+        at << net;
+    }
+    ASSERT_EQ(at.size(), 2);
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_FALSE(texts.contains(QStringLiteral("----")));
+    const QString nb(QChar(0x00A0));
+    EXPECT_TRUE(texts.contains("--- 1" + nb + "561,58 ---"));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Suma pozycji nie podlegających VAT:")));
+}
+
+TEST_F(PrintCopyTest, SummaryAndFooterThatDoNotFitMoveToTheNextPage)
+{
+    // Enough lines to end a few lines above the bottom margin.
+    for (int i = 0; i < 36; ++i)
+        addLine("Towar", 1, 10, "23");
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    ASSERT_EQ(canvas.recording().pageCount(), 2);
+    const QStringList second = textsOf(1);
+    EXPECT_TRUE(second.contains(QString::fromUtf8("Słownie:")));
+    EXPECT_TRUE(second.contains(QString::fromUtf8("podpis osoby upoważnionej do odbioru dokumentu")));
+    for (const auto& page : canvas.recording().pages)
+        for (const report::TextOp* t : page.texts())
+            EXPECT_LE(t->y, 297 - 10) << t->text.toStdString();
+}
