@@ -1,6 +1,8 @@
 // A sales document's side of printing: its layout loaded by its series, and
 // the item table's cell texts by column kind.
+#include "core/Util.h"
 #include "documents/TDocument.h"
+#include "platform/report/Canvas.h"
 #include "printing/DocSpec.h"
 #include "printing/DocumentPrint.h"
 #include "printing/Paper.h"
@@ -102,10 +104,6 @@ TEST(CellText, EveryKindAndTheCellsALineWithoutVATLeavesEmpty)
 
 // ------------------------------------------------------------- one copy
 
-#include "core/Util.h"
-#include "platform/report/Canvas.h"
-#include "platform/report/Playback.h"
-
 namespace {
 
 class PrintCopyTest : public DocumentPrintTest {
@@ -191,4 +189,48 @@ TEST_F(PrintCopyTest, SummaryAndFooterThatDoNotFitMoveToTheNextPage)
     for (const auto& page : canvas.recording().pages)
         for (const report::TextOp* t : page.texts())
             EXPECT_LE(t->y, 297 - 10) << t->text.toStdString();
+}
+
+TEST_F(PrintCopyTest, AdvanceIsDeductedFromTheAmountDue)
+{
+    addLine("Usługa", 1, 250 / 1.23, "23");
+    doc.ZaliczkaKwota = 100;
+    doc.ZaliczkaData = QDate(2026, 3, 2);
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    const QStringList texts = textsOf(0);
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Zaliczka pobrana dnia:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("02.03.2026")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("100,00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("--- 150,00 ---")));
+    EXPECT_TRUE(texts.contains(AmountInWordsPL(QStringLiteral("PLN"), 150)));
+}
+
+TEST_F(PrintCopyTest, CorrectionWithoutLinesPrintsTheOldLinesAndAFullReturn)
+{
+    TSpecItem old;
+    old.Nazwa = {QStringLiteral("Stary towar")};
+    old.Cena = 100;
+    old.VATst = QStringLiteral("23");
+    doc.AddOldItem(std::make_unique<TSpecItem>(old));
+    doc.Korekta = true;
+    doc.OldTotalNetto = 100;
+    doc.OldTotalVAT = 23;
+    doc.OldTotalBrutto = 123;
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    const QStringList texts = textsOf(0);
+    const int before = texts.indexOf(QString::fromUtf8("Przed korektą ..."));
+    const int oldLine = texts.indexOf(QStringLiteral("Stary towar"));
+    const int after = texts.indexOf(QStringLiteral("Po korekcie ..."));
+    const int full = texts.indexOf(QString::fromUtf8("Całkowity zwrot towaru/Niewykonanie usługi"));
+    ASSERT_GE(before, 0);
+    EXPECT_LT(before, oldLine);
+    EXPECT_LT(oldLine, after);
+    EXPECT_LT(after, full);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Do zwrotu:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("--- 123,00 ---")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia wartości bez podatku")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia podatku należnego")));
+    EXPECT_FALSE(texts.contains(QString::fromUtf8("Kwota zwiększenia wartości bez podatku")));
 }
