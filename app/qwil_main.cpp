@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
+#include "printing/InstallPrinting.h"
 
 #include <QApplication>
 
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
 
     TStartup startup;
     InstallDocuments(startup);
+    InstallPrinting(startup);
     return startup.Run(app);
 }

@@ -3,13 +3,18 @@
 #include "documents/TDocument.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/StandardLayouts.h"
+#include "printing/TPrintSetupForm.h"
 #include "printing/TReport00.h"
 #include "tests/documents/SettingsScope.h"
 #include "tests/printing/PrintQString.h"
 #include "support/FixedClock.h"
 #include "support/TempDataFolder.h"
 
+#include <QCheckBox>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -113,4 +118,31 @@ TEST_F(PrintJobTest, LayoutWithoutColumnsEndsTheRunBeforeAnyPage)
     folder.db().exec("delete from DOCSETUP where PageNo = 2");
     EXPECT_THROW(TReport00::Run(system, doc), DocumentError);
     EXPECT_FALSE(doc.HeaderPaper || doc.SpecTable);
+}
+
+TEST(PrintSetupForm, ChangesTheSettingsInMemoryOnly)
+{
+    SettingsScope settings(QStringLiteral("[Global]\nPrintDocAs=1\n"));
+    settings->PrintDocAs = 1;
+    settings->Duplikat = false;
+    {
+        TPrintSetupForm form;
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Ustalenie parametrów wydruku"));
+        EXPECT_TRUE(form.findChild<QRadioButton*>("PrintAS1")->isChecked());
+        form.findChild<QRadioButton*>("PrintAS3")->setChecked(true);
+        form.findChild<QCheckBox*>("DuplikatCB")->setChecked(true);
+        QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
+    }
+    EXPECT_EQ(settings->PrintDocAs, 1);
+    EXPECT_FALSE(settings->Duplikat);
+    {
+        TPrintSetupForm form;
+        form.findChild<QRadioButton*>("PrintAS3")->setChecked(true);
+        form.findChild<QCheckBox*>("DuplikatCB")->setChecked(true);
+        QTest::mouseClick(form.OKBtn, Qt::LeftButton);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(settings->PrintDocAs, 3);
+    EXPECT_TRUE(settings->Duplikat);
+    EXPECT_EQ(settings.read("Global", "PrintDocAs"), QStringLiteral("1"));
 }
