@@ -10,19 +10,20 @@ struct SeriesDef {
     const char* iniKey;
     const char* name;
     const char* picture;
+    int layout;
 };
 
 // Names and pictures fit the 20 characters of NumeracjaStyl; every number
 // counts within its year ("FV 7/2005").
 const SeriesDef kSeries[] = {
-    {"DomCiagProForma", "ProForma", "PF <NR>/<rrrr>"},
-    {"DomCiagFakturyVat", "Faktury VAT", "FV <NR>/<rrrr>"},
-    {"DomCiagRachunki", "Rachunki", "R <NR>/<rrrr>"},
-    {"DomCiagKorektyVat", "Korekty faktur VAT", "KFV <NR>/<rrrr>"},
-    {"DomCiagKorektyRach", "Korekty rachunków", "KR <NR>/<rrrr>"},
-    {"DomCiagDokUzytk", "Dokumenty własne", "DW <NR>/<rrrr>"},
-    {"DomCiagKP", "Kasa przyjmie KP", "KP <NR>/<rrrr>"},
-    {"DomCiagKW", "Kasa wypłaci KW", "KW <NR>/<rrrr>"},
+    {"DomCiagProForma", "ProForma", "PF <NR>/<rrrr>", LayoutProForma},
+    {"DomCiagFakturyVat", "Faktury VAT", "FV <NR>/<rrrr>", LayoutFakturaVat},
+    {"DomCiagRachunki", "Rachunki", "R <NR>/<rrrr>", LayoutRachunek},
+    {"DomCiagKorektyVat", "Korekty faktur VAT", "KFV <NR>/<rrrr>", LayoutKorektaVat},
+    {"DomCiagKorektyRach", "Korekty rachunków", "KR <NR>/<rrrr>", LayoutKorektaRachunku},
+    {"DomCiagDokUzytk", "Dokumenty własne", "DW <NR>/<rrrr>", LayoutFakturaVat},
+    {"DomCiagKP", "Kasa przyjmie KP", "KP <NR>/<rrrr>", LayoutFakturaVat},
+    {"DomCiagKW", "Kasa wypłaci KW", "KW <NR>/<rrrr>", LayoutFakturaVat},
 };
 
 } // namespace
@@ -52,7 +53,7 @@ QList<QPair<QString, int>> SeedDefaultNumberingSeries(db::Database& database)
             ins.setParam("Nazwa", name);
             ins.setParam("BreakStyle", static_cast<int>(BreakYearly));
             ins.setParam("NumerPicture", QString::fromUtf8(s.picture));
-            ins.setParam("KsztaltDok", 0);
+            ins.setParam("KsztaltDok", s.layout);
             ins.exec();
         }
         result.append({QString::fromUtf8(s.iniKey), key});

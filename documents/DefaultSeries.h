@@ -7,8 +7,18 @@
 
 namespace db { class Database; }
 
-// Inserts the series (reusing one whose name already exists) in one
-// transaction and returns, in order, the [Numeracja] key of the INI file and
+// Bases of the print layouts a new data folder ships (the ObjectNo of each
+// layout's name row); the default series of each kind name theirs.
+enum StandardLayoutBase {
+    LayoutFakturaVat = 0,
+    LayoutRachunek = 25,
+    LayoutProForma = 50,
+    LayoutKorektaVat = 75,
+    LayoutKorektaRachunku = 100,
+};
+
+// Inserts the series (reusing one whose name already exists), each naming the
+// standard layout of its kind, in one transaction and returns, in order, the [Numeracja] key of the INI file and
 // the series key it should hold: DomCiagProForma, DomCiagFakturyVat,
 // DomCiagRachunki, DomCiagKorektyVat, DomCiagKorektyRach, DomCiagDokUzytk,
 // DomCiagKP, DomCiagKW.

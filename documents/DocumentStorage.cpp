@@ -1,5 +1,6 @@
 // Reading and writing sales documents (FAKTURA and FAKSPEC) and the layout
 // names of DOCSETUP.
+#include "documents/MemoText.h"
 #include "documents/Numbering.h"
 #include "documents/TDocument.h"
 
@@ -24,19 +25,6 @@ TDocument::NamePrompt TDocument::PromptForName = [](const QString& caption, cons
 namespace {
 
 constexpr int kNumberTextWidth = 20;
-
-// Memo text as lines: CR LF and LF both end a line; a final line break adds no
-// empty line.
-QStringList memoLines(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (text.isEmpty())
-        return {};
-    if (text.endsWith(QLatin1Char('\n')))
-        text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
 
 QVariant dateOrNull(const QDate& date)
 {
@@ -154,7 +142,7 @@ std::vector<std::unique_ptr<TSpecItem>> TDocument::readLines(int documentNo, boo
         line->Ilosc = q.asDouble("Ilosc");
         line->Rabat = q.asDouble("Rabat");
         line->VATst = q.asString("VATst");
-        line->Nazwa = memoLines(q.asString("Nazwa"));
+        line->Nazwa = MemoLines(q.asString("Nazwa"));
         lines.push_back(std::move(line));
     }
     return lines;
@@ -221,7 +209,7 @@ void TDocument::LoadFromTable(int documentNo)
             WalutaTabelaData = q.asDate("WalutaTabelaData");
             VATFromNet = DocumentSettings().ZaokraglajNettoJednZBrutto;
             IsNew = false;
-            Info = memoLines(q.asString("Info"));
+            Info = MemoLines(q.asString("Info"));
             q.close();
 
             ClearItems();

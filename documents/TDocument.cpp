@@ -1,4 +1,5 @@
 #include "documents/TDocument.h"
+#include "documents/TValueList.h"
 
 #include "core/TSetup.h"
 #include "core/Util.h"
@@ -43,6 +44,7 @@ TDocument::TDocument()
     DuplicateText = "???duplika";
     Clear();
     NumerStylNo = -1;
+    RegisterValues();
     Loading = false;
 }
 

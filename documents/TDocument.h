@@ -12,7 +12,8 @@
 #include <memory>
 #include <vector>
 
-namespace db { class Database; }
+namespace db { class Database; class Query; }
+namespace report { class Canvas; }
 
 // Print-side objects held by the document while a copy prints; they belong
 // to the printing layer, so only their names are known here.
@@ -184,6 +185,16 @@ public:
     SaveState CaptureSaveState() const;
     void RestoreSaveState(const SaveState& state);
 
+    // --- printing (the layouts live in the printing library, which defines these)
+    // Loads the header page, item table, footer page and summary block of the
+    // layout the document's series names. A layout without item table columns
+    // (or one that cannot be read) raises DocumentError before any page prints.
+    void PreparePrint();
+    // Prints one copy from the current line of the canvas's page on: header,
+    // item table, summary block and footer, with its copy label.
+    void PrintCopy(report::Canvas& report, const QString& copyLabel, bool duplicate);
+    void FreePrintObjects();
+
     void FillLayoutNames(LayoutNameList& list);
     void NewLayoutName(QString& name);
 
@@ -196,6 +207,11 @@ public:
     static std::function<void()> AfterHeaderWrittenHook;
 
 private:
+    // Registers the named values in their stored order.
+    void RegisterValues();
+    QString CustomerText(int customerNo, const std::function<QString(const db::Query&)>& text) const;
+    // The corrected document's number or issue date; empty for other documents.
+    QString CorrectedField(bool date) const;
     db::Database& database() const;
     QString layoutTableName() const;
     std::vector<std::unique_ptr<TSpecItem>> readLines(int documentNo, bool cenyNetto,

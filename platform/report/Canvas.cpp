@@ -1,4 +1,5 @@
 #include "platform/report/Canvas.h"
+#include "platform/report/TextWrap.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -265,38 +266,7 @@ void Canvas::printRight(const QString& text, double x)
 
 QStringList Canvas::wrapText(const QString& text, double width) const
 {
-    QStringList out;
-    QString norm = text;
-    norm.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString& para : norm.split(QLatin1Char('\n'))) {
-        QString line;
-        const QStringList words = para.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (words.isEmpty()) {
-            out << QString();
-            continue;
-        }
-        for (QString w : words) {
-            const QString tryLine = line.isEmpty() ? w : line + QLatin1Char(' ') + w;
-            if (textWidth(tryLine) <= width + 1e-9) {
-                line = tryLine;
-                continue;
-            }
-            if (!line.isEmpty())
-                out << line;
-            // A word wider than the block is broken by characters.
-            while (textWidth(w) > width + 1e-9) {
-                QString head = fitText(w, width);
-                if (head.isEmpty())
-                    head = w.left(1);
-                out << head;
-                w = w.mid(head.size());
-            }
-            line = w;
-        }
-        if (!line.isEmpty())
-            out << line;
-    }
-    return out;
+    return WrapText(text, width, [this](const QString& s) { return textWidth(s); });
 }
 
 int Canvas::blockLineCount(const QString& text, double width) const

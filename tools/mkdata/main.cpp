@@ -1,12 +1,14 @@
 // qwil-mkdata <folder> [--ini <file>]: makes a prepared data folder (the data
-// file with every table and the rows an installation ships: the home currency
-// and the default numbering series). With --ini it also writes the
-// installation's QWIL.INI naming that folder and those series, unless the file
-// already exists. An existing data file is never overwritten.
+// file with every table and the rows an installation ships: the home
+// currency, the standard print layouts and the default numbering series,
+// which name them). With --ini it also writes the installation's QWIL.INI
+// naming that folder and those series, unless the file already exists. An
+// existing data file is never overwritten.
 #include "documents/DefaultSeries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/ini/IniFile.h"
+#include "printing/StandardLayouts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -69,6 +71,7 @@ int main(int argc, char** argv)
         db::createDataFile(folder);
         db::Database conn(QStringLiteral("QWIL_MKDATA"));
         conn.open(folder);
+        WriteStandardLayouts(conn);
         const auto series = SeedDefaultNumberingSeries(conn);
         conn.closeAll();
         if (!iniPath.isEmpty() && !QFileInfo::exists(iniPath)) {

@@ -1,0 +1,50 @@
+#include "printing/LayoutStyle.h"
+
+#include <array>
+
+namespace {
+
+// The classic scheme's colours, by system colour index (0x80000000 + index).
+constexpr std::array<QRgb, 25> kSystemColors = {
+    0xFFC0C0C0, // scroll bar
+    0xFF008080, // background
+    0xFF000080, // active caption
+    0xFF808080, // inactive caption
+    0xFFC0C0C0, // menu
+    0xFFFFFFFF, // window
+    0xFF000000, // window frame
+    0xFF000000, // menu text
+    0xFF000000, // window text
+    0xFFFFFFFF, // caption text
+    0xFFC0C0C0, // active border
+    0xFFC0C0C0, // inactive border
+    0xFF808080, // application workspace
+    0xFF000080, // highlight
+    0xFFFFFFFF, // highlight text
+    0xFFC0C0C0, // button face
+    0xFF808080, // button shadow
+    0xFF808080, // grey text
+    0xFF000000, // button text
+    0xFFC0C0C0, // inactive caption text
+    0xFFFFFFFF, // button highlight
+    0xFF000000, // 3-D dark shadow
+    0xFFDFDFDF, // 3-D light
+    0xFF000000, // info text
+    0xFFFFFFE1, // info background
+};
+
+} // namespace
+
+QColor ColorToQColor(TColor color)
+{
+    if (color & 0x80000000u) {
+        const quint32 index = color & 0xFFu;
+        return QColor::fromRgb(index < kSystemColors.size() ? kSystemColors[index] : 0xFF000000);
+    }
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+TColor ColorFromQColor(const QColor& color)
+{
+    return TColor(color.red()) | (TColor(color.green()) << 8) | (TColor(color.blue()) << 16);
+}

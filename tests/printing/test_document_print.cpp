@@ -1,0 +1,236 @@
+// A sales document's side of printing: its layout loaded by its series, and
+// the item table's cell texts by column kind.
+#include "core/Util.h"
+#include "documents/TDocument.h"
+#include "platform/report/Canvas.h"
+#include "printing/DocSpec.h"
+#include "printing/DocumentPrint.h"
+#include "printing/Paper.h"
+#include "printing/StandardLayouts.h"
+#include "tests/documents/SettingsScope.h"
+#include "tests/printing/PrintQString.h"
+#include "support/TempDataFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentPrintTest : public DataFolderTest {
+protected:
+    SettingsScope settings;
+    void SetUp() override
+    {
+        WriteStandardLayouts(folder.db());
+        folder.db().exec("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                         "values (1, 'Rachunki', 2, 'R <NR>', 25)");
+        folder.db().exec("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                         "values (2, 'Stare', 2, 'S <NR>', 500)");
+    }
+};
+
+QString titleOf(const TPaper& page)
+{
+    for (int i = 0; i < page.ObjectCount(); ++i)
+        if (page.Object(i)->Kind() == otText && page.Object(i)->BodyText->Font.Size == 16)
+            return page.Object(i)->BodyText->Text.value(0);
+    return QString();
+}
+
+} // namespace
+
+TEST_F(DocumentPrintTest, LoadsTheLayoutItsSeriesNamesAndRefusesOneWithoutColumns)
+{
+    TDocument doc;
+    doc.NumerStylNo = 1;
+    doc.PreparePrint();
+    ASSERT_TRUE(doc.HeaderPaper && doc.FooterPaper && doc.SpecTable && doc.Summary);
+    EXPECT_EQ(titleOf(*doc.HeaderPaper), QStringLiteral("Rachunek"));
+    EXPECT_EQ(doc.SpecTable->ColumnCount(), 9);
+    EXPECT_DOUBLE_EQ(doc.PaperWidth, 210);
+    EXPECT_EQ(doc.HeaderPaper->ValueList, doc.Values.get());
+    doc.FreePrintObjects();
+    EXPECT_FALSE(doc.HeaderPaper || doc.FooterPaper || doc.SpecTable || doc.Summary);
+
+    // No series: the standard layout.
+    doc.NumerStylNo = -1;
+    doc.PreparePrint();
+    EXPECT_EQ(titleOf(*doc.HeaderPaper), QStringLiteral("Faktura VAT"));
+
+    doc.NumerStylNo = 2;   // its layout was deleted
+    try {
+        doc.PreparePrint();
+        FAIL() << "printed without an item table";
+    } catch (const DocumentError& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8("Wzór wydruku tego dokumentu nie ma tabeli pozycji."));
+    }
+    EXPECT_FALSE(doc.HeaderPaper || doc.SpecTable);
+}
+
+TEST(CellText, EveryKindAndTheCellsALineWithoutVATLeavesEmpty)
+{
+    SettingsScope settings;
+    TDocument doc;
+    doc.Waluta = QStringLiteral("PLN");
+    TSpecItem line;
+    line.Nazwa = {QStringLiteral("Usługa"), QStringLiteral("serwisowa")};
+    line.Symbol = QStringLiteral("SRV");
+    line.Indeks = QStringLiteral("I-1");
+    line.Sww = QStringLiteral("72.20");
+    line.jm = QStringLiteral("godz.");
+    line.Ilosc = 2.5;
+    line.Cena = 1000;
+    line.Rabat = 10;
+    line.VATst = QStringLiteral("23");
+    const QString nb(QChar(0x00A0));
+    // 2.5 x 1000 less 10 %: net 2 250,00, VAT 517,50, gross 2 767,50.
+    const QStringList vatLine = {"3.", QString::fromUtf8("Usługa\nserwisowa"), "SRV", "I-1", "72.20", "godz.", "2,5",
+                                 "900,00", "1" + nb + "107,00", "23", "2" + nb + "250,00", "517,50",
+                                 "2" + nb + "767,50", "10,00", "250,00", "57,50", "307,50", "PLN", "1" + nb + "000,00"};
+    for (int kind = 0; kind < 19; ++kind)
+        EXPECT_EQ(CellText(doc, line, 3, kind, true), vatLine[kind]) << "kind " << kind;
+    EXPECT_EQ(CellText(doc, line, 3, 40, true), QString());
+
+    line.CzyVAT = false;
+    for (int kind = 0; kind < 19; ++kind) {
+        const bool shown = kind <= 8 || kind == 12 || kind == 17;
+        SCOPED_TRACE(kind);
+        EXPECT_EQ(CellText(doc, line, 3, kind, true).isEmpty(), !shown && kind != 13);
+        if (kind == 13) {
+            EXPECT_EQ(CellText(doc, line, 3, kind, true), QStringLiteral("10,00"));
+            EXPECT_EQ(CellText(doc, line, 3, kind, false), QString());
+        }
+    }
+}
+
+// ------------------------------------------------------------- one copy
+
+namespace {
+
+class PrintCopyTest : public DocumentPrintTest {
+protected:
+    report::Canvas canvas{std::make_shared<report::FakeMetrics>()};
+    TDocument doc;
+
+    void SetUp() override
+    {
+        DocumentPrintTest::SetUp();
+        canvas.setMargins(20, 10, 10, 10);
+        canvas.beginPage();
+        doc.NumerStr = QStringLiteral("FV 1/2026");
+        doc.Waluta = QStringLiteral("PLN");
+    }
+
+    void addLine(const char* name, double qty, double price, const char* rate, bool vat = true)
+    {
+        TSpecItem line;
+        line.Nazwa = {QString::fromUtf8(name)};
+        line.Ilosc = qty;
+        line.Cena = price;
+        line.VATst = QString::fromUtf8(rate);
+        line.CzyVAT = vat;
+        doc.AddItem(line);
+    }
+
+    QStringList textsOf(int page) const
+    {
+        QStringList list;
+        for (const report::TextOp* t : canvas.recording().pages.at(size_t(page)).texts())
+            list << t->text;
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(PrintCopyTest, VATRowsRunFromTheLastKeyAndTheAmountDueIsTheDocuments)
+{
+    addLine("Monitor", 1, 1000, "23");
+    addLine("Kabel", 10, 18.99, "23");
+    addLine("Książka", 2, 45, "5");
+    addLine("Znaczek", 1, 3.5, "zw", false);
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QStringLiteral("KOPIA"), false);
+    ASSERT_EQ(canvas.recording().pageCount(), 1);
+    const QStringList texts = textsOf(0);
+    EXPECT_TRUE(texts.contains(QStringLiteral("KOPIA")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Książka")));
+
+    // Rates from the last key to the first; the bucket without VAT is not shown.
+    QList<int> at;
+    for (int b = 1; b <= doc.RateCount(); ++b) {
+        if (doc.GetRateText(b) == QLatin1String("----"))
+            continue;
+        const int net = texts.lastIndexOf(FormatMoney(doc.GetRateNet(b)).trimmed());
+        ASSERT_GE(net, 0) << b;
+        EXPECT_EQ(texts.value(net + 1), doc.GetRateText(b).rightJustified(4));
+        EXPECT_EQ(texts.value(net + 2), FormatMoney(doc.GetRateVAT(b)).trimmed());
+        EXPECT_EQ(texts.value(net + 3), FormatMoney(doc.GetRateGross(b)).trimmed());
+        at << net;
+    }
+    ASSERT_EQ(at.size(), 2);
+    EXPECT_LT(at[0], at[1]);
+    EXPECT_FALSE(texts.contains(QStringLiteral("----")));
+    const QString nb(QChar(0x00A0));
+    EXPECT_TRUE(texts.contains("--- 1" + nb + "561,58 ---"));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Suma pozycji nie podlegających VAT:")));
+}
+
+TEST_F(PrintCopyTest, SummaryAndFooterThatDoNotFitMoveToTheNextPage)
+{
+    // Enough lines to end a few lines above the bottom margin.
+    for (int i = 0; i < 36; ++i)
+        addLine("Towar", 1, 10, "23");
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    ASSERT_EQ(canvas.recording().pageCount(), 2);
+    const QStringList second = textsOf(1);
+    EXPECT_TRUE(second.contains(QString::fromUtf8("Słownie:")));
+    EXPECT_TRUE(second.contains(QString::fromUtf8("podpis osoby upoważnionej do odbioru dokumentu")));
+    for (const auto& page : canvas.recording().pages)
+        for (const report::TextOp* t : page.texts())
+            EXPECT_LE(t->y, 297 - 10) << t->text.toStdString();
+}
+
+TEST_F(PrintCopyTest, AdvanceIsDeductedFromTheAmountDue)
+{
+    addLine("Usługa", 1, 250 / 1.23, "23");
+    doc.ZaliczkaKwota = 100;
+    doc.ZaliczkaData = QDate(2026, 3, 2);
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    const QStringList texts = textsOf(0);
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Zaliczka pobrana dnia:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("02.03.2026")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("100,00")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("--- 150,00 ---")));
+    EXPECT_TRUE(texts.contains(AmountInWordsPL(QStringLiteral("PLN"), 150)));
+}
+
+TEST_F(PrintCopyTest, CorrectionWithoutLinesPrintsTheOldLinesAndAFullReturn)
+{
+    TSpecItem old;
+    old.Nazwa = {QStringLiteral("Stary towar")};
+    old.Cena = 100;
+    old.VATst = QStringLiteral("23");
+    doc.AddOldItem(std::make_unique<TSpecItem>(old));
+    doc.Korekta = true;
+    doc.OldTotalNetto = 100;
+    doc.OldTotalVAT = 23;
+    doc.OldTotalBrutto = 123;
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    const QStringList texts = textsOf(0);
+    const int before = texts.indexOf(QString::fromUtf8("Przed korektą ..."));
+    const int oldLine = texts.indexOf(QStringLiteral("Stary towar"));
+    const int after = texts.indexOf(QStringLiteral("Po korekcie ..."));
+    const int full = texts.indexOf(QString::fromUtf8("Całkowity zwrot towaru/Niewykonanie usługi"));
+    ASSERT_GE(before, 0);
+    EXPECT_LT(before, oldLine);
+    EXPECT_LT(oldLine, after);
+    EXPECT_LT(after, full);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Do zwrotu:")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("--- 123,00 ---")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia wartości bez podatku")));
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia podatku należnego")));
+    EXPECT_FALSE(texts.contains(QString::fromUtf8("Kwota zwiększenia wartości bez podatku")));
+}
