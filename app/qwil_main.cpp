@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
 #include "platform/ui/PolishLanguage.h"
+#include "printing/TfrmZestawienia.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 
     TStartup startup;
     InstallDocuments(startup);
+    InstallReports();
     return startup.Run(app);
 }

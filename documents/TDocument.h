@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-namespace db { class Database; }
+namespace db { class Database; class Query; }
 
 // Print-side objects held by the document while a copy prints; they belong
 // to the printing layer, so only their names are known here.
@@ -166,6 +166,9 @@ public:
     db::Database* Db = nullptr;
 
     void LoadFromTable(int documentNo);
+    // A stored line (a FAKSPEC row of q) priced as its document prices it.
+    static std::unique_ptr<TSpecItem> LineFromRow(const db::Query& q, bool cenyNetto, bool rabatOdCeny,
+                                                  bool vatFromNet);
     void LoadOldItems(int korektaNo);
     // Writes the document by SaveMode in one transaction: on failure nothing
     // is written, the numbers are not used up and the document is as before.
