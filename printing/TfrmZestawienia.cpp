@@ -524,7 +524,11 @@ void TfrmZestawienia::LoadSeriesList()
 
         qryWybraneCiagi.setMacro(QStringLiteral("WybraneCiagi"), ids.isEmpty() ? QString() : inList("not "));
         qryWybraneCiagi.open();
-        pmCiagiNumeracji->clear();
+        // The item being clicked may be among them: let it finish first.
+        for (QAction* a : pmCiagiNumeracji->actions()) {
+            pmCiagiNumeracji->removeAction(a);
+            a->deleteLater();
+        }
         for (; !qryWybraneCiagi.eof(); qryWybraneCiagi.next()) {
             const int key = qryWybraneCiagi.asInt("NumerStylNo");
             QAction* a = pmCiagiNumeracji->addAction(qryWybraneCiagi.asString("Nazwa"));

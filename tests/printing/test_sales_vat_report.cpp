@@ -12,6 +12,7 @@
 
 #include "platform/ui/PolishFormat.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -184,6 +185,35 @@ TEST_F(SalesVatReportTest, PageSumsAddUpOverThreePages)
     EXPECT_EQ(positions, 20);
     // Position numbers run through the register.
     EXPECT_NE(find(rec.pages[2], QStringLiteral("20")), nullptr);
+}
+
+TEST_F(SalesVatReportTest, ASampleMonthWithRealFontsStaysInsideThePage)
+{
+    SqlHelpers::exec(QStringLiteral("INSERT INTO FIRMY (Kod_fi, Symbol, Adr_nazwa, Adr_prefix, Adr_ulica, Adr_kod, "
+                                    "Adr_poczta, VAT_NIP) VALUES (2, 'ŻUK', 'Zakład Usługowo-Handlowy \"Żuraw\" "
+                                    "Grzegorz Brzęczyszczykiewicz', 'ul.', 'Świętokrzyska 12/4', '25-001', 'Kielce', "
+                                    "'657-123-45-67')"));
+    const int base = addDoc({QDate(2024, 2, 26), {{"23", 1200}, {"8", 50}}, true, 0, 1, 2});
+    for (int i = 0; i < 14; ++i)
+        addDoc({QDate(2024, 3, 1 + i), {{"23", 120.5 + i, 2}, {"8", 19.99, 3}, {"5", 7.35, 4}, {"zw", 30}},
+                i % 2 == 0, 0, 1, 1 + i % 2});
+    addDoc({QDate(2024, 3, 18), {{"23", 1000}}, true, base, 1, 2});
+    addDoc({QDate(2024, 3, 19), {{"0", 2500}}, true, 0, 1, 1, false, "EUR"});
+    rs.setMetrics(realMetrics());
+    const Recording& rec = print();
+    ASSERT_GE(rec.pageCount(), 2);
+    for (const Page& p : rec.pages)
+        for (const TextOp* t : p.texts()) {
+            const double left = resolvedLeft(*t, *rs.metrics(), 1, rec.pageCount());
+            const double width = rs.metrics()->width(t->font, resolveMacros(t->text, 1, rec.pageCount()));
+            EXPECT_GE(left, 10 - 0.01) << t->text.toStdString();
+            EXPECT_LE(left + width, 287 + 0.01) << t->text.toStdString();
+        }
+    const QString out = qEnvironmentVariable("QWIL_SAMPLE_REGISTER");
+    if (!out.isEmpty()) {
+        QFile::remove(out);
+        QFile::copy(dir.filePath(QStringLiteral("rejestr.pdf")), out);
+    }
 }
 
 } // namespace
