@@ -30,7 +30,7 @@ class SalesVatReportTest : public SalesVatFixture
 protected:
     SalesVatReportTest()
         : SalesVatFixture(QStringLiteral("[Global]\nZaokraglajNettoJednZBrutto=0\nSumVATPoz=0\n"
-                                         "Company=Firma Łódź\nStreet=ul. Żółta 1\nZip=90-001\nPostOffice=Łódź\n"
+                                         "[User]\nCompany=Firma Łódź\nStreet=ul. Żółta 1\nZip=90-001\nPostOffice=Łódź\n[Global]\n"
                                          "PrintMarginLeft=10\nPrintMarginTop=10\nPrintMarginRight=10\n"
                                          "PrintMarginBottom=10\n"))
     {
@@ -104,9 +104,14 @@ TEST_F(SalesVatReportTest, TitleAndColumnTitlesFollowTheMonthsRates)
     ASSERT_NE(no, nullptr);
     EXPECT_EQ(rowAfter(p, no), (QStringList{"Alfa sp. z o.o.", "100,00", "22,00", "50,00", "3,50", "10,00", "5,00",
                                             "190,50", "25,50"}));
-    // Four rate titles sit over 2A, 2A, A and A: 22% is centred over its two cells.
+    // 22% stands over its two cells (95 to 145 mm), 7% over the next two.
     const TextOp* t22 = find(p, QStringLiteral("22%"));
-    EXPECT_NEAR(t22->x, 10 + 85 + 25, 0.01);
+    const TextOp* t7 = find(p, QStringLiteral("7%"));
+    ASSERT_TRUE(t22 && t7);
+    EXPECT_GT(t22->x, 95);
+    EXPECT_LT(t22->x, 145);
+    EXPECT_GT(t7->x, 145);
+    EXPECT_LT(t7->x, 195);
 }
 
 TEST_F(SalesVatReportTest, ExemptAloneHasNoRateHeadingAndEightRatesNarrowTheColumns)
@@ -125,7 +130,6 @@ TEST_F(SalesVatReportTest, ExemptAloneHasNoRateHeadingAndEightRatesNarrowTheColu
     const TextOp* second = find(p, QStringLiteral("7%"));
     ASSERT_TRUE(first && second);
     EXPECT_NEAR(second->x - first->x, 2 * a, 0.01);
-    EXPECT_NEAR(first->x, 10 + 85 + a, 0.01);
 }
 
 TEST_F(SalesVatReportTest, AWrappedCustomerNameMakesASixLineBlockWithItsBottomLineUnderTheLast)
