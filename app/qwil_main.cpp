@@ -2,6 +2,7 @@
 #include "documents/InstallDocuments.h"
 #include "platform/ui/PolishLanguage.h"
 #include "printing/InstallPrinting.h"
+#include "printing/TfrmZestawienia.h"
 
 #include <QApplication>
 
@@ -14,5 +15,6 @@ int main(int argc, char** argv)
     TStartup startup;
     InstallDocuments(startup);
     InstallPrinting(startup);
+    InstallReports();
     return startup.Run(app);
 }

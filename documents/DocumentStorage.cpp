@@ -118,6 +118,26 @@ db::Database& TDocument::database() const
     return Db ? *Db : db::Database::main();
 }
 
+std::unique_ptr<TSpecItem> TDocument::LineFromRow(const db::Query& q, bool cenyNetto, bool rabatOdCeny,
+                                                  bool vatFromNet)
+{
+    auto line = std::make_unique<TSpecItem>();
+    line->CenyNetto = cenyNetto;
+    line->VATFromNet = vatFromNet;
+    line->RabatOdCeny = rabatOdCeny;
+    line->CzyVAT = q.asBool("CzyVAT");
+    line->Symbol = q.asString("Symbol");
+    line->Indeks = q.asString("Indeks");
+    line->Sww = q.asString("SWW");
+    line->jm = q.asString("jm");
+    line->Cena = q.asDouble("Cena");
+    line->Ilosc = q.asDouble("Ilosc");
+    line->Rabat = q.asDouble("Rabat");
+    line->VATst = q.asString("VATst");
+    line->Nazwa = MemoLines(q.asString("Nazwa"));
+    return line;
+}
+
 std::vector<std::unique_ptr<TSpecItem>> TDocument::readLines(int documentNo, bool cenyNetto,
                                                              bool rabatOdCeny) const
 {
@@ -128,23 +148,8 @@ std::vector<std::unique_ptr<TSpecItem>> TDocument::readLines(int documentNo, boo
     q.add("order by DocumentNo, PozycjaNo");
     q.setParam("DocumentNo", documentNo);
     q.open();
-    for (; !q.eof(); q.next()) {
-        auto line = std::make_unique<TSpecItem>();
-        line->CenyNetto = cenyNetto;
-        line->VATFromNet = VATFromNet;
-        line->RabatOdCeny = rabatOdCeny;
-        line->CzyVAT = q.asBool("CzyVAT");
-        line->Symbol = q.asString("Symbol");
-        line->Indeks = q.asString("Indeks");
-        line->Sww = q.asString("SWW");
-        line->jm = q.asString("jm");
-        line->Cena = q.asDouble("Cena");
-        line->Ilosc = q.asDouble("Ilosc");
-        line->Rabat = q.asDouble("Rabat");
-        line->VATst = q.asString("VATst");
-        line->Nazwa = MemoLines(q.asString("Nazwa"));
-        lines.push_back(std::move(line));
-    }
+    for (; !q.eof(); q.next())
+        lines.push_back(LineFromRow(q, cenyNetto, rabatOdCeny, VATFromNet));
     return lines;
 }
 

@@ -167,6 +167,9 @@ public:
     db::Database* Db = nullptr;
 
     void LoadFromTable(int documentNo);
+    // A stored line (a FAKSPEC row of q) priced as its document prices it.
+    static std::unique_ptr<TSpecItem> LineFromRow(const db::Query& q, bool cenyNetto, bool rabatOdCeny,
+                                                  bool vatFromNet);
     void LoadOldItems(int korektaNo);
     // Writes the document by SaveMode in one transaction: on failure nothing
     // is written, the numbers are not used up and the document is as before.

@@ -8,7 +8,8 @@
 #include <QStringList>
 #include <memory>
 
-namespace report { class ReportSystem; }
+namespace report { class Canvas; class ReportSystem; struct PageResult; }
+class SalesVatRun;
 
 class TReportForm : public QObject
 {
@@ -26,6 +27,16 @@ public:
     // The captions of the chooser's filter, built by a before-print handler.
     FilterCaptions Captions;
     QString CustomerCaption, PeriodCaption, IndexCaption, SymbolCaption;
+    // The VAT sales register (kind 2).
+    void BeforePrintSalesVat(report::Canvas& c);
+    report::PageResult PrintPageSalesVat(report::Canvas& c);
+    void AfterPrintSalesVat(report::Canvas& c);
+    void PrintHeaderSalesVat(report::Canvas& c);
+    void PrintPositionSalesVat(report::Canvas& c);
+    void PrintSummarySideSalesVat(report::Canvas& c);
+    void PrintFooterSalesVat(report::Canvas& c);
+    std::shared_ptr<SalesVatRun> SalesVat;
+
     // A handler object a run creates for itself; freed with the engine.
     std::shared_ptr<void> Handler;
 };

@@ -1,0 +1,240 @@
+// The report chooser "Wydruki": periods, the register's series list, the
+// stored choices and what "&Drukuj" runs.
+#include "printing/TfrmZestawienia.h"
+#include "printing/DoReport.h"
+#include "platform/ui/StoredValues.h"
+
+#include "support/FixedClock.h"
+#include "support/MessageRecorder.h"
+#include "support/SetupScope.h"
+#include "support/SqlHelpers.h"
+#include "support/TempDataFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PeriodCase
+{
+    const char* name;
+    QDate today;
+    int tag;
+    QDate from, to;
+};
+
+void PrintTo(const PeriodCase& c, std::ostream* os) { *os << c.name; }
+
+const PeriodCase kPeriods[] = {
+    {"january_previous_month", {2024, 1, 15}, 2, {2023, 12, 1}, {2023, 12, 31}},
+    {"january_previous_two_months", {2024, 1, 15}, 1, {2023, 11, 1}, {2023, 12, 31}},
+    {"february_previous_two_months", {2024, 2, 10}, 1, {2023, 12, 1}, {2024, 1, 31}},
+    {"february_current_month_leap", {2024, 2, 10}, 4, {2024, 2, 1}, {2024, 2, 29}},
+    {"two_weeks", {2024, 3, 10}, 3, {2024, 2, 25}, {2024, 3, 10}},
+    {"current_year", {2024, 3, 10}, 5, {2024, 1, 1}, {2024, 12, 31}},
+    {"chosen_month_november", {2024, 3, 10}, 111, {2024, 11, 1}, {2024, 11, 30}},
+};
+
+class PeriodDates : public ::testing::TestWithParam<PeriodCase>
+{
+};
+
+TEST_P(PeriodDates, UstalDaty)
+{
+    const PeriodCase& c = GetParam();
+    FixedClock clock(c.today);
+    QDate from(2000, 1, 1), to(2000, 1, 2);
+    TfrmZestawienia::UstalDaty(c.tag, from, to);
+    EXPECT_EQ(from, c.from);
+    EXPECT_EQ(to, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Chooser, PeriodDates, ::testing::ValuesIn(kPeriods),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ChooserPeriods, UnknownTagKeepsAndClearEmptiesTheDates)
+{
+    QDate from(2000, 1, 1), to(2000, 1, 2);
+    TfrmZestawienia::UstalDaty(77, from, to);
+    EXPECT_EQ(from, QDate(2000, 1, 1));
+    EXPECT_EQ(to, QDate(2000, 1, 2));
+    TfrmZestawienia::UstalDaty(1000, from, to);
+    EXPECT_FALSE(from.isValid());
+    EXPECT_FALSE(to.isValid());
+}
+
+class ChooserTest : public ::testing::Test
+{
+protected:
+    ChooserTest()
+    {
+        ui::StoredValues::setStorageFile(dir.filePath(QStringLiteral("stored.ini")));
+        SqlHelpers::exec(QStringLiteral("INSERT INTO NumeracjaStyl (NumerStylNo, Nazwa) VALUES "
+                                        "(1, 'Faktury'), (2, 'Rachunki'), (3, 'Korekty')"));
+        SqlHelpers::exec(QStringLiteral("INSERT INTO FIRMY (Kod_fi, Symbol) VALUES (1, 'ALFA')"));
+        SqlHelpers::exec(QStringLiteral("INSERT INTO FAKTURA (DocumentNo, NumerStr, PlatnikNo, OdbiorcaNo, DataWyst, "
+                                        "ProForma, NumerStylNo, TotalBrutto) VALUES "
+                                        "(1, 'FV 1', 1, 1, '2024-03-05', 0, 1, 10), "
+                                        "(2, 'PF 1', 1, 1, '2024-02-05', 1, 1, 10)"));
+        previousRunner = TfrmZestawienia::RunReport;
+        TfrmZestawienia::RunReport = [this](QWidget*, int kind) {
+            runs << kind;
+            requests.push_back(CurrentSalesVatRequest());
+            return true;
+        };
+    }
+    ~ChooserTest() override
+    {
+        TfrmZestawienia::RunReport = previousRunner;
+        ui::StoredValues::setStorageFile(QString());
+    }
+
+    static void select(TfrmZestawienia& f, int child)
+    {
+        f.TreeView->setCurrentItem(f.TreeView->topLevelItem(0)->child(child));
+    }
+    static QStringList menuItems(const QMenu* m)
+    {
+        QStringList out;
+        for (const QAction* a : m->actions())
+            out << a->text();
+        return out;
+    }
+    static QStringList gridNames(const TfrmZestawienia& f)
+    {
+        QStringList out;
+        for (int r = 0; r < f.sgWybraneCiagi->rowCount(); ++r)
+            if (const QTableWidgetItem* i = f.sgWybraneCiagi->item(r, 0))
+                out << i->text();
+        return out;
+    }
+
+    QTemporaryDir dir;
+    SetupScope setup;
+    TempDataFolder folder;
+    FixedClock clock{QDate(2024, 3, 20)};
+    MessageRecorder boxes;
+    QList<int> runs;
+    std::vector<SalesVatRequest> requests;
+    std::function<bool(QWidget*, int)> previousRunner;
+};
+
+TEST_F(ChooserTest, PeriodMenuFillsTheDocumentListDates)
+{
+    TfrmZestawienia f;
+    select(f, 1);
+    EXPECT_EQ(f.PageControl->currentWidget()->objectName(), QStringLiteral("tsListaDok"));
+    EXPECT_TRUE(f.DataOd->text().isEmpty());
+    for (QAction* a : f.pmZakresy->actions())
+        if (a->data().toInt() == 2)
+            a->trigger();
+    EXPECT_EQ(f.DataOd->text(), QStringLiteral("01.02.2024"));
+    EXPECT_EQ(f.DataDo->text(), QStringLiteral("29.02.2024"));
+    f.WyborOkresu(1000);
+    EXPECT_TRUE(f.DataOd->text().isEmpty());
+    EXPECT_TRUE(f.DataDo->text().isEmpty());
+}
+
+TEST_F(ChooserTest, SeriesAreAddedRemovedAndStored)
+{
+    {
+        TfrmZestawienia f;
+        EXPECT_TRUE(f.SelectedSeriesIds.isEmpty());
+        EXPECT_EQ(menuItems(f.pmCiagiNumeracji), (QStringList{"Faktury", "Korekty", "Rachunki"}));
+        f.pmCiagiNumeracji->actions().at(2)->trigger();   // Rachunki
+        f.pmCiagiNumeracji->actions().at(0)->trigger();   // Faktury
+        EXPECT_EQ(gridNames(f), (QStringList{"Faktury", "Rachunki"}));
+        EXPECT_EQ(f.SelectedSeriesIds, QStringLiteral("1,2"));
+        EXPECT_EQ(menuItems(f.pmCiagiNumeracji), QStringList{"Korekty"});
+
+        // Removing asks first; "Nie" keeps the row.
+        f.sgWybraneCiagi->setCurrentCell(0, 0);
+        boxes.answerNext(ui::MessageBox::Button::No);
+        QTest::mouseClick(f.btnUsunCiag, Qt::LeftButton);
+        EXPECT_EQ(f.SelectedSeriesIds, QStringLiteral("1,2"));
+        boxes.answerNext(ui::MessageBox::Button::Yes);
+        QTest::mouseClick(f.btnUsunCiag, Qt::LeftButton);
+        EXPECT_EQ(boxes.last().text, QStringLiteral("Czy na pewno usunąć wybraną pozycję?"));
+        EXPECT_EQ(f.SelectedSeriesIds, QStringLiteral("2"));
+        EXPECT_EQ(gridNames(f), QStringList{"Rachunki"});
+        f.close();
+    }
+    TfrmZestawienia again;
+    EXPECT_EQ(again.SelectedSeriesIds, QStringLiteral("2"));
+    EXPECT_EQ(gridNames(again), QStringList{"Rachunki"});
+    EXPECT_EQ(again.RegisterRequest().SeriesIds, QList<int>{2});
+}
+
+TEST_F(ChooserTest, ATamperedStoredSeriesListReachesNoSql)
+{
+    ui::StoredValues(QStringLiteral("Zestawienia"))
+        .writeString(QStringLiteral("WybraneCiagiNumerID"), QStringLiteral("2) or 1=1; DROP TABLE FAKTURA; --,3"));
+    TfrmZestawienia f;
+    EXPECT_EQ(f.SelectedSeriesIds, QStringLiteral("3"));
+    EXPECT_EQ(gridNames(f), QStringList{"Korekty"});
+    EXPECT_EQ(SqlHelpers::value(QStringLiteral("select count(*) from FAKTURA")).toInt(), 2);
+}
+
+TEST_F(ChooserTest, DefaultsResetTheDocumentListPage)
+{
+    TfrmZestawienia f;
+    select(f, 1);
+    f.rbnWybranDok->setChecked(true);
+    f.rbnWybrCiag->setChecked(true);
+    f.rbnZapl->setChecked(true);
+    f.DataOd->setText(QStringLiteral("01.03.2024"));
+    QTest::mouseClick(f.btnWyczysc, Qt::LeftButton);
+    EXPECT_TRUE(f.rbnWszystDok->isChecked());
+    EXPECT_TRUE(f.rbnWszystCiag->isChecked());
+    EXPECT_TRUE(f.rbnBezZnacz->isChecked());
+    EXPECT_TRUE(f.DataOd->text().isEmpty());
+    EXPECT_TRUE(f.cboTypDok->isHidden());
+}
+
+TEST_F(ChooserTest, PrintRunsTheRegisterOnlyForAMonthWithDocuments)
+{
+    TfrmZestawienia f;
+    select(f, 0);
+    EXPECT_EQ(f.cboMiesiac1->currentText(), QStringLiteral("marzec"));
+    EXPECT_EQ(f.speRok1->value(), 2024);
+    ASSERT_TRUE(f.btnPrint->isEnabled());
+
+    f.cboMiesiac1->setCurrentIndex(1);   // February holds only a pro forma
+    QTest::mouseClick(f.btnPrint, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Brak danych do wydruku"));
+    EXPECT_TRUE(runs.isEmpty());
+
+    f.cboMiesiac1->setCurrentIndex(2);
+    QTest::mouseClick(f.btnPrint, Qt::LeftButton);
+    ASSERT_EQ(runs, QList<int>{2});
+    EXPECT_EQ(requests[0].Year, 2024);
+    EXPECT_EQ(requests[0].Month, 3);
+    EXPECT_TRUE(requests[0].SeriesIds.isEmpty());
+}
+
+TEST_F(ChooserTest, ReportsWithoutAPrintoutCannotBePrinted)
+{
+    TfrmZestawienia f;
+    for (int child = 1; child < 8; ++child) {
+        if (HasReportKind(child + 2))
+            continue;
+        select(f, child);
+        EXPECT_FALSE(f.btnPrint->isEnabled()) << child;
+    }
+    f.TreeView->setCurrentItem(f.TreeView->topLevelItem(0));
+    EXPECT_TRUE(f.btnPrint->isHidden());
+}
+
+} // namespace
