@@ -109,9 +109,12 @@ bool CashReportPrint::PrintPage(report::Canvas& c)
             ma = Amount(l.kwota);
             m_credit += l.kwota;
         }
-        c.println(QStringLiteral("\t%1\t%2\t%3\t%4\t%5\t%6")
-                      .arg(QString::number(l.pozycja), l.numerStr, c.fitText(l.symbol, kWidths[2] - 2),
-                           c.fitText(l.opis, kWidths[3] - 2), wn, ma));
+        // Every text stays inside its cell, cut at its end when too long.
+        const QString cells[6] = {QString::number(l.pozycja), l.numerStr, l.symbol, l.opis, wn, ma};
+        QString row;
+        for (int i = 0; i < 6; ++i)
+            row += QLatin1Char('\t') + c.fitText(cells[i], kWidths[i] - 2 * kMargin * 0.254); // the margin is in hundredths of an inch
+        c.println(row);
         c.line(left, c.lineTop(), right, c.lineTop());
     }
 

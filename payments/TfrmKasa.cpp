@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,8 +209,12 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         RefreshList();
     });
     static const int widths[] = {79, 63, 45, 42, 121, 87, 79, 138};
-    for (int i = 0; i < 8; ++i)
-        grdKasa->setColumnWidth(grdKasa->GridColumn(m_model->fieldOf(i)), widths[i]);
+    // The widths of the original's small font, widened where our font needs more.
+    for (int i = 0; i < 8; ++i) {
+        const int column = grdKasa->GridColumn(m_model->fieldOf(i)) - grdKasa->IndicatorOffset();
+        grdKasa->resizeColumnToContents(column);
+        grdKasa->setColumnWidth(column, std::max(widths[i], grdKasa->columnWidth(column)));
+    }
 }
 
 TfrmKasa::~TfrmKasa()

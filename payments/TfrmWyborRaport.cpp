@@ -61,7 +61,7 @@ TfrmWyborRaport::TfrmWyborRaport(QWidget* parent) : QDialog(parent)
         m_model->select();
         while (m_model->canFetchMore())
             m_model->fetchMore();
-        grdRaporty->setColumnWidth(grdRaporty->GridColumn(QStringLiteral("Sporzadzil")), 162);
+        grdRaporty->setColumnWidth(grdRaporty->GridColumn(QStringLiteral("Sporzadzil")) - grdRaporty->IndicatorOffset(), 162);
         if (m_model->rowCount() > 0)
             grdRaporty->setCurrentIndex(grdRaporty->model()->index(m_model->rowCount() - 1, 0));
         db::Query bo;
