@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
+#include "payments/InstallPayments.h"
 #include "platform/ui/PolishLanguage.h"
 #include "printing/InstallPrinting.h"
 #include "printing/TfrmZestawienia.h"
@@ -16,5 +17,6 @@ int main(int argc, char** argv)
     InstallDocuments(startup);
     InstallPrinting(startup);
     InstallReports();
+    InstallPayments(startup);
     return startup.Run(app);
 }

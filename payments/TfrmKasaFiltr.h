@@ -1,0 +1,42 @@
+#pragma once
+// The cash desk's list filter: issue dates, side, customer symbol mask and
+// amount. The dates, the symbol and the side are kept between runs.
+#include "payments/CashDesk.h"
+
+#include <QDialog>
+#include <functional>
+
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class TfrmKasaFiltr : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmKasaFiltr(QWidget* parent = nullptr);
+
+    QDateEdit* dtpOd = nullptr;
+    QDateEdit* dtpDo = nullptr;
+    QRadioButton* rbBezZnaczenia = nullptr;
+    QRadioButton* rbWinien = nullptr;
+    QRadioButton* rbMa = nullptr;
+    QLineEdit* edtSymbol = nullptr;
+    QLineEdit* edtKwota = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnZamknij = nullptr;
+    QPushButton* btnWyczysc = nullptr;
+
+    // The values; an amount that cannot be read counts as none.
+    KasaFilter Values() const;
+    // Called by OK before the dialog closes.
+    std::function<void()> OnApply;
+
+    void Clear();
+    void LoadStored();
+    void Store() const;
+
+private:
+    void Changed();
+};

@@ -1,0 +1,178 @@
+// The cash desk's list conditions, marks, deletion and lock without a window.
+#include "KasaFixture.h"
+
+#include "payments/CashDesk.h"
+#include "payments/CashReports.h"
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class CashDeskLogicTest : public KasaTest
+{
+protected:
+    // Documents with the given keys, the odd ones for NOWAK, the even for HURT.
+    void docs(std::initializer_list<int> numbers, const QDate& day = QDate(2026, 3, 10), double kwota = 12.5)
+    {
+        for (int n : numbers)
+            exec("insert into Kasa (Numer, DataWystawienia, KP, NumerStr, Kwota, KontrahentNo, RaportNo, RaportPozNo)"
+                 " values (:n, :d, 'T', :s, :k, :c, -1, -1)",
+                 {{"n", n}, {"d", day}, {"s", u"KP %1/2026"_s.arg(n)}, {"k", kwota}, {"c", n % 2 ? buyer : supplier}});
+    }
+    static QStringList listed(const KasaConditions& c)
+    {
+        db::Query q;
+        q.setSql(KasaListSql());
+        ApplyKasaConditions(q, c);
+        q.open();
+        QStringList out;
+        for (; !q.eof(); q.next())
+            out << q.asString("Numer");
+        return out;
+    }
+    static KasaConditions filter(const QString& symbol, double kwota = 0, int strona = 0)
+    {
+        KasaFilter f;
+        f.symbol = symbol;
+        f.kwota = kwota;
+        f.strona = strona;
+        return KasaListConditions(KasaRange::Filter, {}, QDate(2026, 3, 10), f);
+    }
+    static QList<int> marks() { return MarkedKasaNumbers(db::Database::main(), 1); }
+};
+
+} // namespace
+
+TEST(KasaRanges, PreviousMonthOfJanuaryIsDecember)
+{
+    QDate first, last;
+    PreviousMonth(QDate(2026, 1, 15), first, last);
+    EXPECT_EQ(first, QDate(2025, 12, 1));
+    EXPECT_EQ(last, QDate(2025, 12, 31));
+    PreviousMonth(QDate(2024, 3, 31), first, last);
+    EXPECT_EQ(last, QDate(2024, 2, 29));
+    const KasaConditions c = KasaListConditions(KasaRange::PreviousMonth, {}, QDate(2026, 1, 15), {});
+    EXPECT_EQ(c.params.value("DateStart").toDate(), QDate(2025, 12, 1));
+    EXPECT_EQ(c.params.value("DateEnd").toDate(), QDate(2025, 12, 31));
+    EXPECT_TRUE(KasaListConditions(KasaRange::All, {}, QDate(2026, 1, 15), {}).macros.isEmpty());
+}
+
+TEST_F(CashDeskLogicTest, ListShowsCalculatedColumnsAndFollowsTheRange)
+{
+    docs({1, 2});
+    docs({3}, QDate(2026, 2, 27));
+    exec("update Kasa set KP = 'F' where Numer = 2");
+    exec("update Kasa set RaportNo = 4, RaportPozNo = 2 where Numer = 1");
+    db::Query q;
+    q.setSql(KasaListSql());
+    ApplyKasaConditions(q, KasaListConditions(KasaRange::CurrentMonth, {}, QDate(2026, 3, 10), {}));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.asString("Symbol"), "NOWAK");
+    EXPECT_EQ(q.value("WN").toDouble(), 12.5);
+    EXPECT_TRUE(q.isNull("MA"));
+    EXPECT_EQ(q.asString("RaportKasowy"), "4");
+    EXPECT_EQ(q.asString("RaportPozycja"), "2");
+    q.next();
+    EXPECT_TRUE(q.isNull("WN"));
+    EXPECT_EQ(q.asString("RaportKasowy"), "");
+    EXPECT_EQ(listed(KasaListConditions(KasaRange::PreviousMonth, {}, QDate(2026, 3, 10), {})), QStringList{"3"});
+    EXPECT_EQ(listed(KasaListConditions(KasaRange::ChosenDay, QDate(2026, 2, 27), QDate(2026, 3, 10), {})),
+              QStringList{"3"});
+}
+
+TEST_F(CashDeskLogicTest, FilterMasksAndAmountsAreBoundValues)
+{
+    docs({1, 2, 3});
+    exec("update Kasa set Kwota = 0.1 + 0.2 where Numer = 3");
+    const struct { QString symbol; double kwota; int strona; QStringList expected; } cases[] = {
+        {u"NO*"_s, 0, 0, {"1", "3"}},
+        {u"H?RT"_s, 0, 0, {"2"}},
+        {u"AB*"_s, 0, 0, {}},
+        {u"A\" or 1=1 --"_s, 0, 0, {}},
+        {u"*"_s, 0.3, 0, {"3"}},
+        {u"*"_s, 0, 2, {}},
+        {u"*"_s, 0, 1, {"1", "2", "3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(listed(filter(c.symbol, c.kwota, c.strona)), c.expected) << c.symbol.toStdString() << " " << c.kwota;
+    EXPECT_EQ(value("select count(*) from Kasa").toInt(), 3);
+}
+
+TEST_F(CashDeskLogicTest, MarksToggleInvertAndComeOutInNumericOrder)
+{
+    docs({9, 10, 11, 12});
+    ToggleKasaMark(folder.db(), 1, 11);
+    ToggleKasaMark(folder.db(), 1, 10);
+    ToggleKasaMark(folder.db(), 1, 9);
+    EXPECT_EQ(marks(), QList<int>({9, 10, 11}));
+    ToggleKasaMark(folder.db(), 1, 10);
+    EXPECT_EQ(marks(), QList<int>({9, 11}));
+
+    // Another operator's marks are not touched by this operator's commands.
+    ToggleKasaMark(folder.db(), 2, 12);
+    const KasaConditions all = KasaListConditions(KasaRange::All, {}, QDate(2026, 3, 10), {});
+    InvertListed(folder.db(), 1, all);
+    EXPECT_EQ(marks(), QList<int>({10, 12}));
+    MarkAllListed(folder.db(), 1, all);
+    EXPECT_EQ(marks(), QList<int>({9, 10, 11, 12}));
+    InvertListed(folder.db(), 1, all);
+    EXPECT_TRUE(marks().isEmpty());
+    EXPECT_EQ(MarkedKasaNumbers(folder.db(), 2), QList<int>({12}));
+
+    // Only the listed documents are inverted.
+    InvertListed(folder.db(), 1, filter(u"HURT"_s));
+    EXPECT_EQ(marks(), QList<int>({10, 12}));
+    ClearKasaMarks(folder.db());
+    EXPECT_EQ(value("select count(*) from KasaZnacz").toInt(), 0);
+}
+
+TEST_F(CashDeskLogicTest, DeletionTakesLinesAndMarksButNeverAReportedDocument)
+{
+    docs({1, 2});
+    exec("insert into KasaSpec (Numer, PozycjaNo, Opis, Kwota) values (1, 1, 'a', 12.5), (2, 1, 'b', 12.5)");
+    ToggleKasaMark(folder.db(), 1, 1);
+    exec("update Kasa set RaportNo = 1, RaportPozNo = 1 where Numer = 2");
+    EXPECT_FALSE(DeleteKasaDocument(folder.db(), 2));
+    EXPECT_TRUE(DeleteKasaDocument(folder.db(), 1));
+    EXPECT_EQ(rows("select Numer from Kasa"), QStringList{"2"});
+    EXPECT_EQ(rows("select Numer from KasaSpec"), QStringList{"2"});
+    EXPECT_EQ(value("select count(*) from KasaZnacz").toInt(), 0);
+    EXPECT_EQ(KasaReportOf(folder.db(), 2), 1);
+    EXPECT_EQ(KasaReportOf(folder.db(), 1), -1);
+}
+
+TEST_F(CashDeskLogicTest, LockHeldByAnotherProcessUntilItIsKilled)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CashDeskLock lock;
+        const char ok = lock.acquire(folder.path()) ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        for (;;)
+            pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    EXPECT_EQ(ok, '1');
+    {
+        CashDeskLock lock;
+        EXPECT_FALSE(lock.acquire(folder.path()));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    CashDeskLock lock;
+    EXPECT_TRUE(lock.acquire(folder.path()));
+    EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
+    lock.release();
+    EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
+    close(ready[0]);
+    close(ready[1]);
+}

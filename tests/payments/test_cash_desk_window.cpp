@@ -1,0 +1,234 @@
+// The cash desk window driven offscreen: ranges, the filter, marks, the
+// batch print, the opening balance, refusals and the desk's lock.
+#include "KasaFixture.h"
+
+#include "core/Progress.h"
+#include "core/controls/TVLMDBGrid.h"
+#include "payments/TfrmKasa.h"
+#include "payments/TfrmKasaFiltr.h"
+#include "platform/db/GridModel.h"
+#include "platform/db/Table.h"
+#include "support/NextModal.h"
+#include "support/Typing.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QToolButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using Btn = ui::MessageBox::Button;
+
+namespace {
+
+class CashDeskWindowTest : public KasaTest
+{
+protected:
+    std::unique_ptr<TfrmKasa> form;
+    int ab = 0;
+
+    void SetUp() override
+    {
+        KasaTest::SetUp();
+        settings->UserNo = 1;
+        ab = customer("ABC", u"Firma ABC"_s, "T", "F", "");
+    }
+    void TearDown() override { form.reset(); }
+    void doc(int numer, const QDate& day, int customerNo, int raportNo = -1)
+    {
+        exec("insert into Kasa (Numer, DataWystawienia, KP, NumerStr, Kwota, KontrahentNo, RaportNo, RaportPozNo)"
+             " values (:n, :d, 'T', :s, 10, :c, :r, :r)",
+             {{"n", numer}, {"d", day}, {"s", u"KP %1/2026"_s.arg(numer)}, {"c", customerNo}, {"r", raportNo}});
+    }
+    TfrmKasa& open()
+    {
+        form = std::make_unique<TfrmKasa>();
+        return *form;
+    }
+    QStringList listed() const
+    {
+        QStringList out;
+        for (int r = 0; r < form->Model()->rowCount(); ++r)
+            out << form->Model()->rawValue(r, "Numer").toString();
+        return out;
+    }
+    int rowOf(int numer) const { return listed().indexOf(QString::number(numer)); }
+    static QList<int> marks() { return MarkedKasaNumbers(db::Database::main(), 1); }
+};
+
+} // namespace
+
+TEST_F(CashDeskWindowTest, RangesFollowTheClockAndTheChosenDay)
+{
+    clock.set(QDate(2026, 1, 15));
+    doc(1, QDate(2025, 12, 31), buyer);
+    doc(2, QDate(2026, 1, 3), buyer);
+    doc(3, QDate(2025, 12, 1), buyer);
+    doc(4, QDate(2025, 11, 30), buyer);
+    TfrmKasa& f = open();
+    EXPECT_EQ(f.cbZakres->currentText(), u"Bieżący miesiąc"_s);
+    EXPECT_EQ(listed(), QStringList{"2"});
+    EXPECT_EQ(f.lblStanKasy->text(), u"  Stan kasy:      0,00 zł"_s);
+    f.cbZakres->setCurrentIndex(7);
+    EXPECT_EQ(listed(), QStringList({"1", "3"}));
+    f.cbZakres->setCurrentIndex(1);
+    f.dtpDzien->setDate(QDate(2025, 11, 30));
+    EXPECT_EQ(listed(), QStringList{"4"});
+    f.cbZakres->setCurrentIndex(6);
+    EXPECT_EQ(listed(), QStringList({"1", "2", "3", "4"}));
+    // The list opens on its last row.
+    EXPECT_EQ(f.CurrentNumer(), 4);
+}
+
+TEST_F(CashDeskWindowTest, FilterMaskIsAValueNotStatementText)
+{
+    doc(1, QDate(2026, 3, 2), ab);
+    doc(2, QDate(2026, 3, 2), buyer);
+    TfrmKasa& f = open();
+    f.cbZakres->setCurrentIndex(0);
+    TfrmKasaFiltr* filter = f.Filter();
+    for (const auto& [mask, expected] : std::vector<std::pair<QString, QStringList>>{
+             {u"AB*"_s, {"1"}}, {u"A\" or 1=1 --"_s, {}}, {u"*"_s, {"1", "2"}}}) {
+        filter->edtSymbol->setText(mask);
+        filter->edtSymbol->textEdited(mask);
+        ASSERT_TRUE(filter->btnOK->isVisibleTo(filter)) << "a change offers OK";
+        filter->btnOK->click();
+        EXPECT_EQ(listed(), expected) << mask.toStdString();
+    }
+    EXPECT_EQ(value("select count(*) from Kasa").toInt(), 2);
+}
+
+TEST_F(CashDeskWindowTest, MarksAllInvertedLeaveNoneAndReactivationClearsThem)
+{
+    for (int n : {1, 2, 3})
+        doc(n, QDate(2026, 3, 2), buyer);
+    TfrmKasa& f = open();
+    ASSERT_TRUE(ActivateWindow(&f));
+    f.miWszystkie->trigger();
+    EXPECT_EQ(marks(), QList<int>({1, 2, 3}));
+    EXPECT_TRUE(f.IsMarked(2));
+    f.miOdwroc->trigger();
+    EXPECT_TRUE(marks().isEmpty());
+    EXPECT_FALSE(f.IsMarked(2));
+    EXPECT_EQ(f.CurrentNumer(), 3) << "the selected row stays";
+
+    f.SelectRow(rowOf(2));
+    f.miZaznacz->trigger();
+    EXPECT_EQ(marks(), QList<int>({2}));
+    QWidget other;
+    ASSERT_TRUE(ActivateWindow(&other));
+    ASSERT_TRUE(ActivateWindow(&f));
+    EXPECT_TRUE(marks().isEmpty());
+    EXPECT_FALSE(f.IsMarked(2));
+}
+
+TEST_F(CashDeskWindowTest, BatchPrintGoesInNumericOrderAndEndsAtOnceWithoutMarks)
+{
+    for (int n : {11, 9, 10, 12})
+        doc(n, QDate(2026, 3, 2), buyer);
+    TfrmKasa& f = open();
+    QList<int> printed;
+    QStringList customers, descriptions;
+    f.PrintDocument = [&](TKasaDok& dok) {
+        printed << dok.Numer;
+        customers << dok.CustomerName;
+        descriptions << Progressor().Description();
+    };
+    f.miZaznaczone->trigger();
+    EXPECT_TRUE(printed.isEmpty());
+    EXPECT_FALSE(Progressor().Active());
+
+    for (int n : {11, 9, 10})
+        ToggleKasaMark(folder.db(), 1, n);
+    ToggleKasaMark(folder.db(), 2, 12);   // another operator's mark
+    f.miZaznaczone->trigger();
+    EXPECT_EQ(printed, QList<int>({9, 10, 11}));
+    EXPECT_EQ(customers.first(), u"Zakład Usług Różnych\nJan Nowak"_s);
+    EXPECT_EQ(descriptions.first(), u"Wydruk dokumentów kasowych\rDokument nr: KP 9/2026"_s);
+    EXPECT_FALSE(Progressor().Active());
+}
+
+TEST_F(CashDeskWindowTest, OpeningBalanceTwiceAsksBeforeReplacing)
+{
+    TfrmKasa& f = open();
+    QStringList answers{u"50"_s, u"75,5"_s, u"80.25"_s, u"abc"_s, u""_s};
+    f.AskOpeningBalance = [&](QString& answer) {
+        answer = answers.takeFirst();
+        return true;
+    };
+    f.btnBO->click();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(value("select Suma from RaportKasowy where RaportNo = 0").toDouble(), 50.0);
+
+    boxes.answerNext(Btn::Yes);
+    f.btnBO->click();
+    EXPECT_EQ(boxes.last().text, u"Bilans otwarcia już istnieje.\rCzy chcesz go poprawić?"_s);
+    EXPECT_EQ(value("select Suma from RaportKasowy where RaportNo = 0").toDouble(), 75.5);
+    EXPECT_EQ(f.lblStanKasy->text(), u"  Stan kasy:     75,50 zł"_s);
+
+    boxes.answerNext(Btn::No);
+    f.btnBO->click();
+    EXPECT_EQ(value("select Suma from RaportKasowy where RaportNo = 0").toDouble(), 75.5);
+
+    const int before = boxes.count();
+    f.btnBO->click();
+    EXPECT_EQ(boxes.last().text, u"Podana wartość nie jest kwotą."_s);
+    f.btnBO->click();
+    EXPECT_EQ(boxes.last().text, u"Nie podano wartości."_s);
+    EXPECT_EQ(boxes.count(), before + 2);
+    EXPECT_EQ(rows("select RaportNo, Suma from RaportKasowy"), QStringList{"0|75.5"});
+}
+
+TEST_F(CashDeskWindowTest, ReportedDocumentsAreRefused)
+{
+    doc(1, QDate(2026, 3, 2), buyer, 3);
+    doc(2, QDate(2026, 3, 3), buyer);
+    TfrmKasa& f = open();
+    f.SelectRow(rowOf(1));
+    f.btnUsun->click();
+    EXPECT_EQ(boxes.last().text, u"Dokument jest powiazany z raportem kasowym nr 3"_s);
+    f.CorrectDocument();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(value("select count(*) from Kasa").toInt(), 2);
+
+    boxes.answerNext(Btn::Yes);
+    f.SelectRow(rowOf(2));
+    f.btnUsun->click();
+    EXPECT_EQ(boxes.last().text, u"Czy usunąć dokument wskazany na liście ?"_s);
+    EXPECT_EQ(listed(), QStringList{"1"});
+}
+
+TEST_F(CashDeskWindowTest, DeskStaysClosedWhileAnotherProgramHoldsIt)
+{
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CashDeskLock lock;
+        const char ok = lock.acquire(folder.path()) ? '1' : '0';
+        (void)!write(ready[1], &ok, 1);
+        for (;;)
+            pause();
+    }
+    char ok = 0;
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, '1');
+    TfrmKasa& f = open();
+    EXPECT_FALSE(f.OpenDesk());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(boxes.last().text, u"Kasa jest otwarta w innym programie pracującym na tych danych."_s);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(f.OpenDesk());
+    EXPECT_TRUE(f.isVisible());
+    close(ready[0]);
+    close(ready[1]);
+}
