@@ -15,6 +15,7 @@ class QMenu;
 class QPrinter;
 class QToolButton;
 class TAboutDialogVLM;
+class TBackUp32;
 class TTipDialogVLM;
 
 namespace db {
@@ -42,9 +43,11 @@ public:
     bool ShowTipAtStartup = true;
     TTipDialogVLM* TipDialogVLM1 = nullptr;
     TAboutDialogVLM* AboutDialogVLM1 = nullptr;
-    // Set by the backup window when its last run succeeded; AfterBackUp stamps
-    // "LastBackup" and clears it.
+    // Set when the last backup run succeeded; AfterBackUp stamps "LastBackup"
+    // and clears it (also the component's flag).
     bool BackUpSucceeded = false;
+    // The backup component: data folder and settings files into "Kopia QWIL z dnia yy mm dd.bck".
+    TBackUp32* BackUp321 = nullptr;
 
     // ---- menu entries opened by other windows ----
     // Entry names: NewDocument, NewTransfer, DocumentList, TransferList, CashDesk,
@@ -83,8 +86,9 @@ public:
     void ChoosePrinter();
 
     // ---- backup, restore, rebuild ----
-    // Closes every data set and the connection.
-    void BeforeBackUp();
+    // Closes every data set and the connection; false (closing nothing) while
+    // a data set holds changes not yet saved.
+    bool BeforeBackUp();
     // The folders a backup asks for: "data" and "prog", each with a trailing separator.
     QString BackUpPathName(const QString& name) const;
     // Reconnects to the data folder (read again from the INI file), lets every
@@ -150,6 +154,7 @@ private:
     bool m_firstActivationDone = false;
     bool m_firstActivationQueued = false;
     bool m_terminated = false;
+    bool m_lastRunBackedUp = false;
 };
 
 // The program's main window (null before the start-up creates it).
