@@ -53,7 +53,8 @@ public:
     // Entry names: NewDocument, NewTransfer, DocumentList, TransferList, CashDesk,
     // Goods, Currencies, Rebuild, Backup, BackupDelete, Settings, Layouts,
     // Numbering, Operators, Tools, TipOfTheDay, About. Each stays disabled until
-    // its action is set (the main window sets TipOfTheDay and About itself); a
+    // its action is set (the main window sets TipOfTheDay, About, Backup and
+    // BackupDelete itself); a
     // right guarding the entry is tested before the action runs.
     void setAction(const QString& entryName, std::function<void()> action);
     // "Odbiorcy", "Dostawcy", "Wszyscy": the action gets the customer filter 1, 2 or 0.

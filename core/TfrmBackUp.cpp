@@ -5,6 +5,7 @@
 #include "core/TdlgSelect.h"
 #include "core/controls/FormBuild.h"
 #include "core/controls/TRadioGroup.h"
+#include "platform/ui/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -97,6 +98,12 @@ void TfrmBackUp::SetPanel(int index, const QString& text)
     m_panels[index]->setText(text);
 }
 
+void TfrmBackUp::reject()
+{
+    if (!m_wait)
+        QDialog::reject();
+}
+
 void TfrmBackUp::rdgActionTypeClick()
 {
     const bool backup = rdgActionType->ItemIndex() == 0;
@@ -166,7 +173,7 @@ void TfrmBackUp::DoBackup()
     engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
     engine.ProcessEvents = [] { QApplication::processEvents(); };
     try {
-        const QString path = engine.Backup(rdgPackType->ItemIndex() == 1 ? 1 : 0, QDateTime::currentDateTime());
+        const QString path = engine.Backup(rdgPackType->ItemIndex() == 1 ? 1 : 0, ui::Clock::now());
         if (path.isEmpty()) {
             SetBusy(false);
             After(false);

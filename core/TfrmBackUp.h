@@ -45,6 +45,10 @@ public:
     // as the archive names' beginning and goes out as the chosen file's name.
     bool FetchArchive(const QString& work, const QString& dest, QString& name);
 
+protected:
+    // Escape and the title bar's close wait until a run has ended.
+    void reject() override;
+
 private:
     void SetPanel(int index, const QString& text);
     void SetBusy(bool busy);

@@ -1,6 +1,6 @@
 #include "BackUpFixture.h"
-#include "MessageRecorder.h"
-#include "NextModal.h"
+#include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "core/TBackUp32.h"
 #include "core/TdlgSelect.h"
 #include "core/TfrmBackUp.h"
@@ -71,7 +71,7 @@ TEST_F(BackUpWindowTest, BackupThroughTheWindow)
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kopia zapasowa"));
     EXPECT_FALSE(form.rdgMediaType->Button(1)->isEnabled());   // no diskettes
     EXPECT_FALSE(form.rdgDisk->isVisible());
-    QTest::mouseClick(form.rdgPackType->Button(1), Qt::LeftButton);
+    form.rdgPackType->Button(1)->click();
     QTest::mouseClick(form.btnDo, Qt::LeftButton);
 
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -118,7 +118,7 @@ TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
 
     TfrmBackUp form(component);
     form.show();
-    QTest::mouseClick(form.rdgActionType->Button(1), Qt::LeftButton);
+    form.rdgActionType->Button(1)->click();
     EXPECT_FALSE(form.rdgPackType->isVisible());
     EXPECT_EQ(form.rdgMediaType->title(), QStringLiteral(" Odtwórz z "));
     EXPECT_EQ(form.rdgMediaType->Button(1)->text(), QStringLiteral("Dyskietki"));
