@@ -4,7 +4,9 @@
 
 #include "core/DataFolder.h"
 #include "core/DbUtil.h"
+#include "core/TBackUp32.h"
 #include "core/TSetup.h"
+#include "core/TfrmBackUpDelete.h"
 #include "core/controls/TAboutDialogVLM.h"
 #include "core/controls/TTipDialogVLM.h"
 #include "platform/db/Database.h"
@@ -359,6 +361,34 @@ void TMainForm::BuildDialogs()
         ShowTipAtStartup = TipDialogVLM1->ShowAtStartup;
     });
 
+    BackUp321 = new TBackUp32(this);
+    BackUp321->setObjectName(QStringLiteral("BackUp321"));
+    BackUp321->BackUpName = QStringLiteral("Kopia QWIL");
+    BackUp321->SetBackUpExt(QStringLiteral("bck"));
+    BackUp321->SetFileNames({QStringLiteral("%data%*.*"), QStringLiteral("%prog%*.ini")});
+    BackUp321->OnBeforeBackUp = [this](QObject*, bool& allow) { allow = BeforeBackUp(); };
+    BackUp321->OnGetPath = [this](QObject*, QString& path) { path = BackUpPathName(path); };
+    BackUp321->OnAfterBackUp = [this](QObject*, bool succes) {
+        const bool restored = succes && !BackUp321->BackUpSucceeded;
+        m_lastRunBackedUp = BackUp321->BackUpSucceeded;
+        if (restored)
+            Setup->Load();   // the restored settings file
+        AfterBackUp();
+    };
+    setAction(QStringLiteral("Backup"), [this] {
+        BackUp321->PackedFileInfo = Setup->Imie + QLatin1Char(' ') + Setup->Nazwisko;
+        BackUp321->SetDestDir(Ini().ReadString(QStringLiteral("Database"), QStringLiteral("Backup_path"), QString()));
+        BackUp321->SettingsFile = Setup->IniFile->FileName();
+        BackUp321->Execute(this);
+    });
+    setAction(QStringLiteral("BackupDelete"), [this] {
+        const QString folder = Ini().ReadString(QStringLiteral("Database"), QStringLiteral("Backup_path"), QString());
+        TfrmBackUpDelete form(this);
+        if (form.Execute(folder, BackUp321->BackUpName + QStringLiteral("*.") + BackUp321->BackUpExt()))
+            ui::MessageBox::information(QStringLiteral("Pliki zostały prawidłowo usunięte"), ui::MessageBox::Button::Ok,
+                                        QString(), this);
+    });
+
     AboutDialogVLM1 = new TAboutDialogVLM(this);
     AboutDialogVLM1->setObjectName(QStringLiteral("AboutDialogVLM1"));
     AboutDialogVLM1->Caption = QStringLiteral("O programie");
@@ -559,9 +589,13 @@ void TMainForm::ChoosePrinter()
 
 // ---- backup, restore, rebuild ----
 
-void TMainForm::BeforeBackUp()
+bool TMainForm::BeforeBackUp()
 {
+    for (db::DataSetBase* ds : Database().openDataSets())
+        if (auto* t = dynamic_cast<db::Table*>(ds); t && t->isEditing())
+            return false;
     Database().closeAll();
+    return true;
 }
 
 QString TMainForm::BackUpPathName(const QString& name) const
@@ -591,9 +625,11 @@ void TMainForm::AfterBackUp()
         ui::MessageBox::error(QString::fromUtf8(e.what()));
         return;
     }
-    if (BackUpSucceeded) {
+    if (BackUpSucceeded || (BackUp321 && BackUp321->BackUpSucceeded)) {
         Ini().WriteFloat(kGlobal, QStringLiteral("LastBackup"), DayNumber(ui::Clock::today()));
         BackUpSucceeded = false;
+        if (BackUp321)
+            BackUp321->BackUpSucceeded = false;
     }
 }
 
@@ -623,8 +659,10 @@ bool TMainForm::CloseQuery()
     const B answer = ui::MessageBox::warning(BackupReminderText(), B::Yes | B::No | B::Cancel,
                                              QString(), this);
     if (answer == B::Yes) {
+        // The program ends once the backup is made.
+        m_lastRunBackedUp = false;
         runEntry(QStringLiteral("Backup"));
-        return false;
+        return m_lastRunBackedUp;
     }
     return answer == B::No;
 }

@@ -15,6 +15,7 @@ class QMenu;
 class QPrinter;
 class QToolButton;
 class TAboutDialogVLM;
+class TBackUp32;
 class TTipDialogVLM;
 
 namespace db {
@@ -42,15 +43,18 @@ public:
     bool ShowTipAtStartup = true;
     TTipDialogVLM* TipDialogVLM1 = nullptr;
     TAboutDialogVLM* AboutDialogVLM1 = nullptr;
-    // Set by the backup window when its last run succeeded; AfterBackUp stamps
-    // "LastBackup" and clears it.
+    // Set when the last backup run succeeded; AfterBackUp stamps "LastBackup"
+    // and clears it (also the component's flag).
     bool BackUpSucceeded = false;
+    // The backup component: data folder and settings files into "Kopia QWIL z dnia yy mm dd.bck".
+    TBackUp32* BackUp321 = nullptr;
 
     // ---- menu entries opened by other windows ----
     // Entry names: NewDocument, NewTransfer, DocumentList, TransferList, CashDesk,
     // Goods, Currencies, Rebuild, Backup, BackupDelete, Settings, Layouts,
     // Numbering, Operators, Tools, TipOfTheDay, About. Each stays disabled until
-    // its action is set (the main window sets TipOfTheDay and About itself); a
+    // its action is set (the main window sets TipOfTheDay, About, Backup and
+    // BackupDelete itself); a
     // right guarding the entry is tested before the action runs.
     void setAction(const QString& entryName, std::function<void()> action);
     // "Odbiorcy", "Dostawcy", "Wszyscy": the action gets the customer filter 1, 2 or 0.
@@ -83,8 +87,9 @@ public:
     void ChoosePrinter();
 
     // ---- backup, restore, rebuild ----
-    // Closes every data set and the connection.
-    void BeforeBackUp();
+    // Closes every data set and the connection; false (closing nothing) while
+    // a data set holds changes not yet saved.
+    bool BeforeBackUp();
     // The folders a backup asks for: "data" and "prog", each with a trailing separator.
     QString BackUpPathName(const QString& name) const;
     // Reconnects to the data folder (read again from the INI file), lets every
@@ -150,6 +155,7 @@ private:
     bool m_firstActivationDone = false;
     bool m_firstActivationQueued = false;
     bool m_terminated = false;
+    bool m_lastRunBackedUp = false;
 };
 
 // The program's main window (null before the start-up creates it).

@@ -2,6 +2,7 @@
 // The document editor "Wprowadzanie dokumentu": the one window in which a
 // sales document is written, corrected, saved and printed. Modeless and kept
 // for the whole run; it owns the one sales document object of the program.
+#include "core/controls/TRadioGroup.h"
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -53,23 +54,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-};
-
-// A framed group of radio buttons with the index of the one chosen.
-class TRadioGroup : public QGroupBox
-{
-    Q_OBJECT
-public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
-    int ItemIndex() const;
-    void SetItemIndex(int index);
-    QRadioButton* Button(int index) const { return m_buttons.value(index); }
-signals:
-    // The user chose an item.
-    void clicked(int index);
-
-private:
-    QList<QRadioButton*> m_buttons;
 };
 
 class TDokumentForm : public QWidget

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
-  libsqlite3-dev sqlite3 libjpeg62-turbo-dev libzip-dev libssl-dev
+  libsqlite3-dev sqlite3 libjpeg62-turbo-dev libzip-dev libssl-dev zip
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth poppler-utils

@@ -144,8 +144,8 @@ TEST_F(MainFormTest, EntriesStayDisabledUntilTheirWindowRegisters)
         QAction* a = Action("mnu" + name) ? Action("mnu" + name) : Action("pop" + name);
         ASSERT_NE(a, nullptr) << name.toStdString();
         EXPECT_TRUE(a->isVisible()) << name.toStdString();
-        // The tip of the day and the about box belong to the main window itself.
-        const bool own = name == "TipOfTheDay" || name == "About";
+        // The tip of the day, the about box and the backups belong to the main window itself.
+        const bool own = name == "TipOfTheDay" || name == "About" || name == "Backup" || name == "BackupDelete";
         EXPECT_EQ(a->isEnabled(), own) << name.toStdString();
         if (!own) {
             EXPECT_FALSE(form->runEntry(name));
@@ -327,6 +327,48 @@ TEST_F(MainFormTest, ReminderAnswersDecideTheClosing)
 }
 
 // ---- backup hooks ----
+
+TEST_F(MainFormTest, BackupFromTheReminderEndsTheProgramWhenMade)
+{
+    FixedClock clock(QDate(2024, 3, 15));
+    QTemporaryDir backups;
+    MakeForm("[Global]\nLastBackup=" + QString::number(DayNumber(QDate(2024, 3, 1))) + "\n[Database]\nBackup_path="
+             + backups.path() + "\n");
+    form->FirstActivation();
+    ASSERT_TRUE(form->isEntryEnabled("Backup"));
+    ASSERT_TRUE(form->isEntryEnabled("BackupDelete"));
+    QSignalSpy closed(form.get(), &TMainForm::closed);
+
+    // Closed without a backup: the program stays.
+    boxes.answerNext(MessageRecorder::Button::Yes);
+    OnNextModal([](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>("btnClose"), Qt::LeftButton); });
+    EXPECT_FALSE(form->close());
+    EXPECT_EQ(closed.count(), 0);
+
+    boxes.answerNext(MessageRecorder::Button::Yes);
+    OnNextModal([](QWidget* w) {
+        QTest::mouseClick(w->findChild<QPushButton*>("btnDo"), Qt::LeftButton);
+        QTest::mouseClick(w->findChild<QPushButton*>("btnClose"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(QDir(backups.path()).entryList({"Kopia QWIL z dnia 24 03 15.bck"}, QDir::Files).size(), 1);
+    EXPECT_EQ(setup->read("Global", "LastBackup"), QString::number(DayNumber(QDate(2024, 3, 15))));
+    EXPECT_TRUE(folder.db().isOpen());
+}
+
+TEST_F(MainFormTest, NoBackupWhileADataSetHoldsUnsavedChanges)
+{
+    db::Table customers(QStringLiteral("Firmy"));
+    customers.open();
+    customers.append();
+    EXPECT_FALSE(form->BeforeBackUp());
+    EXPECT_TRUE(folder.db().isOpen());
+    customers.cancel();
+    EXPECT_TRUE(form->BeforeBackUp());
+    EXPECT_FALSE(folder.db().isOpen());
+    form->AfterBackUp();
+}
 
 TEST_F(MainFormTest, ReopenAfterASimulatedBackup)
 {

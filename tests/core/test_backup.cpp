@@ -1,0 +1,404 @@
+#include "BackUpFixture.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFileInfo>
+#include <atomic>
+#include <cstring>
+#include <sqlite3.h>
+#include <thread>
+#include <zip.h>
+
+using namespace backuptest;
+using backup::BackUpError;
+
+namespace {
+
+const QDateTime kCreated(QDate(2024, 3, 15), QTime(10, 30));
+
+struct RawRecord
+{
+    QString name;
+    QString folder;
+    int packType = 0;
+    QByteArray bytes;
+    int sizeField = -1;   // the stored Size when it must lie
+};
+
+QByteArray MakeArchive(const QList<RawRecord>& records, int diskNo = 1)
+{
+    backup::Header h;
+    h.Created = backup::ToDayNumber(kCreated);
+    h.FileCount = int(records.size());
+    h.DiskNo = diskNo;
+    QByteArray out = backup::EncodeHeader(h);
+    for (const RawRecord& r : records) {
+        out += backup::EncodeRecord({r.name, r.folder, r.packType, r.sizeField < 0 ? int(r.bytes.size()) : r.sizeField});
+        out += r.bytes;
+    }
+    return out;
+}
+
+QByteArray ZipOf(const QList<QPair<QString, QByteArray>>& entries)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.zip"));
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &err);
+    for (const auto& e : entries) {
+        zip_source_t* s = zip_source_buffer(z, e.second.constData(), zip_uint64_t(e.second.size()), 0);
+        const zip_int64_t i = zip_file_add(z, e.first.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);   // bytes a test can spoil
+    }
+    zip_close(z);
+    return ReadAll(path);
+}
+
+struct Parsed
+{
+    backup::Header header;
+    QList<backup::Record> records;
+    QList<QByteArray> bodies;
+};
+
+Parsed Parse(const QByteArray& bytes)
+{
+    Parsed p;
+    EXPECT_TRUE(backup::DecodeHeader(bytes, &p.header));
+    qsizetype pos = backup::kHeaderSize;
+    for (int i = 0; i < p.header.FileCount; ++i) {
+        backup::Record r;
+        EXPECT_TRUE(backup::DecodeRecord(bytes.mid(pos, backup::kRecordSize), &r));
+        pos += backup::kRecordSize;
+        p.records << r;
+        p.bodies << bytes.mid(pos, r.Size);
+        pos += r.Size;
+    }
+    EXPECT_EQ(pos, bytes.size());
+    return p;
+}
+
+QStringList Names(const Parsed& p)
+{
+    QStringList out;
+    for (const backup::Record& r : p.records)
+        out << r.Folder + r.Name;
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+TEST(BackUpContainer, ShortTextsAreCp1250AndLimitedTo255Bytes)
+{
+    const QByteArray r = backup::EncodeRecord({QStringLiteral("zażółć.txt"), QStringLiteral("%data%"), 1, 77});
+    ASSERT_EQ(r.size(), 520);
+    EXPECT_EQ(r.left(11), QByteArray("\x0a" "za\xbf\xf3\xb3\xe6.txt"));
+    EXPECT_EQ(r.mid(256, 7), QByteArray("\x06%data%"));
+    EXPECT_EQ(r.mid(512, 8), QByteArray("\x01\0\0\0\x4d\0\0\0", 8));
+    backup::Record back;
+    ASSERT_TRUE(backup::DecodeRecord(r, &back));
+    EXPECT_EQ(back.Name, QStringLiteral("zażółć.txt"));
+
+    EXPECT_TRUE(backup::FitsShortText(QString(255, QLatin1Char('a'))));
+    EXPECT_FALSE(backup::FitsShortText(QString(256, QLatin1Char('a'))));
+    EXPECT_FALSE(backup::FitsShortText(QStringLiteral("数据.txt")));
+    EXPECT_THROW(backup::EncodeRecord({QStringLiteral("数据.txt"), QString(), 0, 0}), BackUpError);
+}
+
+TEST(BackUpContainer, ListTextAndDayNumber)
+{
+    backup::Header h;
+    h.Created = backup::ToDayNumber(kCreated);
+    EXPECT_DOUBLE_EQ(h.Created, 45366.4375);
+    EXPECT_EQ(backup::ListText(h), QStringLiteral("15.03.24    10:30"));
+    EXPECT_EQ(backup::FromDayNumber(45366.4375), kCreated);
+}
+
+TEST(BackUpContainer, MasksIgnoreCaseAndStarDotStarTakesEveryName)
+{
+    struct Case { const char* mask; const char* name; bool match; };
+    const Case cases[] = {
+        {"*.ini", "QWIL.INI", true}, {"*.*", "bez_kropki", true}, {"*.*", "a.b.c", true},
+        {"*.ini", "qwil.ini.bak", false}, {"Kopia QWIL*.bck", "kopia qwil z dnia 24 03 15.BCK", true},
+        {"q?il.db", "qwil.db", true}, {"*.ini", "ini", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backup::MaskMatches(QString::fromUtf8(c.mask), QString::fromUtf8(c.name)), c.match)
+            << c.mask << " / " << c.name;
+}
+
+TEST_F(BackUpTest, ArchiveLayoutByteForByte)
+{
+    engine.FileNames = {QStringLiteral("%prog%*.ini")};
+    const QString path = engine.Backup(0, kCreated);
+    EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Kopia QWIL z dnia 24 03 15.bck"));
+    const QByteArray a = ReadAll(path);
+    ASSERT_EQ(a.size(), 280 + 520 + kIni.size());
+
+    double created;
+    memcpy(&created, a.constData(), 8);
+    EXPECT_DOUBLE_EQ(created, 45366.4375);
+    EXPECT_EQ(a[8], '\0');                                           // empty Info
+    EXPECT_EQ(a.mid(264, 16), QByteArray("\0\0\0\0\1\0\0\0\1\0\0\0\0", 13) + a.mid(277, 3));
+    EXPECT_EQ(a.mid(280, 9), QByteArray("\x08QWIL.INI"));
+    EXPECT_EQ(a.mid(280 + 256, 7), QByteArray("\x06%prog%"));
+    const qint32 size = qint32(kIni.size());
+    EXPECT_EQ(a.mid(280 + 512, 8), QByteArray("\0\0\0\0", 4) + QByteArray(reinterpret_cast<const char*>(&size), 4));
+    EXPECT_EQ(a.mid(800), kIni);
+}
+
+TEST_F(BackUpTest, CollectsMaskedFilesButNeverTheDataFileCompanions)
+{
+    WriteFile(data + QStringLiteral("/qwil.db-wal"), "x");
+    WriteFile(data + QStringLiteral("/QWIL.DB-journal"), "x");
+    WriteFile(data + QStringLiteral("/.ukryty"), "x");
+    WriteFile(data + QStringLiteral("/BEZKROPKI"), "x");
+    WriteFile(prog + QStringLiteral("/inny.txt"), "x");
+    QStringList names;
+    for (const backup::FoundFile& f : engine.CollectFiles())
+        names << f.Folder + f.Name;
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"%data%BEZKROPKI", "%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));
+
+    engine.FileNames = {QStringLiteral("%data%*.xyz"), QStringLiteral("%prog%*.ini")};
+    ASSERT_EQ(engine.CollectFiles().size(), 1);   // one mask finds nothing
+
+    engine.FileNames = {QStringLiteral("%home%*.*")};
+    try {
+        engine.CollectFiles();
+        FAIL() << "an unknown macro must stop";
+    } catch (const BackUpError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Błąd pobrania katalogu."));
+    }
+}
+
+class BackUpRoundTrip : public BackUpTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(BackUpRoundTrip, RestoresTheSameRowsAndSettings)
+{
+    const int packType = GetParam();
+    const QString before = Dump(dataFile());
+    ASSERT_TRUE(before.contains(QStringLiteral("Alfa sp. z o.o.")));
+    const QString path = engine.Backup(packType, QDateTime::currentDateTime());
+    ASSERT_TRUE(QFileInfo::exists(path)) << "the missing backup folder is made";
+
+    const Parsed p = Parse(ReadAll(path));
+    EXPECT_EQ(Names(p), (QStringList{"%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));
+    for (int i = 0; i < p.records.size(); ++i) {
+        EXPECT_EQ(p.records[i].PackType, packType);
+        if (packType != 1)
+            continue;
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("r.zip"), p.bodies[i]);
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(dir.filePath("r.zip")).constData(), ZIP_RDONLY, &err);
+        ASSERT_NE(z, nullptr);
+        EXPECT_EQ(zip_get_num_entries(z, 0), 1);
+        EXPECT_EQ(QString::fromUtf8(zip_get_name(z, 0, 0)), p.records[i].Name);
+        zip_discard(z);
+    }
+
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+    WriteFile(engine.SettingsFile, "[Database]\r\nData_path=/nowe/dane\r\n[Firma]\r\nNazwa=Inna\r\n");
+
+    engine.Restore(path);
+    EXPECT_EQ(Dump(dataFile()), before);
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("notatka\n"));
+    IniFile ini(engine.SettingsFile);
+    EXPECT_EQ(ini.ReadString("Firma", "Nazwa", {}), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
+    EXPECT_EQ(ini.ReadString("Database", "Data_path", {}), QStringLiteral("/nowe/dane"));
+    EXPECT_FALSE(ini.ValueExists("Database", "Backup_path"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Packing, BackUpRoundTrip, ::testing::Values(0, 1),
+                         [](const ::testing::TestParamInfo<int>& i) {
+                             return std::string(i.param == 0 ? "Szybko" : "Gesto");
+                         });
+
+TEST_F(BackUpTest, StopsBeforeWritingWhenTheFolderOrANameIsUnusable)
+{
+    engine.DestDir.clear();
+    EXPECT_THROW(engine.Backup(0, kCreated), BackUpError);
+    EXPECT_FALSE(QFileInfo::exists(dest));
+
+    engine.DestDir = dest;
+    WriteFile(data + QStringLiteral("/数据.txt"), "x");
+    EXPECT_THROW(engine.Backup(0, kCreated), BackUpError);
+    EXPECT_TRUE(QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(BackUpTest, AFailedRunKeepsTheDaysEarlierArchive)
+{
+    const QString path = engine.Backup(1, kCreated);
+    const QByteArray earlier = ReadAll(path);
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    for (const char* failAt : {"pack", "append", "commit"}) {
+        int calls = 0;
+        engine.StepHook = [&](const char* step) {
+            if (QByteArray(step) == failAt && ++calls == 2)
+                throw BackUpError(QStringLiteral("przerwane"));
+            if (QByteArray(step) == failAt && QByteArray(step) == "commit")
+                throw BackUpError(QStringLiteral("przerwane"));
+        };
+        EXPECT_THROW(engine.Backup(1, kCreated), BackUpError) << failAt;
+        EXPECT_EQ(ReadAll(path), earlier) << failAt;
+        EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), 1) << failAt;
+    }
+    engine.StepHook = nullptr;
+    EXPECT_EQ(engine.Backup(1, kCreated), path);   // a second run that day replaces it
+    EXPECT_NE(ReadAll(path), earlier);
+    EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+struct HostileCase
+{
+    const char* name;
+    std::function<QByteArray(const QByteArray& goodDb)> archive;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileArchive : public BackUpTest, public ::testing::WithParamInterface<HostileCase>
+{
+};
+
+TEST_P(HostileArchive, IsRefusedWithNothingWritten)
+{
+    const QByteArray goodDb = ReadAll(dataFile());
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+    const QString archive = root.filePath(QStringLiteral("kopia.bck"));
+    WriteFile(archive, GetParam().archive(goodDb));
+    const QStringList rootBefore = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+    EXPECT_THROW(engine.Restore(archive), BackUpError);
+    EXPECT_EQ(Contents(data), dataBefore);
+    EXPECT_EQ(Contents(prog), progBefore);
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), rootBefore);
+}
+
+const HostileCase kHostile[] = {
+    {"ParentFolder", [](const QByteArray&) { return MakeArchive({{"../x.txt", "%data%", 0, "x"}}); }},
+    {"AbsolutePath", [](const QByteArray&) { return MakeArchive({{"/etc/x", "%data%", 0, "x"}}); }},
+    {"DriveLetter", [](const QByteArray&) { return MakeArchive({{"C:\\x", "%data%", 0, "x"}}); }},
+    {"UnknownMacro", [](const QByteArray&) { return MakeArchive({{"x.txt", "%home%", 0, "x"}}); }},
+    {"EmptyFolder", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "", 0, "x"}}); }},
+    {"NotMatchingTheMask", [](const QByteArray&) { return MakeArchive({{"evil.sh", "%prog%", 0, "x"}}); }},
+    {"DataFileCompanion", [](const QByteArray&) { return MakeArchive({{"qwil.db-wal", "%data%", 0, "x"}}); }},
+    {"TruncatedRecord",
+     [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 0, "[a]\r\n", 100}}); }},
+    {"MissingRecord",
+     [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 0, "x"}}).left(280 + 300); }},
+    {"TwoZipEntries",
+     [](const QByteArray&) {
+         return MakeArchive({{"QWIL.INI", "%prog%", 1, ZipOf({{"QWIL.INI", "a"}, {"inny.ini", "b"}})}});
+     }},
+    {"ZipEntryOfAnotherName",
+     [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 1, ZipOf({{"../QWIL.INI", "a"}})}}); }},
+    {"BadZipCrc",
+     [](const QByteArray&) {
+         QByteArray z = ZipOf({{"QWIL.INI", QByteArray(5000, 'a')}});
+         const qsizetype at = z.indexOf(QByteArray(16, 'a'));
+         if (at >= 0)
+             z[at] = 'b';   // a stored entry: the CRC no longer fits
+         return MakeArchive({{"QWIL.INI", "%prog%", 1, z}});
+     }},
+    {"CorruptDataFile",
+     [](const QByteArray& db) {
+         QByteArray bad = db;
+         for (qsizetype i = 4096; i < std::min<qsizetype>(bad.size(), 12288); ++i)
+             bad[i] = char(0x5a);
+         return MakeArchive({{"QWIL.INI", "%prog%", 0, "[Firma]\r\n"}, {"qwil.db", "%data%", 0, bad}});
+     }},
+    {"NotADataFile",
+     [](const QByteArray&) { return MakeArchive({{"qwil.db", "%data%", 0, QByteArray(8192, 'x')}}); }},
+    {"LaterDiskette", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 0, "x"}}, 2); }},
+    {"UnknownPackType", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 7, "x"}}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Restore, HostileArchive, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+TEST_F(BackUpTest, RefusesToWriteThroughASymbolicLink)
+{
+    const QString outside = root.filePath(QStringLiteral("poza.txt"));
+    WriteFile(outside, "poza\n");
+    QFile::remove(data + QStringLiteral("/notatki.txt"));
+    ASSERT_TRUE(QFile::link(outside, data + QStringLiteral("/notatki.txt")));
+    const QString archive = root.filePath(QStringLiteral("kopia.bck"));
+    WriteFile(archive, MakeArchive({{"notatki.txt", "%data%", 0, "zly\n"}}));
+    EXPECT_THROW(engine.Restore(archive), BackUpError);
+    EXPECT_EQ(ReadAll(outside), QByteArray("poza\n"));
+}
+
+TEST_F(BackUpTest, AFailureBeforeTheReplacementChangesNothing)
+{
+    const QString path = engine.Backup(0, kCreated);
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    WriteFile(engine.SettingsFile, "[Firma]\r\nNazwa=Inna\r\n");
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+    for (const char* failAt : {"unpack", "replace"}) {
+        engine.StepHook = [&](const char* step) {
+            if (QByteArray(step) == failAt)
+                throw BackUpError(QStringLiteral("przerwane"));
+        };
+        EXPECT_THROW(engine.Restore(path), BackUpError);
+        EXPECT_EQ(Contents(data), dataBefore) << failAt;
+        EXPECT_EQ(Contents(prog), progBefore) << failAt;
+    }
+}
+
+TEST_F(BackUpTest, RestoreIsRefusedWhileAnotherProgramReadsTheDataFile)
+{
+    const QString path = engine.Backup(0, kCreated);
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    const QString after = Dump(dataFile());
+    maint::Connection other(dataFile(), false);
+    maint::exec(other.handle(), QStringLiteral("BEGIN; SELECT count(*) FROM FIRMY"));
+    try {
+        engine.Restore(path);
+        FAIL() << "the restore must wait for the other program";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Plik danych jest otwarty w innym programie.")))
+            << e.message().toStdString();
+    }
+    maint::exec(other.handle(), QStringLiteral("COMMIT"));
+    other.close();
+    EXPECT_EQ(Dump(dataFile()), after);
+    engine.Restore(path);
+    EXPECT_NE(Dump(dataFile()), after);
+}
+
+TEST_F(BackUpTest, ABackupTakenWhileAnotherConnectionWritesRestoresWhole)
+{
+    // Enough rows that the copy takes a while.
+    Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+                        "INSERT INTO FIRMY (Kod_fi, Symbol, Adr_nazwa) SELECT i, 'S' || i, printf('Firma %d', i) FROM n"));
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        maint::Connection c(dataFile(), false);
+        for (int i = 100000; !stop; ++i)
+            maint::exec(c.handle(), QStringLiteral("INSERT INTO FIRMY (Kod_fi, Symbol, Adr_nazwa) VALUES (%1, 'W', 'w')").arg(i));
+    });
+    QString path;
+    try {
+        path = engine.Backup(0, kCreated);
+    } catch (...) {
+        stop = true;
+        writer.join();
+        throw;
+    }
+    stop = true;
+    writer.join();
+
+    QTemporaryDir other;
+    engine.GetPath = [&](const QString& m) { return m == QLatin1String("data") ? other.path() : prog; };
+    engine.Restore(path);
+    maint::Connection c(db::Database::dataFilePath(other.path()), false);
+    EXPECT_EQ(maint::value(c.handle(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_GE(maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM FIRMY")).toInt(), 19903);
+}

@@ -1,0 +1,209 @@
+#include "BackUpFixture.h"
+#include "support/MessageRecorder.h"
+#include "support/NextModal.h"
+#include "core/TBackUp32.h"
+#include "core/TdlgSelect.h"
+#include "core/TfrmBackUp.h"
+#include "core/TfrmBackUpDelete.h"
+#include "core/controls/TRadioGroup.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace backuptest;
+
+namespace {
+
+class BackUpWindowTest : public BackUpTest
+{
+protected:
+    TBackUp32 component;
+    QList<bool> after;
+    int before = 0;
+    bool allow = true;
+    MessageRecorder boxes;
+
+    void SetUp() override
+    {
+        BackUpTest::SetUp();
+        component.BackUpName = QStringLiteral("Kopia QWIL");
+        component.SetFileNames(engine.FileNames);
+        component.SetDestDir(dest);
+        component.SettingsFile = engine.SettingsFile;
+        component.OnGetPath = [this](QObject*, QString& p) { p = engine.GetPath(p); };
+        component.OnBeforeBackUp = [this](QObject*, bool& a) {
+            ++before;
+            a = allow;
+        };
+        component.OnAfterBackUp = [this](QObject*, bool ok) { after << ok; };
+    }
+
+    QStringList Archives() const { return backup::MatchingFiles(dest, QStringLiteral("*.bck")); }
+};
+
+} // namespace
+
+TEST(BackUpComponent, SettersNormaliseTheirValues)
+{
+    TBackUp32 c;
+    c.SetBackUpExt(QString());
+    EXPECT_EQ(c.BackUpExt(), QStringLiteral("bck"));
+    c.SetBackUpExt(QStringLiteral("kopia"));
+    EXPECT_EQ(c.BackUpExt(), QStringLiteral("kop"));
+    c.SetWorkDir(QStringLiteral(".\\"));
+    EXPECT_EQ(c.WorkDir(), QStringLiteral(".\\"));
+    c.SetDestDir(QStringLiteral("C:\\kopie"));
+    EXPECT_EQ(c.DestDir(), QStringLiteral("C:\\kopie\\"));
+    c.SetDestDir(QStringLiteral("/home/kopie"));
+    EXPECT_EQ(c.DestDir(), QStringLiteral("/home/kopie/"));
+    c.SetDestDir(QString());
+    EXPECT_EQ(c.DestDir(), QString());
+}
+
+TEST_F(BackUpWindowTest, BackupThroughTheWindow)
+{
+    TfrmBackUp form(component);
+    form.show();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Kopia zapasowa"));
+    EXPECT_FALSE(form.rdgMediaType->Button(1)->isEnabled());   // no diskettes
+    EXPECT_FALSE(form.rdgDisk->isVisible());
+    form.rdgPackType->Button(1)->click();
+    QTest::mouseClick(form.btnDo, Qt::LeftButton);
+
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(before, 1);
+    EXPECT_EQ(after, QList<bool>{true});
+    EXPECT_TRUE(component.BackUpSucceeded);
+    ASSERT_EQ(Archives().size(), 1);
+    backup::Header h;
+    ASSERT_TRUE(backup::ReadHeader(QDir(dest).filePath(Archives().first()), &h));
+    EXPECT_EQ(h.PackType, 1);
+    EXPECT_EQ(h.FileCount, 3);
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Operacja zakończona pomyślnie"));
+    EXPECT_TRUE(form.btnDo->isEnabled());
+    EXPECT_FALSE(form.ProgressBar->isVisible());
+    form.grab().save(QDir::temp().filePath(QStringLiteral("frmBackUp.png")));
+}
+
+TEST_F(BackUpWindowTest, RefusedOrFailedBackupsReportAndLeaveNoArchive)
+{
+    TfrmBackUp form(component);
+    allow = false;
+    form.DoBackup();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Nie można wykonać kopii zapasowej. \r\nBazy danych nie zostały zamknięte."));
+    EXPECT_TRUE(after.isEmpty());
+
+    allow = true;
+    component.SetDestDir(QString());
+    form.DoBackup();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Podczas tworzenia kopii zapasowej \r\nwystąpiły błędy.")));
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Tworzenie kopii zakończono niepomyślnie"));
+    EXPECT_EQ(after, QList<bool>{false});
+    EXPECT_FALSE(component.BackUpSucceeded);
+    EXPECT_TRUE(form.btnDo->isEnabled());
+}
+
+TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
+{
+    const QString before = Dump(dataFile());
+    engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    WriteFile(QDir(dest).filePath(QStringLiteral("Kopia QWIL z dnia 24 01 01.bck")), "krotki");
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+
+    TfrmBackUp form(component);
+    form.show();
+    form.rdgActionType->Button(1)->click();
+    EXPECT_FALSE(form.rdgPackType->isVisible());
+    EXPECT_EQ(form.rdgMediaType->title(), QStringLiteral(" Odtwórz z "));
+    EXPECT_EQ(form.rdgMediaType->Button(1)->text(), QStringLiteral("Dyskietki"));
+
+    QStringList listed;
+    bool okBefore = true;
+    OnNextModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        ASSERT_NE(dlg, nullptr);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Wybór kopii do odtworzenia"));
+        okBefore = dlg->OKBtn->isEnabled();
+        for (int i = 0; i < dlg->lstBackUpSelect->count(); ++i)
+            listed << dlg->lstBackUpSelect->item(i)->text();
+        // The damaged archive cannot be chosen.
+        EXPECT_EQ(dlg->lstBackUpSelect->item(0)->flags(), Qt::NoItemFlags);
+        QListWidgetItem* good = dlg->lstBackUpSelect->item(1);
+        QTest::mouseClick(dlg->lstBackUpSelect->viewport(), Qt::LeftButton, {},
+                          dlg->lstBackUpSelect->visualItemRect(good).center());
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnDo, Qt::LeftButton);
+
+    EXPECT_FALSE(okBefore);
+    EXPECT_EQ(listed, (QStringList{"Kopia uszkodzona", "15.03.24    10:30"}));
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(after, QList<bool>{true});
+    EXPECT_EQ(Dump(dataFile()), before);
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Operacja zakończona pomyślnie"));
+    EXPECT_FALSE(component.BackUpSucceeded);   // a restore is no backup
+}
+
+TEST_F(BackUpWindowTest, CancelledSelectionRestoresNothing)
+{
+    engine.Backup(0, QDateTime::currentDateTime());
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    const QString changed = Dump(dataFile());
+    TfrmBackUp form(component);
+    form.rdgActionType->SetItemIndex(1);
+    OnNextModal([](QWidget* w) { QTest::mouseClick(qobject_cast<TdlgSelect*>(w)->CancelBtn, Qt::LeftButton); });
+    form.btnDoClick();
+    EXPECT_EQ(boxes.texts(), QStringList{"Kopia nie została wybrana."});
+    EXPECT_EQ(after, QList<bool>{false});
+    EXPECT_EQ(Dump(dataFile()), changed);
+
+    // Without archives the selection says so and chooses nothing.
+    boxes.clear();
+    EXPECT_EQ(TdlgSelect::SelectBackup(root.filePath("brak"), QStringLiteral("*.bck")), QString());
+    EXPECT_EQ(boxes.texts(), QStringList{"Nie ma pliku z kopią zapasową."});
+}
+
+TEST_F(BackUpWindowTest, DeletesTheTickedArchivesDamagedOnesToo)
+{
+    engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    engine.Backup(0, QDateTime(QDate(2024, 3, 16), QTime(8, 5)));
+    WriteFile(QDir(dest).filePath(QStringLiteral("Kopia QWIL z dnia 24 01 01.bck")), "krotki");
+    WriteFile(QDir(dest).filePath(QStringLiteral("inny.bck")), "nie nasz");
+
+    TfrmBackUpDelete form;
+    QStringList listed;
+    OnNextModal([&](QWidget* w) {
+        auto* f = qobject_cast<TfrmBackUpDelete*>(w);
+        ASSERT_NE(f, nullptr);
+        for (int i = 0; i < f->RxChkListBox->count(); ++i)
+            listed << f->RxChkListBox->item(i)->text();
+        f->RxChkListBox->item(0)->setCheckState(Qt::Checked);
+        f->RxChkListBox->item(2)->setCheckState(Qt::Checked);
+        f->grab().save(QDir::temp().filePath(QStringLiteral("frmBackUpDelete.png")));
+        QTest::mouseClick(f->BitBtnDelete, Qt::LeftButton);
+    });
+    boxes.answer(MessageRecorder::Button::Yes);
+    EXPECT_TRUE(form.Execute(dest, QStringLiteral("Kopia QWIL*.bck")));
+    EXPECT_EQ(listed, (QStringList{"Kopia uszkodzona", "15.03.24    10:30", "16.03.24    08:05"}));
+    EXPECT_EQ(boxes.texts(), QStringList{"Czy usunąć wskazane kopie?"});
+    EXPECT_EQ(Archives(), (QStringList{"Kopia QWIL z dnia 24 03 15.bck", "inny.bck"}));
+
+    // "Nie" keeps the window open; Cancel then deletes nothing.
+    boxes.clear();
+    boxes.answer(MessageRecorder::Button::No);
+    OnNextModal([](QWidget* w) {
+        auto* f = qobject_cast<TfrmBackUpDelete*>(w);
+        f->RxChkListBox->item(0)->setCheckState(Qt::Checked);
+        QTest::mouseClick(f->BitBtnDelete, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        QTest::mouseClick(f->BitBtn2, Qt::LeftButton);
+    });
+    EXPECT_FALSE(form.Execute(dest, QStringLiteral("Kopia QWIL*.bck")));
+    EXPECT_EQ(Archives().size(), 2);
+}
