@@ -103,6 +103,19 @@ int main(int argc, char** argv)
     MainForm->ShowTipAtStartup = false;
     MainForm->PreviewOn->setChecked(false);   // "&Drukuj" goes to the printer: the file
 
+    // The seller, in memory only: the INI file stays as the maker wrote it.
+    setup.Company = QString::fromUtf8("Velmora Regały Sp. z o.o.");
+    setup.Street = QString::fromUtf8("ul. Żółkiewskiego 12");
+    setup.Zip = QStringLiteral("61-001");
+    setup.PostOffice = QString::fromUtf8("Poznań");
+    setup.Phone = QStringLiteral("61 852 00 00");
+    setup.NIP = QStringLiteral("781-000-22-33");
+    setup.HeaderCityText = QString::fromUtf8("Poznań");
+    setup.Imie = QStringLiteral("Anna");
+    setup.Nazwisko = QStringLiteral("Wiśniewska");
+    setup.Bank = QStringLiteral("PKO BP");
+    setup.Account = QStringLiteral("12 1020 1026 0000 1702 0123 4567");
+
     TDokumentForm& editor = *DokumentForm;
     editor.NewDocument();
     editor.Doc->CenyNetto = true;
