@@ -55,9 +55,9 @@ void FillInvoice(TDocument& doc, int lines)
 Recording LayOut(TDocument& doc)
 {
     Canvas c(realMetrics());
-    c.beginPage();
     TReport00 job(doc);
     job.BeforePrint(c);
+    c.beginPage();
     doc.PrintCopy(c, QString::fromUtf8("ORYGINAŁ"), false);
     job.AfterPrint(c);
     return c.takeRecording();

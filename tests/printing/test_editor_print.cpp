@@ -11,6 +11,7 @@
 #include "tests/printing/PrintQString.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,11 +40,12 @@ protected:
         DocumentEditorTest::TearDown();
     }
 
-    // A saved invoice, the main button showing "&Drukuj".
+    // A saved VAT invoice, the main button showing "&Drukuj".
     void savedInvoice()
     {
+        settings->CheckMagazyn = false;
         writeInvoice();
-        ASSERT_TRUE(save(0));
+        ASSERT_TRUE(save(1));
         ASSERT_EQ(form->PrintSaveBitBtn->text(), QStringLiteral("&Drukuj"));
     }
 

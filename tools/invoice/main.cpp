@@ -40,7 +40,7 @@ TSpecItem line(const char* name, const char* symbol, double netPrice, double qty
     return l;
 }
 
-// Answers the save dialog of the next save: a new invoice, its series as offered.
+// Answers the save dialog of the next save: a VAT invoice in the series offered.
 void answerSaveDialog()
 {
     auto* timer = new QTimer;
@@ -49,7 +49,7 @@ void answerSaveDialog()
         if (auto* w = qobject_cast<TSaveAsForm*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
-            w->RadioButton1->click();
+            w->RadioButton2->click();
             w->btnZapisz->click();
         }
     });
