@@ -101,6 +101,7 @@ int main(int argc, char** argv)
     if (!startup.Start(app.arguments().mid(0, 1)))
         return 1;
     MainForm->ShowTipAtStartup = false;
+    MainForm->Rights = QStringLiteral("/FAWY/");   // no operators in a new folder: issuing invoices allowed
     MainForm->PreviewOn->setChecked(false);   // "&Drukuj" goes to the printer: the file
 
     // The seller, in memory only: the INI file stays as the maker wrote it.
