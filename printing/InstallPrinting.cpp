@@ -6,53 +6,58 @@
 #include "documents/TDocListForm.h"
 #include "documents/TDokumentForm.h"
 #include "platform/report/ReportSystem.h"
+#include "printing/DoReport.h"
 #include "printing/TPrintSetupForm.h"
 #include "printing/TReport00.h"
+#include "printing/TReportForm.h"
 
 #include <QAction>
 #include <QToolButton>
 
-namespace {
-
-// Set while the document list prints its documents one after another: they
-// go straight to the printer.
-bool batchPrint = false;
-
-bool printFromEditor(TDokumentForm& form)
+void RegisterDocumentPrint()
 {
-    report::ReportSystem system;
-    const bool preview = !batchPrint && MainForm && MainForm->PreviewOn && MainForm->PreviewOn->isChecked();
-    system.allowSetup = preview;
-    system.defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
-    system.documentTitle = form.Doc->NumerStr;
-    return TReport00::Run(system, *form.Doc, &form);
+    RegisterReportKind(1, [](TReportForm& form, report::ReportSystem& rs) {
+        if (!DokumentForm)
+            return;
+        rs.documentTitle = DokumentForm->Doc->NumerStr;
+        form.Handler = TReport00::Bind(rs, *DokumentForm->Doc);
+    });
 }
 
-void openPrintSetup()
+bool PrintEditorDocument(TDokumentForm& form)
+{
+    return DoReport(&form, 1, *form.ReportPrinter);
+}
+
+bool PrintListedDocument(int documentNo)
+{
+    if (!DokumentForm)
+        return false;
+    DokumentForm->PrintCurrentDocument(documentNo);
+    return DokumentForm->LastPrintDone;
+}
+
+void OpenPrintSetup()
 {
     TPrintSetupForm form(DokumentForm);
     form.exec();
 }
 
-} // namespace
+void WirePrintSetup(TDokumentForm& form)
+{
+    form.spbParamDruk->setEnabled(true);
+    QObject::connect(form.spbParamDruk, &QToolButton::clicked, &form, OpenPrintSetup);
+    form.miParametryWydruku->setEnabled(true);
+    QObject::connect(form.miParametryWydruku, &QAction::triggered, &form, OpenPrintSetup);
+}
 
 void InstallPrinting(TStartup& startup)
 {
     startup.addMainFormHook([](TMainForm&) {
-        TDokumentForm::PrintDocument = printFromEditor;
-        TDocListForm::PrintDocument = [](int documentNo) {
-            batchPrint = true;
-            struct Reset {
-                ~Reset() { batchPrint = false; }
-            } reset;
-            DokumentForm->PrintCurrentDocument(documentNo);
-            return DokumentForm->LastPrintDone;
-        };
-        if (DokumentForm) {
-            DokumentForm->spbParamDruk->setEnabled(true);
-            QObject::connect(DokumentForm->spbParamDruk, &QToolButton::clicked, DokumentForm, openPrintSetup);
-            DokumentForm->miParametryWydruku->setEnabled(true);
-            QObject::connect(DokumentForm->miParametryWydruku, &QAction::triggered, DokumentForm, openPrintSetup);
-        }
+        RegisterDocumentPrint();
+        TDokumentForm::PrintDocument = PrintEditorDocument;
+        TDocListForm::PrintDocument = PrintListedDocument;
+        if (DokumentForm)
+            WirePrintSetup(*DokumentForm);
     });
 }

@@ -318,6 +318,9 @@ void TDocument::PrintCopy(report::Canvas& r, const QString& copyLabel, bool dupl
         useFont(r, SpecTable->Column(tallest)->CaptionFont);
     const double top = HeaderPaper->PaperHeight() + r.lineHeight();
     const double rowHeight = (captions.value(tallest).size() + 1) * r.lineHeight();
+    // The layouts place the captions from the row's first baseline, one
+    // ascent of the row's font below the top of its boxes.
+    const double rowBaseline = top + r.fontAscent();
     drawBoxes(r, top, rowHeight);
     for (int i = 0; i < columns; ++i) {
         const TColumnProperty& c = *SpecTable->Column(i);
@@ -325,7 +328,7 @@ void TDocument::PrintCopy(report::Canvas& r, const QString& copyLabel, bool dupl
         useFont(r, c.CaptionFont);
         const double own = captions[i].size() * r.lineHeight();
         printLines(r, captions[i], cell.left, cell.left + cell.width,
-                   (top - 1.25) + r.fontAscent() + (tallestHeight - own) / 2 + r.lineHeight() / 2, r.lineHeight(),
+                   (rowBaseline - 1.25) + r.fontAscent() + (tallestHeight - own) / 2, r.lineHeight(),
                    Align::Center);
     }
 

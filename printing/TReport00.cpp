@@ -56,13 +56,19 @@ void TReport00::AfterPrint(report::Canvas&)
     m_document.FreePrintObjects();
 }
 
-bool TReport00::Run(report::ReportSystem& system, TDocument& document, QWidget* parent)
+std::shared_ptr<TReport00> TReport00::Bind(report::ReportSystem& system, TDocument& document)
 {
     auto job = std::make_shared<TReport00>(document);
     system.clearEvents();
     system.onBeforePrint = [job](report::Canvas& c) { job->BeforePrint(c); };
     system.onPrint = [job](report::Canvas& c) { job->Print(c); };
     system.onAfterPrint = [job](report::Canvas& c) { job->AfterPrint(c); };
+    return job;
+}
+
+bool TReport00::Run(report::ReportSystem& system, TDocument& document, QWidget* parent)
+{
+    Bind(system, document);
     struct Unbind {
         report::ReportSystem& system;
         ~Unbind() { system.clearEvents(); }

@@ -2,6 +2,7 @@
 // The print job of a sales document: its copies with their labels on the
 // layout of its series, bound to a report run's events.
 #include <QStringList>
+#include <memory>
 
 class TDocument;
 class QWidget;
@@ -23,8 +24,10 @@ public:
     void Print(report::Canvas& report);
     void AfterPrint(report::Canvas& report);
 
-    // Binds a job for the document to the run's events, runs it and unbinds
-    // it; the result of ReportSystem::execute.
+    // Binds a new job for the document to the run's events; the handlers
+    // share the job, so it lives as long as they are bound.
+    static std::shared_ptr<TReport00> Bind(report::ReportSystem& system, TDocument& document);
+    // Binds a job, runs it and unbinds it; the result of ReportSystem::execute.
     static bool Run(report::ReportSystem& system, TDocument& document, QWidget* parent = nullptr);
 
 private:

@@ -11,6 +11,7 @@
 #include "tests/printing/PrintQString.h"
 #include "support/TempDataFolder.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -233,4 +234,41 @@ TEST_F(PrintCopyTest, CorrectionWithoutLinesPrintsTheOldLinesAndAFullReturn)
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia wartości bez podatku")));
     EXPECT_TRUE(texts.contains(QString::fromUtf8("Kwota zmniejszenia podatku należnego")));
     EXPECT_FALSE(texts.contains(QString::fromUtf8("Kwota zwiększenia wartości bez podatku")));
+}
+
+TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
+{
+    addLine("Towar", 1, 10, "23");
+    doc.PreparePrint();
+    // Two 10 pt captions (fake metrics: ascent 3, descent 1, line 5 mm): one
+    // line in the first column, three in the second (15 mm wide, 14 mm of
+    // text, a word is 8 mm).
+    for (int i = 0; i < 2; ++i) {
+        TColumnProperty& c = *doc.SpecTable->Column(i);
+        c.CaptionFont = TLayoutFont{QStringLiteral("Arial CE"), 10, 0, false, false, false, false};
+        c.Caption = i == 0 ? QStringLiteral("Lp") : QStringLiteral("aaaa bbbb cccc");
+    }
+    doc.SpecTable->Column(1)->MMWidth = 15;
+    const double top = doc.HeaderPaper->PaperHeight() + 5;   // one line below the header
+    const double bottom = top + 4 * 5;                        // the tallest caption's lines and one more
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+
+    QMap<QString, double> baseline;
+    for (const report::TextOp* t : canvas.recording().pages.at(0).texts())
+        if (t->y < bottom + 1 && !baseline.contains(t->text))
+            baseline[t->text] = t->y;
+    // First baseline: row top + row ascent - 1.25 + own ascent + half the difference to the tallest.
+    EXPECT_DOUBLE_EQ(baseline.value("aaaa"), top + 3 - 1.25 + 3);
+    EXPECT_DOUBLE_EQ(baseline.value("bbbb"), top + 3 - 1.25 + 3 + 5);
+    EXPECT_DOUBLE_EQ(baseline.value("cccc"), top + 3 - 1.25 + 3 + 10);
+    EXPECT_DOUBLE_EQ(baseline.value("Lp"), top + 3 - 1.25 + 3 + 5);
+    for (const char* caption : {"Lp", "aaaa", "bbbb", "cccc"}) {
+        EXPECT_GE(baseline.value(caption) - 3, top) << caption;
+        EXPECT_LE(baseline.value(caption) + 1, bottom) << caption;
+    }
+    // The caption boxes reach down to the number row.
+    bool boxBottom = false;
+    for (const report::LineOp* l : canvas.recording().pages.at(0).lines())
+        boxBottom = boxBottom || (l->from.y() == bottom && l->to.y() == bottom);
+    EXPECT_TRUE(boxBottom);
 }

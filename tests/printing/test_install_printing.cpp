@@ -1,5 +1,6 @@
 // Printing wired into the program: the editor's print parameters and the
-// document list printing saved documents straight to the printer.
+// document list printing saved documents straight to the printer, one
+// after another, stopping at the first that does not print.
 #include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
@@ -9,9 +10,11 @@
 #include "documents/TDokumentForm.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportSystem.h"
+#include "printing/DoReport.h"
 #include "printing/InstallPrinting.h"
 #include "printing/StandardLayouts.h"
 
+#include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
@@ -19,53 +22,129 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-TEST(InstallPrinting, DocumentListPrintsSavedDocumentsStraightToThePrinter)
-{
-    TempDataFolder folder(false);
-    {
-        db::Database conn(QStringLiteral("INSTALL_PRINTING"));
-        conn.open(folder.path());
-        WriteStandardLayouts(conn);
-        SeedDefaultNumberingSeries(conn);
-        conn.exec("insert into FAKTURA (DocumentNo, NumerStr, DataWyst, DataSprz, Waluta, VAT, CenyNetto, "
-                  "RabatOdCeny, NumerStylNo) values (1, 'FV 1/2026', '2026-03-07', '2026-03-07', 'PLN', 1, 1, 1, 2)");
-        conn.exec("insert into FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Cena, Ilosc, Rabat, VATst, Nazwa) "
-                  "values (1, 1, 1, 100, 2, 0, '23', 'Towar')");
-        conn.closeAll();
-    }
+namespace {
+
+// The program started on a data folder with three saved invoices of March
+// 2026, printed by "Lista dokumentów" to printers that each write a file.
+class ListPrint : public ::testing::Test {
+protected:
+    TempDataFolder folder{false};
+    FixedClock clock{QDate(2026, 3, 15)};
     QTemporaryDir out;
-    const QString pdf = out.filePath("wydruk.pdf");
-    report::ReportSystem::setPrinterProvider([pdf] {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(pdf);
-        return printer;
-    });
-    TempIni ini(QStringLiteral("[Database]\nData_path=") + folder.path() + QStringLiteral("\n"));
-    TSetup* previous = ::Setup;
-    ::Setup = new TSetup(ini.path());
     MessageRecorder boxes;
+    std::unique_ptr<TempIni> ini;
+    TSetup* previous = ::Setup;
+    std::unique_ptr<TStartup> startup;
+    // The printers asked for; from the failing one on, no printer is there.
+    int printers = 0;
+    int failingPrinter = 0;
+
+    void SetUp() override
     {
-        TStartup startup;
-        InstallDocuments(startup);
-        InstallPrinting(startup);
-        ASSERT_TRUE(startup.Start({"qwil"}));
+        {
+            db::Database conn(QStringLiteral("INSTALL_PRINTING"));
+            conn.open(folder.path());
+            WriteStandardLayouts(conn);
+            SeedDefaultNumberingSeries(conn);
+            conn.exec("insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Aktywny, Odbiorca, Dostawca) "
+                      "values (1, 'ABC', 'ABC Sp. z o.o.', 'T', 'T', 'F')");
+            for (int doc = 1; doc <= 3; ++doc) {
+                conn.exec(QStringLiteral("insert into FAKTURA (DocumentNo, Numer, NumerStr, PlatnikNo, OdbiorcaNo, "
+                                         "DataWyst, DataSprz, PlatnoscData, Waluta, VAT, CenyNetto, RabatOdCeny, "
+                                         "NumerStylNo) values (%1, %1, 'FV %1/2026', 1, 1, '2026-03-0%1', "
+                                         "'2026-03-0%1', '2026-03-20', 'PLN', 1, 1, 1, 2)")
+                              .arg(doc));
+                conn.exec(QStringLiteral("insert into FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Cena, Ilosc, Rabat, "
+                                         "VATst, Nazwa) values (%1, 1, 1, 100, %1, 0, '23', 'Towar %1')")
+                              .arg(doc));
+            }
+            conn.closeAll();
+        }
+        report::ReportSystem::setPrinterProvider([this]() -> std::unique_ptr<QPrinter> {
+            ++printers;
+            if (failingPrinter && printers >= failingPrinter)
+                return nullptr;
+            auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(pdf(printers));
+            return printer;
+        });
+        ini = std::make_unique<TempIni>(QStringLiteral("[Database]\nData_path=") + folder.path()
+                                        + QStringLiteral("\n"));
+        ::Setup = new TSetup(ini->path());
+        startup = std::make_unique<TStartup>();
+        InstallDocuments(*startup);
+        InstallPrinting(*startup);
+        ASSERT_TRUE(startup->Start({"qwil"}));
         ASSERT_NE(DokumentForm, nullptr);
         MainForm->Rights = QStringLiteral("/FAWY/");
-        EXPECT_TRUE(DokumentForm->spbParamDruk->isEnabled());
-        EXPECT_TRUE(DokumentForm->miParametryWydruku->isEnabled());
-        ASSERT_TRUE(TDocListForm::PrintDocument != nullptr);
-        EXPECT_TRUE(TDocListForm::PrintDocument(1)) << boxes.texts().join(" | ").toStdString();
-        EXPECT_GT(QFileInfo(pdf).size(), 1000);
-        EXPECT_TRUE(boxes.empty()) << boxes.texts().join(" | ").toStdString();
     }
-    report::ReportSystem::setPrinterProvider(nullptr);
-    TDocListForm::PrintDocument = nullptr;
-    TDokumentForm::PrintDocument = nullptr;
-    delete ::Setup;
-    ::Setup = previous;
+    void TearDown() override
+    {
+        startup.reset();
+        report::ReportSystem::setPrinterProvider(nullptr);
+        RegisterReportKind(1, nullptr);
+        TDocListForm::PrintDocument = nullptr;
+        TDokumentForm::PrintDocument = nullptr;
+        delete ::Setup;
+        ::Setup = previous;
+    }
+
+    QString pdf(int n) const { return out.filePath(QStringLiteral("wydruk%1.pdf").arg(n)); }
+    QString pdfText(int n) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf(n), QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    // "Drukuj" > "Lista dokumentów" of the document list, confirmed.
+    void printTheList()
+    {
+        TDocListForm list;
+        ASSERT_TRUE(list.mitemListaDokumentow->isEnabled());
+        boxes.answerNext(ui::MessageBox::Button::Yes);
+        list.mitemListaDokumentow->trigger();
+    }
+};
+
+} // namespace
+
+TEST_F(ListPrint, WiresTheEditorsPrintCommands)
+{
+    EXPECT_TRUE(DokumentForm->spbParamDruk->isEnabled());
+    EXPECT_TRUE(DokumentForm->miParametryWydruku->isEnabled());
+    EXPECT_TRUE(HasReportKind(1));
+    EXPECT_TRUE(TDocListForm::PrintDocument != nullptr);
+    EXPECT_TRUE(TDokumentForm::PrintDocument != nullptr);
+}
+
+TEST_F(ListPrint, ListedDocumentsGoStraightToThePrinterWithoutPreview)
+{
+    MainForm->PreviewOn->setChecked(true);
+    printTheList();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Czy chcesz wydrukować dokumenty z listy?")});
+    ASSERT_EQ(printers, 3);
+    for (int n = 1; n <= 3; ++n) {
+        const QString text = pdfText(n);
+        EXPECT_TRUE(text.contains(QStringLiteral("FV %1/2026").arg(n))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Towar %1").arg(n))) << text.toStdString();
+    }
+    EXPECT_TRUE(MainForm->PreviewOn->isChecked());   // the switch is given back
+    EXPECT_FALSE(DokumentForm->isVisible());
+}
+
+TEST_F(ListPrint, PrintingStopsAtTheFirstDocumentThatDoesNotPrint)
+{
+    failingPrinter = 2;
+    printTheList();
+    EXPECT_EQ(printers, 2);   // the third was never tried
+    EXPECT_TRUE(QFileInfo::exists(pdf(1)));
+    EXPECT_FALSE(QFileInfo::exists(pdf(3)));
+    EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();   // the question and the printer's error
 }

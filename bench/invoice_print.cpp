@@ -1,0 +1,168 @@
+// Printing a long invoice: a VAT invoice of 300 lines, each with a name of
+// three lines, on the standard layout. Prints the time to lay the copy out
+// (layout loaded, header, item table, summary, footer) with the real font
+// metrics and to write it as a PDF, beside the bare drawing of the same
+// pages' texts, lines and shapes straight on QPdfWriter in the same run.
+//
+//   bench_invoice_print [--lines N] [--runs N]
+#include "core/TSetup.h"
+#include "documents/TDocument.h"
+#include "documents/TSpecItem.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "platform/report/Canvas.h"
+#include "platform/report/Playback.h"
+#include "platform/ui/Clock.h"
+#include "printing/StandardLayouts.h"
+#include "printing/TReport00.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace report;
+
+namespace {
+
+void FillInvoice(TDocument& doc, int lines)
+{
+    doc.NumerStr = QStringLiteral("FV 300/2026");
+    doc.Waluta = QStringLiteral("PLN");
+    doc.CenyNetto = true;
+    const char* rates[] = {"23", "8", "5", "0", "zw"};
+    for (int i = 0; i < lines; ++i) {
+        TSpecItem l;
+        l.Nazwa = {QStringLiteral("Regał magazynowy nr %1").arg(i + 1),
+                   QStringLiteral("ocynkowany, 2000 x 1000 x 500 mm"),
+                   QStringLiteral("pięć półek, nośność 150 kg/półkę")};
+        l.Symbol = QStringLiteral("REG-%1").arg(i + 1);
+        l.jm = QStringLiteral("szt.");
+        l.Cena = 100 + (i * 37 % 900) + 0.99;
+        l.Ilosc = 1 + i % 7;
+        l.VATst = QString::fromLatin1(rates[i % 5]);
+        doc.AddItem(l);
+    }
+}
+
+// Lays out one copy the way the print job does.
+Recording LayOut(TDocument& doc)
+{
+    Canvas c(realMetrics());
+    TReport00 job(doc);
+    job.BeforePrint(c);
+    c.beginPage();
+    doc.PrintCopy(c, QString::fromUtf8("ORYGINAŁ"), false);
+    job.AfterPrint(c);
+    return c.takeRecording();
+}
+
+// The same pages drawn bare: every text at its place in its font, every line
+// and rectangle, no playback machinery.
+void BarePdf(const Recording& rec, const QString& path)
+{
+    QPdfWriter pdf(path);
+    pdf.setResolution(1200);
+    const double k = 1200 / 25.4;
+    QPainter p;
+    for (size_t n = 0; n < rec.pages.size(); ++n) {
+        const Page& page = rec.pages[n];
+        pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                      page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+        if (n == 0)
+            p.begin(&pdf);
+        else
+            pdf.newPage();
+        for (const Op& op : page.ops) {
+            if (const auto* t = std::get_if<TextOp>(&op)) {
+                const int count = rec.pageCount();
+                p.setFont(qfontFor(t->font));
+                p.drawText(QPointF(resolvedLeft(*t, *realMetrics(), int(n) + 1, count) * k, t->y * k),
+                           resolveMacros(t->text, int(n) + 1, count));
+            } else if (const auto* l = std::get_if<LineOp>(&op)) {
+                p.setPen(QPen(l->pen.color, l->pen.width * k));
+                p.drawLine(QPointF(l->from.x() * k, l->from.y() * k), QPointF(l->to.x() * k, l->to.y() * k));
+            } else if (const auto* s = std::get_if<ShapeOp>(&op)) {
+                const QRectF r(s->rect.x() * k, s->rect.y() * k, s->rect.width() * k, s->rect.height() * k);
+                if (s->filled)
+                    p.fillRect(r, s->brush.color);
+                if (s->framed) {
+                    p.setPen(QPen(s->pen.color, s->pen.width * k));
+                    p.drawRect(r);
+                }
+            }
+        }
+    }
+    p.end();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    int lines = 300, runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--lines"))
+            lines = std::atoi(argv[i + 1]);
+        else if (a == QLatin1String("--runs"))
+            runs = std::atoi(argv[i + 1]);
+    }
+    QTemporaryDir dir;
+    const QString data = QDir(dir.path()).filePath(QStringLiteral("dane"));
+    db::createDataFile(data);
+    TSetup settings(QDir(dir.path()).filePath(QStringLiteral("QWIL.INI")));
+    Setup = &settings;
+    ui::Clock::setFixed(QDate(2026, 3, 10));
+    db::Database::main().open(data);
+    WriteStandardLayouts(db::Database::main());
+
+    TDocument doc;
+    FillInvoice(doc, lines);
+    std::vector<double> lay, out, bare;
+    qint64 size = 0, bareSize = 0;
+    int pages = 0;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer t;
+        t.start();
+        const Recording recording = LayOut(doc);
+        lay.push_back(t.nsecsElapsed() / 1e9);
+        t.restart();
+        QString error;
+        if (!writePdf(recording, dir.filePath("faktura.pdf"), *realMetrics(), &error)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        out.push_back(t.nsecsElapsed() / 1e9);
+        t.restart();
+        BarePdf(recording, dir.filePath("bare.pdf"));
+        bare.push_back(t.nsecsElapsed() / 1e9);
+        pages = recording.pageCount();
+        size = QFileInfo(dir.filePath("faktura.pdf")).size();
+        bareSize = QFileInfo(dir.filePath("bare.pdf")).size();
+    }
+    db::Database::main().closeAll();
+    Setup = nullptr;
+    const double ml = Median(lay), mo = Median(out), mb = Median(bare);
+    std::printf("invoice of %d lines with three-line names, %d pages, median of %d runs\n", lines, pages, runs);
+    std::printf("lay out (layout, table, summary) : %7.3f s\n", ml);
+    std::printf("write PDF                        : %7.3f s  (%lld bytes)\n", mo, size);
+    std::printf("lay out + PDF                    : %7.3f s\n", ml + mo);
+    std::printf("bare QPdfWriter drawing          : %7.3f s  (%lld bytes)\n", mb, bareSize);
+    std::printf("PDF output / bare                : %7.2fx\n", mo / mb);
+    std::printf("lay out + PDF / bare             : %7.2fx\n", (ml + mo) / mb);
+    return 0;
+}
