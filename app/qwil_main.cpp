@@ -1,5 +1,6 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
+#include "payments/InstallPayments.h"
 #include "platform/ui/PolishLanguage.h"
 
 #include <QApplication>
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
 
     TStartup startup;
     InstallDocuments(startup);
+    InstallPayments(startup);
     return startup.Run(app);
 }

@@ -1,0 +1,16 @@
+#include "payments/InstallPayments.h"
+
+#include "core/Startup.h"
+#include "core/TMainForm.h"
+#include "payments/TPrzelewForm.h"
+
+void InstallPayments(TStartup& startup)
+{
+    startup.addMainFormHook([](TMainForm& m) {
+        m.setAction(QStringLiteral("NewTransfer"), [] {
+            if (!PrzelewForm)
+                PrzelewForm = new TPrzelewForm(MainForm);
+            PrzelewForm->NewTransfer();
+        });
+    });
+}
