@@ -1,9 +1,12 @@
 #include "core/ReportPages.h"
 
+#include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishFormat.h"
+
+#include <QAction>
 
 using report::Align;
 using report::Canvas;
@@ -101,4 +104,14 @@ void PrintReportFooter(Canvas& report)
 void UseSettingsPrinter()
 {
     report::ReportSystem::setPrinterName(Setup ? Setup->PrinterName : QString());
+}
+
+void UsePreviewSwitch(report::ReportSystem& rs)
+{
+    if (MainForm && MainForm->PreviewOn) {
+        const bool preview = MainForm->PreviewOn->isChecked();
+        rs.allowSetup = preview;
+        rs.defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
+    }
+    rs.previewMaximized = Setup && Setup->MaxPrintPreview;
 }

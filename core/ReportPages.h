@@ -47,3 +47,10 @@ void PrintReportFooter(report::Canvas& report);
 
 // Points the report systems at the printer chosen in the settings.
 void UseSettingsPrinter();
+
+namespace report { class ReportSystem; }
+// The destination of an editor's printout by the main window's preview
+// switch: on, the set-up dialog preset to the preview; off, straight to the
+// printer; without the switch the report system keeps what it has. The
+// preview opens maximised by the settings.
+void UsePreviewSwitch(report::ReportSystem& rs);

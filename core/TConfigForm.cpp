@@ -936,6 +936,36 @@ QStringList TConfigForm::ReadAccounts(const IniFile& ini, const QString& bankNam
     return ReadList(ini, bankName, kAccountPrefix);
 }
 
+void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
+                                   const QString& account)
+{
+    banks->clear();
+    accounts->clear();
+    auto unmatched = [&] {
+        banks->setCurrentIndex(-1);
+        banks->setEditText(bank);
+        accounts->setCurrentIndex(-1);
+        accounts->setEditText(account);
+    };
+    if (!Setup || !Setup->IniFile) {
+        unmatched();
+        return;
+    }
+    const IniFile ini(Setup->IniFile->FileName());
+    const QStringList bankList = ReadBanks(ini);
+    banks->addItems(bankList);
+    const int found = bankList.indexOf(bank);
+    if (found < 0)
+        return unmatched();
+    banks->setCurrentIndex(found);
+    const QStringList accountList = ReadAccounts(ini, bank);
+    accounts->addItems(accountList);
+    const int acc = accountList.indexOf(account);
+    if (acc < 0)
+        return unmatched();
+    accounts->setCurrentIndex(acc);
+}
+
 bool TConfigForm::IsProgramSection(const QString& name)
 {
     static const char* const sections[] = {"User", "Global", "Database", "Przelewy", "Platnosc",

@@ -56,6 +56,11 @@ public:
     // The bank lists, as the transfer forms and the document editor read them.
     static QStringList ReadBanks(const IniFile& ini);
     static QStringList ReadAccounts(const IniFile& ini, const QString& bankName);
+    // Fills the bank and account lists of an editor from the settings' INI
+    // file and selects bank and account; when either is not among them, both
+    // lists show no selection and their edit texts hold the two values.
+    static void FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
+                                 const QString& account);
 
     // Why a typed name or number cannot be added (a Polish warning), or an
     // empty text when it can. Both become INI structure, so brackets, line

@@ -2,6 +2,7 @@
 #include "core/controls/FormBuild.h"
 
 #include "core/TSetup.h"
+#include "core/TConfigForm.h"
 #include "platform/report/ReportSystem.h"
 #include "core/Util.h"
 #include "core/controls/TEditAlign.h"
@@ -1479,32 +1480,7 @@ QStringList TDokumentForm::ReadIniList(const QString& section, const QString& ke
 void TDokumentForm::LoadBanks()
 {
     LoadingScope loading(*this);
-    const QString bank = Doc->WystBankNazwa;
-    const QString account = Doc->WystRachunek;
-    cboNazwaBanku->clear();
-    cboRachunek->clear();
-    const QStringList banks = ReadIniList(QStringLiteral("Banki"), QStringLiteral("B"));
-    cboNazwaBanku->addItems(banks);
-    const int found = banks.indexOf(bank);
-    if (found < 0) {
-        cboNazwaBanku->setCurrentIndex(-1);
-        cboNazwaBanku->setEditText(bank);
-        cboRachunek->setCurrentIndex(-1);
-        cboRachunek->setEditText(account);
-        return;
-    }
-    cboNazwaBanku->setCurrentIndex(found);
-    const QStringList accounts = ReadIniList(bank, QStringLiteral("R"));
-    cboRachunek->addItems(accounts);
-    const int acc = accounts.indexOf(account);
-    if (acc < 0) {
-        cboNazwaBanku->setCurrentIndex(-1);
-        cboNazwaBanku->setEditText(bank);
-        cboRachunek->setCurrentIndex(-1);
-        cboRachunek->setEditText(account);
-        return;
-    }
-    cboRachunek->setCurrentIndex(acc);
+    TConfigForm::FillOwnBankLists(cboNazwaBanku, cboRachunek, Doc->WystBankNazwa, Doc->WystRachunek);
 }
 
 void TDokumentForm::cboNazwaBankuChange()

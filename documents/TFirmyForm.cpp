@@ -933,6 +933,17 @@ void TFirmyForm::Search(const QString& text)
 
 // ---- pick ---------------------------------------------------------------------
 
+int TFirmyForm::PickFiltered(int filterIndex, int kodFi)
+{
+    cboFiltr->setCurrentIndex(filterIndex);
+    ApplyFilter();
+    const bool picked = PickCustomer(kodFi) == mrUse;
+    const int pickedKodFi = picked ? FirmyDB->asInt(QStringLiteral("Kod_fi")) : 0;
+    cboFiltr->setCurrentIndex(ffWszyscy);
+    ApplyFilter();
+    return pickedKodFi;
+}
+
 int TFirmyForm::PickCustomer(int kodFi)
 {
     return ExecPick([this, kodFi] {

@@ -186,6 +186,9 @@ public:
     // Shows the file modally to pick a customer, on kodFi when above 0.
     // mrUse when one was picked: it is then FirmyDB's current row.
     int PickCustomer(int kodFi);
+    // PickCustomer with the filter set for the pick and "Wszyscy" again after
+    // it: the picked customer's key, or 0 when none was picked.
+    int PickFiltered(int filterIndex, int kodFi);
     // Another customer than kodFi holds the NIP in one of its spellings.
     static bool NipExists(const QString& nip, int kodFi);
     // Opens the marks and the customers (at creation and after a reopen).

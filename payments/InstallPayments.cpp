@@ -3,10 +3,16 @@
 #include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "payments/TfrmKasa.h"
+#include "payments/TPrzelewForm.h"
 
 void InstallPayments(TStartup& startup)
 {
     startup.addMainFormHook([](TMainForm& m) {
         m.setAction(QStringLiteral("CashDesk"), [] { TfrmKasa::ShowDesk(MainForm); });
+        m.setAction(QStringLiteral("NewTransfer"), [] {
+            if (!PrzelewForm)
+                PrzelewForm = new TPrzelewForm(MainForm);
+            PrzelewForm->NewTransfer();
+        });
     });
 }

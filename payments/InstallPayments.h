@@ -1,5 +1,5 @@
 #pragma once
-// Hands the payment windows to the program's start-up: the cash desk's entry.
+// Hands the payment windows to the program's start-up: the cash desk and the new transfer.
 class TStartup;
 
 void InstallPayments(TStartup& startup);

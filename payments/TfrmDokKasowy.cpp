@@ -304,13 +304,8 @@ void TfrmDokKasowy::KartotekaClick()
     if (!FirmyForm)
         return;
     GuardedRun(this, [this] {
-        FirmyForm->cboFiltr->setCurrentIndex(EditorIsKP ? ffOdbiorcy : ffDostawcy);
-        FirmyForm->ApplyFilter();
-        const bool picked = FirmyForm->PickCustomer(PickedCustomer) == TFirmyForm::mrUse;
-        const int kodFi = picked ? FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi")) : 0;
-        FirmyForm->cboFiltr->setCurrentIndex(ffWszyscy);
-        FirmyForm->ApplyFilter();
-        if (picked) {
+        const int kodFi = FirmyForm->PickFiltered(EditorIsKP ? ffOdbiorcy : ffDostawcy, PickedCustomer);
+        if (kodFi > 0) {
             ShowCustomer(kodFi);
             SetModified();
         }
@@ -463,12 +458,7 @@ void TfrmDokKasowy::SaveClick()
 
 void TfrmDokKasowy::PrintClick()
 {
-    if (MainForm) {
-        const bool preview = MainForm->PreviewOn && MainForm->PreviewOn->isChecked();
-        Report->allowSetup = preview;
-        Report->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
-    }
-    Report->previewMaximized = Setup && Setup->MaxPrintPreview;
+    UsePreviewSwitch(*Report);
     Report->documentTitle = m_dok->NumerStr;
     // The document's callbacks are bound for this run only; GuardedRun lets no error past.
     Report->clearEvents();
