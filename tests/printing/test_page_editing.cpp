@@ -8,6 +8,7 @@
 #include "tests/support/NamedCase.h"
 #include "tests/support/NextModal.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
