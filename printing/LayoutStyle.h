@@ -61,3 +61,7 @@ struct TLayoutBrush
     TBrushStyle Style = bsSolid;
     bool operator==(const TLayoutBrush&) const = default;
 };
+
+// The Qt styles that draw a layout pen or brush.
+Qt::PenStyle penStyle(TPenStyle style);
+Qt::BrushStyle brushStyle(TBrushStyle style);

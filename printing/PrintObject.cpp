@@ -10,35 +10,6 @@
 
 namespace {
 
-Qt::PenStyle penStyle(TPenStyle style)
-{
-    switch (style) {
-    case psDash: return Qt::DashLine;
-    case psDot: return Qt::DotLine;
-    case psDashDot: return Qt::DashDotLine;
-    case psDashDotDot: return Qt::DashDotDotLine;
-    case psClear: return Qt::NoPen;
-    case psSolid:
-    case psInsideFrame: break;
-    }
-    return Qt::SolidLine;
-}
-
-Qt::BrushStyle brushStyle(TBrushStyle style)
-{
-    switch (style) {
-    case bsClear: return Qt::NoBrush;
-    case bsHorizontal: return Qt::HorPattern;
-    case bsVertical: return Qt::VerPattern;
-    case bsFDiagonal: return Qt::FDiagPattern;
-    case bsBDiagonal: return Qt::BDiagPattern;
-    case bsCross: return Qt::CrossPattern;
-    case bsDiagCross: return Qt::DiagCrossPattern;
-    case bsSolid: break;
-    }
-    return Qt::SolidPattern;
-}
-
 // Paper has no raster operations: black and white draw in their colour,
 // no-op draws nothing and every other mode draws the pen's colour.
 void applyPen(report::Canvas& report, const TLayoutPen& pen)

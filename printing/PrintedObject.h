@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -57,6 +58,20 @@ private:
     QByteArray m_data;
 };
 
+// How the designer handles an object under the mouse. Plain data, so the
+// page model stays free of widgets; the page view keeps it up to date.
+struct TObjectEditState
+{
+    bool Selected = false;
+    int DragZone = 9;            // 9: no drag; else the zone grabbed at the press
+    QPoint DragAnchor;           // the press inside the object, pixels
+    bool KeepGroup = false;      // Shift held at the press, or a group was moved
+    bool IgnoreNextMouse = false;
+    int LabelWidthPx = 0;        // where the body text starts, as last drawn
+    double StartWidth = 0;       // the size at the press: a resize never
+    double StartHeight = 0;      // enlarges an object smaller than 6 mm
+};
+
 class TPrintedObject
 {
 public:
@@ -97,6 +112,7 @@ public:
     int FunctionIndex = 0;
     double PixelsPerMM;
     TValueList* ValueList = nullptr;
+    TObjectEditState Edit;
 
     // Appends and posts one row on the table.
     void SaveToTable(db::Table& table, int pageNo, int objectNo) const;
