@@ -91,7 +91,8 @@ TEST_F(DesignerTest, OpensOnTheFirstLayoutAndSavesWhatTheToolsAdd)
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
     EXPECT_FALSE(form->IsModified());
     EXPECT_EQ(count(QStringLiteral("PageNo = 1 and Kind <> 5")), before + 1);
-    EXPECT_EQ(stored(1, before, QStringLiteral("BodyText")).toString(), QStringLiteral("Nowy tekst"));
+    // Body lines are stored each followed by a line break.
+    EXPECT_EQ(stored(1, before, QStringLiteral("BodyText")).toString(), QStringLiteral("Nowy tekst\n"));
 }
 
 TEST_F(DesignerTest, ShiftKeepsAToolAndAPlainPressReturnsToThePointer)
