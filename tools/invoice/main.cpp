@@ -116,6 +116,8 @@ int main(int argc, char** argv)
     setup.Nazwisko = QStringLiteral("Wiśniewska");
     setup.Bank = QStringLiteral("PKO BP");
     setup.Account = QStringLiteral("12 1020 1026 0000 1702 0123 4567");
+    // The sample's goods are not in the new folder's catalogue: no stock notice to answer.
+    setup.CheckMagazyn = false;
 
     TDokumentForm& editor = *DokumentForm;
     editor.NewDocument();
