@@ -42,6 +42,8 @@ class TDocSpec : public QFrame
 {
     Q_OBJECT
 public:
+    static constexpr int HelpContextId = 12310;   // the column dialog's
+
     explicit TDocSpec(QWidget* parent = nullptr);
     ~TDocSpec() override;
 

@@ -7,6 +7,8 @@
 #include <QString>
 
 namespace db { class Table; }
+class QWidget;
+class TfrmSetTotalVAT;
 
 class TDocSummary
 {
@@ -44,6 +46,12 @@ public:
     // Replaces the rows of pageNo by the nine rows, all or nothing; a failure
     // goes on to the caller.
     void SavePage(int pageNo);
+
+    // The summary's dialog; on OK takes its values (texts cut to 40
+    // characters), marks the summary modified and returns true.
+    bool Edit(QWidget* parent = nullptr);
+    void FillDialog(TfrmSetTotalVAT& dialog);
+    void TakeDialog(const TfrmSetTotalVAT& dialog);
 
 private:
     struct Row {

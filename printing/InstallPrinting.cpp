@@ -10,6 +10,9 @@
 #include "printing/TPrintSetupForm.h"
 #include "printing/TReport00.h"
 #include "printing/TReportForm.h"
+#include "printing/TfrmDocConfig.h"
+#include "core/TSetup.h"
+#include "documents/TSpecItem.h"
 
 #include <QAction>
 #include <QToolButton>
@@ -51,9 +54,38 @@ void WirePrintSetup(TDokumentForm& form)
     QObject::connect(form.miParametryWydruku, &QAction::triggered, &form, OpenPrintSetup);
 }
 
+void ApplyPrintMargins(TfrmDocConfig& designer)
+{
+    const TSetup& settings = DocumentSettings();
+    for (TPaper* page : {&designer.Header, &designer.Footer}) {
+        page->PageMarginLeft = settings.PrintMarginLeft;
+        page->PageMarginRight = settings.PrintMarginRight;
+        page->PageMarginTop = settings.PrintMarginTop;
+        page->PageMarginBottom = settings.PrintMarginBottom;
+    }
+    designer.Page2->PageWidth = 210.0 - settings.PrintSpecMarginLeft - settings.PrintMarginRight;
+    designer.Relayout();
+}
+
+void OpenLayoutDesigner(QWidget* owner)
+{
+    // The window borrows the editor's document for the layout names and the
+    // named values; without an editor a document of its own serves.
+    std::unique_ptr<TDocument> own;
+    TDocument* doc = DokumentForm ? DokumentForm->Doc : nullptr;
+    if (!doc) {
+        own = std::make_unique<TDocument>();
+        doc = own.get();
+    }
+    TfrmDocConfig designer(*doc, owner);
+    ApplyPrintMargins(designer);
+    designer.exec();
+}
+
 void InstallPrinting(TStartup& startup)
 {
-    startup.addMainFormHook([](TMainForm&) {
+    startup.addMainFormHook([](TMainForm& m) {
+        m.setAction(QStringLiteral("Layouts"), [&m] { OpenLayoutDesigner(&m); });
         RegisterDocumentPrint();
         TDokumentForm::PrintDocument = PrintEditorDocument;
         TDocListForm::PrintDocument = PrintListedDocument;

@@ -2,6 +2,8 @@
 // Wires the printing of sales documents into the program's windows.
 class TStartup;
 class TDokumentForm;
+class TfrmDocConfig;
+class QWidget;
 
 void InstallPrinting(TStartup& startup);
 
@@ -17,3 +19,8 @@ bool PrintListedDocument(int documentNo);
 void OpenPrintSetup();
 // Enables the editor's "Parametry wydruku" button and menu item.
 void WirePrintSetup(TDokumentForm& form);
+// "Kształt dokumentów ...": the layout designer, modal over owner, on the
+// editor's sales document, with the print margins of the settings.
+void OpenLayoutDesigner(QWidget* owner);
+// The settings' margins on the designer's pages and item table.
+void ApplyPrintMargins(TfrmDocConfig& designer);

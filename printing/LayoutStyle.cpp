@@ -1,5 +1,8 @@
 #include "printing/LayoutStyle.h"
 
+#include "platform/report/Metrics.h"
+#include "platform/ui/Pickers.h"
+
 #include <array>
 
 namespace {
@@ -76,4 +79,45 @@ Qt::BrushStyle brushStyle(TBrushStyle style)
     case bsSolid: break;
     }
     return Qt::SolidPattern;
+}
+
+QFont ScreenFont(const TLayoutFont& f)
+{
+    report::FontSpec spec;
+    spec.name = f.Name;
+    spec.size = f.Size;
+    spec.bold = f.Bold;
+    spec.italic = f.Italic;
+    spec.underline = f.Underline;
+    spec.strikeOut = f.StrikeOut;
+    QFont font = report::qfontFor(spec);
+    font.setUnderline(f.Underline);
+    font.setStrikeOut(f.StrikeOut);
+    return font;
+}
+
+bool ChooseLayoutFont(TLayoutFont& font, QWidget* parent)
+{
+    const QFont shown = ScreenFont(font);
+    QFont chosen = shown;
+    if (!ui::Pickers::font(chosen, parent))
+        return false;
+    if (chosen.family() != shown.family())
+        font.Name = chosen.family();
+    if (chosen.pointSize() > 0)
+        font.Size = chosen.pointSize();
+    font.Bold = chosen.bold();
+    font.Italic = chosen.italic();
+    font.Underline = chosen.underline();
+    font.StrikeOut = chosen.strikeOut();
+    return true;
+}
+
+bool ChooseLayoutColor(TColor& color, QWidget* parent)
+{
+    QColor chosen = ColorToQColor(color);
+    if (!ui::Pickers::color(chosen, parent))
+        return false;
+    color = ColorFromQColor(chosen);
+    return true;
 }

@@ -3,6 +3,7 @@
 // (0x00BBGGRR, or a system colour with the high bit set), fonts, pens and
 // brushes, and the enumerations whose ordinals the layout table holds.
 #include <QColor>
+#include <QFont>
 #include <QString>
 #include <QtGlobal>
 
@@ -61,6 +62,17 @@ struct TLayoutBrush
     TBrushStyle Style = bsSolid;
     bool operator==(const TLayoutBrush&) const = default;
 };
+
+class QWidget;
+
+// The screen font of a layout font: the face the printout uses, with its styles.
+QFont ScreenFont(const TLayoutFont& font);
+// The font dialog preset with font; on OK the choice is copied back (the
+// colour stays) and true is returned. A face that is only the stand-in of
+// the font's name keeps the name.
+bool ChooseLayoutFont(TLayoutFont& font, QWidget* parent);
+// The colour dialog preset with color; on OK the choice is copied back.
+bool ChooseLayoutColor(TColor& color, QWidget* parent);
 
 // The Qt styles that draw a layout pen or brush.
 Qt::PenStyle penStyle(TPenStyle style);

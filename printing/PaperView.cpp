@@ -19,21 +19,6 @@ namespace {
 
 constexpr double kMinSizeMM = 6.0;
 
-QFont ScreenFont(const TLayoutFont& f)
-{
-    report::FontSpec spec;
-    spec.name = f.Name;
-    spec.size = f.Size;
-    spec.bold = f.Bold;
-    spec.italic = f.Italic;
-    spec.underline = f.Underline;
-    spec.strikeOut = f.StrikeOut;
-    QFont font = report::qfontFor(spec);
-    font.setUnderline(f.Underline);
-    font.setStrikeOut(f.StrikeOut);
-    return font;
-}
-
 // Wraps on screen; a width of zero or less gives one character per line.
 QStringList WrapScreenLine(const QString& line, const QFontMetrics& fm, int width)
 {

@@ -10,6 +10,8 @@ class TdlgObjFill : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int HelpContextId = 12340;
+
     explicit TdlgObjFill(QWidget* parent = nullptr);
 
     // Adds one row: a label "lbl<n>" reading "Etykieta" and an empty edit

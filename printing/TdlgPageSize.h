@@ -8,6 +8,8 @@ class TdlgPageSize : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int HelpContextId = 12330;
+
     explicit TdlgPageSize(QWidget* parent = nullptr);
 
     void SetSize(double widthMM, double heightMM);

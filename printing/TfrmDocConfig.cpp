@@ -6,6 +6,8 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
 #include "core/controls/TListBitBtn.h"
+#include "printing/TPrnObjPropDlg.h"
+#include "printing/TdlgColumnProp.h"
 #include "printing/TdlgPageSize.h"
 #include "printing/TfrmAlign.h"
 
@@ -95,13 +97,9 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
     ListBitBtn1->SetItemChecked(true);
     toolsLayout->addWidget(ListBitBtn1);
     tool(BitBtn2, "BitBtn2", QStringLiteral("VAT"), QStringLiteral("Podsumowanie VAT"));
-    // The summary's own dialog is not built yet.
-    BitBtn2->setEnabled(false);
     toolsLayout->addStretch();
     tool(BitBtn1, "BitBtn1", QStringLiteral("Zamknij"), QStringLiteral("Zamknij okno"));
     btnAlignPalette->setCheckable(true);
-    // Objects get their properties from a dialog that is not built yet.
-    btnFrameProperty->setEnabled(false);
 
     m_scroll = new QScrollArea(this);
     m_frame = new QWidget;
@@ -126,6 +124,14 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
         page->ValueList = m_doc.Values.get();
     }
     Page2->UseDefaultCharset = true;
+    Page2->SetColumnDialog([this](TColumnProperty& column, const QString& caption, double pageWidth, double others) {
+        TdlgColumnProp dlg(this);
+        dlg.setWindowTitle(caption);
+        dlg.HelpContext = TDocSpec::HelpContextId;
+        dlg.AvailableWidth = pageWidth;
+        dlg.OtherWidth = others;
+        return dlg.Execute(column);
+    });
     Page2->DataSet = Table1.get();
     Summary.Table = Table1.get();
     Footer.PageActive = false;
@@ -139,6 +145,7 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
             }
         };
         page->AfterActivate = [this, view] { Activated(view); };
+        view->ShowProperties = [this](TPrintedObject& object) { return TPrnObjPropDlg::FrameProperty(object, this); };
         connect(view, &TPaperView::PageDoubleClicked, this, [this, view] { PageDoubleClicked(view); });
         connect(view, &TPaperView::PageResized, this, &TfrmDocConfig::Relayout);
     }
@@ -167,6 +174,7 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
             == Button::Yes)
             SaveLayout(0);
     });
+    connect(BitBtn2, &QToolButton::clicked, this, [this] { Summary.Edit(this); });
     connect(BitBtn1, &QToolButton::clicked, this, &QDialog::accept);
     ListBitBtn1->OnChange = [this](TListBitBtn*) { LayoutMenuChanged(); };
 
