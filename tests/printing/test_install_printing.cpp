@@ -13,9 +13,11 @@
 #include "printing/DoReport.h"
 #include "printing/InstallPrinting.h"
 #include "printing/StandardLayouts.h"
+#include "printing/TfrmDocConfig.h"
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
@@ -122,6 +124,39 @@ TEST_F(ListPrint, WiresTheEditorsPrintCommands)
     EXPECT_TRUE(HasReportKind(1));
     EXPECT_TRUE(TDocListForm::PrintDocument != nullptr);
     EXPECT_TRUE(TDokumentForm::PrintDocument != nullptr);
+}
+
+TEST_F(ListPrint, TheLayoutsEntryOpensTheDesignerWithTheSettingsMarginsForOperatorsWithTheRight)
+{
+    ::Setup->PrintMarginLeft = 12;
+    ::Setup->PrintMarginRight = 8;
+    ::Setup->PrintMarginTop = 15;
+    ::Setup->PrintMarginBottom = 5;
+    ::Setup->PrintSpecMarginLeft = 20;
+    MainForm->Rights = QStringLiteral("/FAWY/");
+    EXPECT_FALSE(MainForm->runEntry(QStringLiteral("Layouts"))) << "MODO is needed";
+
+    MainForm->Rights = QStringLiteral("/FAWY/MODO/");
+    ASSERT_TRUE(MainForm->isEntryEnabled(QStringLiteral("Layouts")));
+    bool opened = false;
+    OnNextModal([&opened](QWidget* w) {
+        auto* d = qobject_cast<TfrmDocConfig*>(w);
+        ASSERT_NE(d, nullptr);
+        opened = true;
+        EXPECT_EQ(d->parentWidget(), MainForm);
+        EXPECT_DOUBLE_EQ(d->Page2->PageWidth, 210.0 - 20 - 8);
+        for (const TPaper* page : {&d->Header, &d->Footer}) {
+            EXPECT_EQ(page->PageMarginLeft, 12);
+            EXPECT_EQ(page->PageMarginRight, 8);
+            EXPECT_EQ(page->PageMarginTop, 15);
+            EXPECT_EQ(page->PageMarginBottom, 5);
+        }
+        EXPECT_GT(d->Header.ObjectCount(), 0) << "the standard layout is shown";
+        d->BitBtn1->click();
+    });
+    EXPECT_TRUE(MainForm->runEntry(QStringLiteral("Layouts")));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(MainForm->findChild<TfrmDocConfig*>(), nullptr) << "released after it closes";
 }
 
 // Not passing yet on the merged tree: left for the document-print work to finish.

@@ -1,11 +1,20 @@
 // The layout designer window driven through its tools, keys and layout menu
 // on a data folder that holds only the standard layout (base 0).
 #include "core/controls/TListBitBtn.h"
+#include "core/controls/TVLMStringGrid.h"
 #include "documents/TDocument.h"
 #include "printing/StandardLayouts.h"
+#include "printing/TPrnObjPropDlg.h"
+#include "printing/TdlgColumnProp.h"
 #include "printing/TfrmDocConfig.h"
+#include "printing/TfrmSetTotalVAT.h"
 #include "tests/printing/LayoutFixture.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/NextModal.h"
+
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QTest>
 #include <QToolButton>
@@ -239,6 +248,63 @@ TEST_F(DesignerTest, SwitchingAsksAboutChangesAndCancelStays)
     EXPECT_EQ(form->PatternBase, 25);
     EXPECT_EQ(count(QStringLiteral("PageNo = 51")), 1) << "the empty header saved under its layout";
     EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(DesignerTest, PropertiesColumnsAndTheSummaryOpenTheirDialogsAndMarkTheLayoutModified)
+{
+    // The object's properties, for the last selected object of the active page.
+    TPrintedObject* object = form->Header.Object(0);
+    object->Edit.Selected = true;
+    ASSERT_TRUE(form->btnFrameProperty->isEnabled());
+    OnNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TPrnObjPropDlg*>(w);
+        ASSERT_NE(d, nullptr);
+        d->NEdtLeft->setValue(33);
+        d->btnOK->click();
+    });
+    form->btnFrameProperty->click();
+    EXPECT_EQ(object->MMLeft(), 33.0);
+    EXPECT_TRUE(form->Header.Modified);
+    form->Header.Modified = false;
+
+    // The item table's column, against the width the table may take.
+    form->Page2->PageWidth = 180;
+    auto* columnButton = form->Page2->findChild<QPushButton*>(QStringLiteral("btnProperties"));
+    ASSERT_NE(columnButton, nullptr);
+    ASSERT_TRUE(columnButton->isEnabled());
+    double available = 0;
+    QString caption;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<TdlgColumnProp*>(w);
+        ASSERT_NE(d, nullptr);
+        available = d->AvailableWidth;
+        caption = d->windowTitle();
+        d->edtLabel->setText(QStringLiteral("Poz."));
+        d->btnOK->click();
+    });
+    form->Page2->Grid()->setCurrentCell(0, 0);
+    columnButton->click();
+    EXPECT_EQ(available, 180.0);
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("Kolumna \"")));
+    EXPECT_EQ(form->Page2->Column(0)->Caption, QStringLiteral("Poz."));
+    EXPECT_TRUE(form->Page2->IsModified());
+
+    // "VAT": the summary's dialog.
+    ASSERT_TRUE(form->BitBtn2->isEnabled());
+    OnNextModal([](QWidget* w) {
+        auto* d = qobject_cast<TfrmSetTotalVAT*>(w);
+        ASSERT_NE(d, nullptr);
+        d->txt_Razem->setText(QStringLiteral("OGÓŁEM:"));
+        d->btnOK->click();
+    });
+    form->BitBtn2->click();
+    EXPECT_EQ(form->Summary.Razem, QStringLiteral("OGÓŁEM:"));
+    EXPECT_TRUE(form->Summary.Modified);
+
+    form->btnSavePage->click();
+    EXPECT_EQ(stored(2, 0, QStringLiteral("LabelText")).toString(), QStringLiteral("Poz."));
+    EXPECT_EQ(stored(4, 2, QStringLiteral("LabelText")).toString(), QStringLiteral("OGÓŁEM:"));
+    EXPECT_DOUBLE_EQ(stored(1, 0, QStringLiteral("MMLeft")).toDouble(), 33.0);
 }
 
 TEST_F(DesignerTest, ClosingAsksAndCancelKeepsTheWindowOpen)
