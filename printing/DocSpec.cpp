@@ -17,17 +17,9 @@ namespace {
 constexpr int kPlaceholderWidth = 61;
 const QString kPlaceholder = QStringLiteral("  ");
 
-TLayoutFont columnFont()
-{
-    TLayoutFont font;
-    font.Name = QStringLiteral("Arial CE");
-    font.Size = 8;
-    return font;
-}
-
 } // namespace
 
-TColumnProperty::TColumnProperty() : CaptionFont(columnFont()), BodyFont(columnFont()) {}
+TColumnProperty::TColumnProperty() : CaptionFont(DefaultLayoutFont()), BodyFont(DefaultLayoutFont()) {}
 
 void TColumnProperty::SaveToTable(db::Table& table, int pageNo, int objectNo) const
 {

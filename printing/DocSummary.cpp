@@ -17,14 +17,6 @@ using namespace layoutrows;
 
 namespace {
 
-TLayoutFont summaryFont()
-{
-    TLayoutFont font;
-    font.Name = QStringLiteral("Arial CE");
-    font.Size = 8;
-    return font;
-}
-
 int wholeMillimetres(const db::Table& table, const QString& field, int fallback)
 {
     const double v = ReadSize(table, field, fallback);
@@ -39,15 +31,15 @@ TDocSummary::TDocSummary()
       Razem(QStringLiteral("RAZEM:")),
       wTym(QStringLiteral("w tym:")),
       Slownie(QString::fromUtf8("Słownie:")),
-      RazemBezVATuFont(summaryFont()),
-      RazemDoZaplFont(summaryFont()),
-      RazemFont(summaryFont()),
-      wTymFont(summaryFont()),
-      SlownieFont(summaryFont()),
-      TotalFont(summaryFont()),
-      TableTotalFont(summaryFont()),
-      TableDetailFont(summaryFont()),
-      ZaliczkaFont(summaryFont())
+      RazemBezVATuFont(DefaultLayoutFont()),
+      RazemDoZaplFont(DefaultLayoutFont()),
+      RazemFont(DefaultLayoutFont()),
+      wTymFont(DefaultLayoutFont()),
+      SlownieFont(DefaultLayoutFont()),
+      TotalFont(DefaultLayoutFont()),
+      TableTotalFont(DefaultLayoutFont()),
+      TableDetailFont(DefaultLayoutFont()),
+      ZaliczkaFont(DefaultLayoutFont())
 {
 }
 

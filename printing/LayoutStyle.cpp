@@ -81,6 +81,14 @@ Qt::BrushStyle brushStyle(TBrushStyle style)
     return Qt::SolidPattern;
 }
 
+TLayoutFont DefaultLayoutFont()
+{
+    TLayoutFont font;
+    font.Name = QStringLiteral("Arial CE");
+    font.Size = 8;
+    return font;
+}
+
 QFont ScreenFont(const TLayoutFont& f)
 {
     report::FontSpec spec;

@@ -65,6 +65,9 @@ struct TLayoutBrush
 
 class QWidget;
 
+// "Arial CE" at the toolkit's default size: the font a layout part starts with.
+TLayoutFont DefaultLayoutFont();
+
 // The screen font of a layout font: the face the printout uses, with its styles.
 QFont ScreenFont(const TLayoutFont& font);
 // The font dialog preset with font; on OK the choice is copied back (the

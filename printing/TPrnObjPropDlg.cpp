@@ -6,6 +6,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Pickers.h"
+#include "printing/DialogParts.h"
 #include "printing/Paper.h"
 
 #include <QApplication>
@@ -34,23 +35,6 @@ namespace {
 
 const QString kNoPicture = QStringLiteral(" Brak ");
 
-TLayoutFont WorkingFont()
-{
-    TLayoutFont f;
-    f.Name = QStringLiteral("Arial CE");
-    f.Size = 8;
-    return f;
-}
-
-QDoubleSpinBox* MillimetreEdit(QWidget* parent, const char* name, double minimum)
-{
-    auto* e = named(new QDoubleSpinBox(parent), name);
-    e->setDecimals(2);
-    e->setRange(minimum, 10000.0);
-    e->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    return e;
-}
-
 QStringList HorItems()
 {
     return {QStringLiteral("do lewej"), QStringLiteral("wyśrodkowane"), QStringLiteral("do prawej")};
@@ -74,8 +58,8 @@ TPrnObjPropDlg::TPrnObjPropDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TPrnObjPropDlg"));
     setWindowTitle(QStringLiteral("Właściwości"));
-    LabelFont = WorkingFont();
-    BodyFont = WorkingFont();
+    LabelFont = DefaultLayoutFont();
+    BodyFont = DefaultLayoutFont();
 
     auto* root = new QVBoxLayout(this);
     auto* kindRow = new QHBoxLayout;
@@ -97,15 +81,9 @@ TPrnObjPropDlg::TPrnObjPropDlg(QWidget* parent) : QDialog(parent)
         btnFillColor = named(new QPushButton(QStringLiteral("Kolor wypełnienia ..."), tsFrame), "btnFillColor");
         g->addWidget(btnLineColor, 0, 0);
         g->addWidget(btnFillColor, 1, 0);
-        auto* edges = named(new QGroupBox(QStringLiteral(" Krawędzie "), tsFrame), "gbEdges");
-        auto* ev = new QVBoxLayout(edges);
-        chkTop = named(new QCheckBox(QStringLiteral("Górna"), edges), "chkTop");
-        chkBottom = named(new QCheckBox(QStringLiteral("Dolna"), edges), "chkBottom");
-        chkLeft = named(new QCheckBox(QStringLiteral("Lewa"), edges), "chkLeft");
-        chkRight = named(new QCheckBox(QStringLiteral("Prawa"), edges), "chkRight");
+        QGroupBox* edges = EdgeBoxes(tsFrame, chkTop, chkBottom, chkLeft, chkRight);
         chkRoundRect = named(new QCheckBox(QStringLiteral("Zaokrąglone rogi"), edges), "chkRoundRect");
-        for (QCheckBox* b : {chkTop, chkBottom, chkLeft, chkRight, chkRoundRect})
-            ev->addWidget(b);
+        edges->layout()->addWidget(chkRoundRect);
         g->addWidget(edges, 0, 1, 4, 1);
         chkTransparent = named(new QCheckBox(QStringLiteral("Przezroczysta"), tsFrame), "chkTransparent");
         chkDesigned = named(new QCheckBox(QStringLiteral("Zakotwicz"), tsFrame), "chkDesigned");
@@ -225,15 +203,7 @@ TPrnObjPropDlg::TPrnObjPropDlg(QWidget* parent) : QDialog(parent)
     PageControl->addTab(tsPicture, QStringLiteral("Grafika"));
     PageControl->addTab(tsFunction, QStringLiteral("Funkcja licząca"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = NewOkButton(this);
-    btnCancel = NewCancelButton(this);
-    btnHelp = named(new QPushButton(QStringLiteral("Pomoc"), this), "btnHelp");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
-    root->addLayout(buttons);
+    root->addLayout(OkCancelHelpRow(this, btnOK, btnCancel, btnHelp));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnHelp, &QPushButton::clicked, this, [this] { ui::Help::context(HelpContext()); });
     ui::Help::hideWithoutFile(btnHelp);

@@ -4,6 +4,7 @@
 #include "core/controls/TRadioGroup.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
+#include "printing/DialogParts.h"
 #include "printing/DocSpec.h"
 
 #include <QCheckBox>
@@ -24,10 +25,7 @@ TdlgColumnProp::TdlgColumnProp(QWidget* parent) : QDialog(parent)
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     edtLabel = named(new QLineEdit(this), "edtLabel");
-    NEdtWidth = named(new QDoubleSpinBox(this), "NEdtWidth");
-    NEdtWidth->setDecimals(2);
-    NEdtWidth->setRange(0.01, 10000.0);
-    NEdtWidth->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
+    NEdtWidth = MillimetreEdit(this, "NEdtWidth", 0.01);
     edtLineWidth = named(new QSpinBox(this), "edtLineWidth");
     edtLineWidth->setRange(1, 99);
     edtDecimals = named(new QSpinBox(this), "edtDecimals");
@@ -39,15 +37,7 @@ TdlgColumnProp::TdlgColumnProp(QWidget* parent) : QDialog(parent)
     root->addLayout(form);
 
     auto* row = new QHBoxLayout;
-    auto* edges = named(new QGroupBox(QStringLiteral(" Krawędzie "), this), "gbEdges");
-    auto* ev = new QVBoxLayout(edges);
-    chkTop = named(new QCheckBox(QStringLiteral("Górna"), edges), "chkTop");
-    chkBottom = named(new QCheckBox(QStringLiteral("Dolna"), edges), "chkBottom");
-    chkLeft = named(new QCheckBox(QStringLiteral("Lewa"), edges), "chkLeft");
-    chkRight = named(new QCheckBox(QStringLiteral("Prawa"), edges), "chkRight");
-    for (QCheckBox* b : {chkTop, chkBottom, chkLeft, chkRight})
-        ev->addWidget(b);
-    row->addWidget(edges);
+    row->addWidget(EdgeBoxes(this, chkTop, chkBottom, chkLeft, chkRight));
     rgAlignment = named(new TRadioGroup(QStringLiteral(" Wyrównanie "),
                                         {QStringLiteral("do lewej"), QStringLiteral("wyśrodkowane"),
                                          QStringLiteral("do prawej")},
@@ -63,16 +53,8 @@ TdlgColumnProp::TdlgColumnProp(QWidget* parent) : QDialog(parent)
     fonts->addWidget(btnBodyFont);
     root->addLayout(fonts);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = NewOkButton(this);
+    root->addLayout(OkCancelHelpRow(this, btnOK, btnCancel, btnHelp));
     btnOK->setText(QStringLiteral("&OK"));
-    btnCancel = NewCancelButton(this);
-    btnHelp = named(new QPushButton(QStringLiteral("Pomoc"), this), "btnHelp");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
-    root->addLayout(buttons);
 
     connect(btnOK, &QPushButton::clicked, this, [this] { OkClicked(); });
     connect(btnHelp, &QPushButton::clicked, this, [this] { ui::Help::context(HelpContext); });

@@ -1,33 +1,19 @@
 #include "printing/TdlgPageSize.h"
 
 #include "core/controls/FormBuild.h"
+#include "printing/DialogParts.h"
 
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QPushButton>
 
-namespace {
-
-QDoubleSpinBox* SizeEdit(QWidget* parent, const char* name)
-{
-    auto* e = new QDoubleSpinBox(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setDecimals(2);
-    // A page needs some size: zero or less is refused by the edit itself.
-    e->setRange(0.01, 10000.0);
-    e->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    return e;
-}
-
-} // namespace
-
 TdlgPageSize::TdlgPageSize(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TdlgPageSize"));
     auto* form = new QFormLayout(this);
-    NedtWidth = SizeEdit(this, "NedtWidth");
-    NedtHeight = SizeEdit(this, "NedtHeight");
+    NedtWidth = MillimetreEdit(this, "NedtWidth", 0.01);
+    NedtHeight = MillimetreEdit(this, "NedtHeight", 0.01);
     form->addRow(QStringLiteral("Szerokość (mm)"), NedtWidth);
     form->addRow(QStringLiteral("Wysokość (mm)"), NedtHeight);
     auto* buttons = new QDialogButtonBox(this);

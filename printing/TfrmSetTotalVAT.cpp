@@ -2,6 +2,7 @@
 
 #include "core/controls/FormBuild.h"
 #include "core/controls/TRadioGroup.h"
+#include "printing/DialogParts.h"
 #include "printing/DocSummary.h"
 
 #include <QGridLayout>
@@ -78,15 +79,7 @@ TfrmSetTotalVAT::TfrmSetTotalVAT(QWidget* parent) : QDialog(parent)
     table->addWidget(SlowniePolskie);
     root->addLayout(table);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    btnOK = NewOkButton(this);
-    btnCancel = NewCancelButton(this);
-    btnHelp = named(new QPushButton(QStringLiteral("Pomoc"), this), "btnHelp");
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    buttons->addWidget(btnHelp);
-    root->addLayout(buttons);
+    root->addLayout(OkCancelHelpRow(this, btnOK, btnCancel, btnHelp));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     OpenHelpOnClick(btnHelp, HelpContextId);
 
