@@ -103,6 +103,8 @@ void PrintReportFooter(Canvas& report)
 
 void UseSettingsPrinter()
 {
+    if (Setup)
+        Setup->EnsurePrinterSelected();
     report::ReportSystem::setPrinterName(Setup ? Setup->PrinterName : QString());
 }
 

@@ -46,9 +46,10 @@ bool HasReportKind(int kind)
 
 bool DoReport(QWidget* owner, int kind)
 {
-    if (!DokumentForm || !DokumentForm->ReportPrinter)
+    TDokumentForm* editor = TDokumentForm::Editor();
+    if (!editor || !editor->ReportPrinter)
         return refuse(owner);
-    return DoReport(owner, kind, *DokumentForm->ReportPrinter);
+    return DoReport(owner, kind, *editor->ReportPrinter);
 }
 
 bool DoReport(QWidget* owner, int kind, report::ReportSystem& rs)

@@ -31,15 +31,16 @@ bool PrintEditorDocument(TDokumentForm& form)
 
 bool PrintListedDocument(int documentNo)
 {
-    if (!DokumentForm)
+    TDokumentForm* editor = TDokumentForm::Editor();
+    if (!editor)
         return false;
-    DokumentForm->PrintCurrentDocument(documentNo);
-    return DokumentForm->LastPrintDone;
+    editor->PrintCurrentDocument(documentNo);
+    return editor->LastPrintDone;
 }
 
 void OpenPrintSetup()
 {
-    TPrintSetupForm form(DokumentForm);
+    TPrintSetupForm form(TDokumentForm::Editor());
     form.exec();
 }
 
@@ -57,7 +58,7 @@ void InstallPrinting(TStartup& startup)
         RegisterDocumentPrint();
         TDokumentForm::PrintDocument = PrintEditorDocument;
         TDocListForm::PrintDocument = PrintListedDocument;
-        if (DokumentForm)
-            WirePrintSetup(*DokumentForm);
     });
+    startup.addFormHook(QStringLiteral("DokumentForm"),
+                        [](QObject& form) { WirePrintSetup(static_cast<TDokumentForm&>(form)); });
 }

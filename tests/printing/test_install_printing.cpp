@@ -81,7 +81,7 @@ protected:
         InstallDocuments(*startup);
         InstallPrinting(*startup);
         ASSERT_TRUE(startup->Start({"qwil"}));
-        ASSERT_NE(DokumentForm, nullptr);
+        ASSERT_NE(TDokumentForm::Editor(), nullptr);
         MainForm->Rights = QStringLiteral("/FAWY/");
     }
     void TearDown() override

@@ -119,7 +119,7 @@ int main(int argc, char** argv)
     // The sample's goods are not in the new folder's catalogue: no stock notice to answer.
     setup.CheckMagazyn = false;
 
-    TDokumentForm& editor = *DokumentForm;
+    TDokumentForm& editor = *TDokumentForm::Editor();
     editor.NewDocument();
     editor.Doc->CenyNetto = true;
     editor.Doc->PlatnikNo = 1;
