@@ -250,7 +250,8 @@ TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
         const char* big;   // the 20 pt caption of the first column
         double rowLine, rowAscent;   // the tallest caption's font
         int rowLines;
-        QMap<QString, double> belowRowBaseline;   // first baselines - 1.25 from the row's first baseline
+        // Each caption line's baseline, less the row's first baseline - 1.25.
+        QMap<QString, double> belowRowBaseline;
     };
     const Case cases[] = {
         {"the small font's three lines are the tallest", "dd", 5, 3, 4,
@@ -272,7 +273,9 @@ TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
         line.VATst = QStringLiteral("23");
         doc.AddItem(line);
         doc.PreparePrint();
-        const auto size = [](double pt) { return TLayoutFont{QStringLiteral("Arial CE"), pt, 0, false, false, false, false}; };
+        const auto size = [](double pt) {
+            return TLayoutFont{QStringLiteral("Arial CE"), pt, 0, false, false, false, false};
+        };
         for (int i = 0; i < doc.SpecTable->ColumnCount(); ++i) {
             TColumnProperty& col = *doc.SpecTable->Column(i);
             col.CaptionFont = size(10);
