@@ -273,7 +273,7 @@ TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
         line.VATst = QStringLiteral("23");
         doc.AddItem(line);
         doc.PreparePrint();
-        const auto size = [](double pt) {
+        const auto size = [](int pt) {
             return TLayoutFont{QStringLiteral("Arial CE"), pt, 0, false, false, false, false};
         };
         for (int i = 0; i < doc.SpecTable->ColumnCount(); ++i) {
