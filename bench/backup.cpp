@@ -7,6 +7,7 @@
 //
 //   bench_backup [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
+#include "BenchRun.h"
 #include "core/BackUpEngine.h"
 #include "platform/db/Database.h"
 
@@ -19,18 +20,11 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 QTextStream out(stdout);
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 } // namespace
 

@@ -1,8 +1,6 @@
 #include "payments/TfrmWyborRaport.h"
 
 #include "core/ReportPages.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/CashReportPrint.h"
 #include "platform/db/Database.h"
@@ -98,10 +96,7 @@ void TfrmWyborRaport::PrintSelected()
     GuardedRun(this, [&] {
         // Every figure is read before the preview can open.
         CashReportPrint print(LoadCashReport(db::Database::main(), raportNo));
-        const bool preview = !MainForm || !MainForm->PreviewOn || MainForm->PreviewOn->isChecked();
-        Report->allowSetup = preview;
-        Report->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
-        Report->previewMaximized = Setup && Setup->MaxPrintPreview;
+        UsePreviewSwitch(*Report);
         Report->documentTitle = QStringLiteral("Raport kasowy nr ") + QString::number(raportNo);
         Report->clearEvents();
         print.Bind(*Report);
