@@ -80,6 +80,7 @@ void TdlgSelect::SizeForArchives(QListWidget* list, bool checkable)
                                fm.horizontalAdvance(QStringLiteral("o godzinie:"))
                                    + fm.horizontalAdvance(QStringLiteral("00.00.00    "))});
     const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // A little air beside the longest text.
     list->setMinimumWidth(TextIndent(list, checkable) + text + scrollBar + 2 * list->frameWidth() + 16);
     list->setMinimumHeight(8 * (fm.height() + 4) + 2 * list->frameWidth());
 }

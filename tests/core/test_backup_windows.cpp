@@ -132,6 +132,7 @@ TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
         okBefore = dlg->OKBtn->isEnabled();
         for (int i = 0; i < dlg->lstBackUpSelect->count(); ++i)
             listed << dlg->lstBackUpSelect->item(i)->text();
+        EXPECT_LE(dlg->lstBackUpSelect->sizeHintForColumn(0), dlg->lstBackUpSelect->viewport()->width());
         // The damaged archive cannot be chosen.
         EXPECT_EQ(dlg->lstBackUpSelect->item(0)->flags(), Qt::NoItemFlags);
         QListWidgetItem* good = dlg->lstBackUpSelect->item(1);
@@ -183,6 +184,8 @@ TEST_F(BackUpWindowTest, DeletesTheTickedArchivesDamagedOnesToo)
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < f->RxChkListBox->count(); ++i)
             listed << f->RxChkListBox->item(i)->text();
+        // Every line whole, its tick included.
+        EXPECT_LE(f->RxChkListBox->sizeHintForColumn(0), f->RxChkListBox->viewport()->width());
         f->RxChkListBox->item(0)->setCheckState(Qt::Checked);
         f->RxChkListBox->item(2)->setCheckState(Qt::Checked);
         f->grab().save(QDir::temp().filePath(QStringLiteral("frmBackUpDelete.png")));
