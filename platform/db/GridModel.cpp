@@ -49,6 +49,20 @@ GridModel::Format formatOfDeclared(const QString& name, const QString& declared)
     return GridModel::Format::Auto;
 }
 
+QVector<QVariantList> readRows(Statement& st)
+{
+    const int n = st.columnCount();
+    QVector<QVariantList> rows;
+    while (st.step()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int c = 0; c < n; ++c)
+            r << st.column(c);
+        rows.append(r);
+    }
+    return rows;
+}
+
 QString groupThousands(const QString& digits)
 {
     QString out;
@@ -345,16 +359,8 @@ void GridModel::fetchQueryRows(int count)
     const QString sql = sql_ + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(count).arg(rows_.size());
     Statement st(database(), sql);
     st.bindByName(params_);
-    const int n = st.columnCount();
     const bool first = resultFields_.isEmpty();
-    QVector<QVariantList> fresh;
-    while (st.step()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int c = 0; c < n; ++c)
-            r << st.column(c);
-        fresh.append(r);
-    }
+    const QVector<QVariantList> fresh = readRows(st);
     if (first)
         learnColumns(st);
     if (fresh.size() < count)
@@ -405,16 +411,7 @@ void GridModel::fetchWindowPage(int page) const
                       + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(size).arg(fromEnd ? count_ - from - size : from);
     Statement st(database(), sql);
     st.bindByName(params_);
-    const int n = st.columnCount();
-    QVector<QVariantList> rows;
-    rows.reserve(size);
-    while (st.step()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int c = 0; c < n; ++c)
-            r << st.column(c);
-        rows.append(r);
-    }
+    QVector<QVariantList> rows = readRows(st);
     if (fromEnd)
         std::reverse(rows.begin(), rows.end());
     if (resultFields_.isEmpty())
