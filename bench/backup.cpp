@@ -1,12 +1,15 @@
 // The "Gęsto" backup of a data folder beside `zip -9` of the same files.
 //
-// Builds the shared benchmark data folder (by default 250 000 documents, some
+// Builds the shared benchmark data folder (by default 100 000 documents, some
 // 200 MB) and adds the settings file, then prints the median time of the
 // backup (ZIP level 9 per file, the archive written and renamed into place)
 // and of `zip -9 -q -j` on the same files, with both throughputs and their ratio.
+// The consistent copy of the data file that the backup packs is timed on its
+// own as well: it is the work the backup does beyond what zip does.
 //
 //   bench_backup [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
+#include "BenchRun.h"
 #include "core/BackUpEngine.h"
 #include "platform/db/Database.h"
 
@@ -19,28 +22,18 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
 
 QTextStream out(stdout);
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    if (!args.contains(QStringLiteral("--docs")))
-        args << QStringLiteral("--docs") << QStringLiteral("250000");
-    const BenchDataOptions options = BenchDataOptionsFrom(args);
+    const BenchDataOptions options = BenchDataOptionsFrom(app.arguments());
     const int runs = options.runs > 0 ? options.runs : 3;
 
     QTemporaryDir tmp;
@@ -71,7 +64,7 @@ int main(int argc, char** argv)
     }
     out << "files: " << files.size() << ", " << QString::number(bytes / 1e6, 'f', 1) << " MB" << Qt::endl;
 
-    std::vector<double> ours, bare;
+    std::vector<double> ours, bare, snapshot;
     qint64 archiveSize = 0, zipSize = 0;
     for (int r = 0; r < runs; ++r) {
         QElapsedTimer t;
@@ -90,11 +83,19 @@ int main(int argc, char** argv)
         if (p.exitCode() != 0)
             out << "zip failed: " << p.readAllStandardError() << Qt::endl;
         zipSize = QFileInfo(zip).size();
+
+        const QString copy = tmp.filePath(QStringLiteral("snapshot.db"));
+        t.restart();
+        backup::SnapshotDataFile(db::Database::dataFilePath(data), copy);
+        snapshot.push_back(t.nsecsElapsed() / 1e9);
+        QFile::remove(copy);
     }
     const double mb = bytes / 1e6;
     const double o = Median(ours), b = Median(bare);
     out << "backup \"Gęsto\": " << QString::number(o, 'f', 2) << " s, " << QString::number(mb / o, 'f', 1)
         << " MB/s, archive " << QString::number(archiveSize / 1e6, 'f', 1) << " MB" << Qt::endl;
+    out << "  of which the data file's consistent copy: " << QString::number(Median(snapshot), 'f', 2) << " s"
+        << Qt::endl;
     out << "zip -9:          " << QString::number(b, 'f', 2) << " s, " << QString::number(mb / b, 'f', 1)
         << " MB/s, archive " << QString::number(zipSize / 1e6, 'f', 1) << " MB" << Qt::endl;
     out << "throughput ratio (backup / zip -9): " << QString::number(b / o, 'f', 2) << Qt::endl;

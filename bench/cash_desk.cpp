@@ -2,14 +2,16 @@
 //
 // On a data folder with 100 000 cash documents over ten years (bare inserts,
 // every one in no report), prints the median of several runs of: the list
-// of the current month, the first screen of "Wszystkie", building the
-// reports of one day of 50 documents, and building every report from
-// scratch - each beside the same work as bare SQL on the same connection.
+// of the current month, the first screen of "Wszystkie" (the list opened on
+// its last row and painted), building the reports of one day of 50
+// documents, and building every report from scratch - each beside the same
+// work as bare SQL on the same connection.
 //
 //   bench_cash_desk [--kasa N] [--runs N]
 #include "BenchData.h"
 
 #include "core/TSetup.h"
+#include "core/controls/TVLMDBGrid.h"
 #include "payments/CashDesk.h"
 #include "payments/CashReports.h"
 #include "payments/TfrmKasa.h"
@@ -156,19 +158,26 @@ int main(int argc, char** argv)
     }, addDay);
 
     TfrmKasa form;
-    const double month = timed(runs, [&] { form.cbZakres->setCurrentIndex(4); form.RefreshList(); });
+    form.show();
+    QApplication::processEvents();
+    // The list reopened on its last row and that screen painted.
+    auto showRange = [&](int range) {
+        form.cbZakres->setCurrentIndex(range);
+        form.RefreshList();
+        form.grdKasa->viewport()->repaint();
+    };
+    const double month = timed(runs, [&] { showRange(4); });
     const double monthBare = timed(runs, [&] {
         RawStatement st(h, "select K.*, F.Symbol from Kasa K, Firmy F where K.KontrahentNo = F.Kod_Fi and"
                            " K.DataWystawienia between ?1 and ?2 order by K.Numer");
         st.t(1, QStringLiteral("2026-06-01")).t(2, QStringLiteral("2026-06-30")).run();
     });
-    const double everything = timed(runs, [&] {
-        form.cbZakres->setCurrentIndex(6);
-        form.RefreshList();
-    });
+    const double everything = timed(runs, [&] { showRange(6); });
+    // The least a last screen needs: the row count and the last rows.
     const double everythingBare = timed(runs, [&] {
-        RawStatement(h, "select K.*, F.Symbol from Kasa K, Firmy F where K.KontrahentNo = F.Kod_Fi order by K.Numer")
-            .run();
+        RawStatement(h, "select count(*) from Kasa K, Firmy F where K.KontrahentNo = F.Kod_Fi").run();
+        RawStatement(h, "select K.*, F.Symbol from Kasa K, Firmy F where K.KontrahentNo = F.Kod_Fi"
+                        " order by K.Numer desc limit 200").run();
     });
 
     line("month's list", month, monthBare);

@@ -16,16 +16,15 @@
 #include "printing/StandardLayouts.h"
 #include "printing/TReport00.h"
 
+#include "BenchRun.h"
+#include "PdfRuns.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 using namespace report;
 
@@ -102,25 +101,14 @@ void BarePdf(const Recording& rec, const QString& path)
     p.end();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    int lines = 300, runs = 5;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--lines"))
-            lines = std::atoi(argv[i + 1]);
-        else if (a == QLatin1String("--runs"))
-            runs = std::atoi(argv[i + 1]);
-    }
+    const QStringList args = app.arguments();
+    const int lines = BenchIntOption(args, QStringLiteral("--lines"), 300);
+    const int runs = BenchIntOption(args, QStringLiteral("--runs"), 5);
     QTemporaryDir dir;
     const QString data = QDir(dir.path()).filePath(QStringLiteral("dane"));
     db::createDataFile(data);
@@ -132,37 +120,22 @@ int main(int argc, char** argv)
 
     TDocument doc;
     FillInvoice(doc, lines);
-    std::vector<double> lay, out, bare;
-    qint64 size = 0, bareSize = 0;
-    int pages = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const Recording recording = LayOut(doc);
-        lay.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        QString error;
-        if (!writePdf(recording, dir.filePath("faktura.pdf"), *realMetrics(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        out.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        BarePdf(recording, dir.filePath("bare.pdf"));
-        bare.push_back(t.nsecsElapsed() / 1e9);
-        pages = recording.pageCount();
-        size = QFileInfo(dir.filePath("faktura.pdf")).size();
-        bareSize = QFileInfo(dir.filePath("bare.pdf")).size();
-    }
+    PdfRunTimes t;
+    QString error;
+    const bool written = TimePdfRuns(
+        runs, dir.path(), [&doc] { return LayOut(doc); }, BarePdf, t, error);
     db::Database::main().closeAll();
     Setup = nullptr;
-    const double ml = Median(lay), mo = Median(out), mb = Median(bare);
-    std::printf("invoice of %d lines with three-line names, %d pages, median of %d runs\n", lines, pages, runs);
-    std::printf("lay out (layout, table, summary) : %7.3f s\n", ml);
-    std::printf("write PDF                        : %7.3f s  (%lld bytes)\n", mo, size);
-    std::printf("lay out + PDF                    : %7.3f s\n", ml + mo);
-    std::printf("bare QPdfWriter drawing          : %7.3f s  (%lld bytes)\n", mb, bareSize);
-    std::printf("PDF output / bare                : %7.2fx\n", mo / mb);
-    std::printf("lay out + PDF / bare             : %7.2fx\n", (ml + mo) / mb);
+    if (!written) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("invoice of %d lines with three-line names, %d pages, median of %d runs\n", lines, t.pages, runs);
+    std::printf("lay out (layout, table, summary) : %7.3f s\n", t.record);
+    std::printf("write PDF                        : %7.3f s  (%lld bytes)\n", t.pdf, t.pdfBytes);
+    std::printf("lay out + PDF                    : %7.3f s\n", t.record + t.pdf);
+    std::printf("bare QPdfWriter drawing          : %7.3f s  (%lld bytes)\n", t.bare, t.bareBytes);
+    std::printf("PDF output / bare                : %7.2fx\n", t.pdf / t.bare);
+    std::printf("lay out + PDF / bare             : %7.2fx\n", (t.record + t.pdf) / t.bare);
     return 0;
 }

@@ -7,13 +7,13 @@
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
 
+#include "BenchRun.h"
+#include "PdfRuns.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -95,52 +95,28 @@ void BarePdf(const QString& path, int pages)
     p.end();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    int pages = 1000, runs = 3;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--pages"))
-            pages = std::atoi(argv[i + 1]);
-        else if (a == QLatin1String("--runs"))
-            runs = std::atoi(argv[i + 1]);
-    }
+    const QStringList args = app.arguments();
+    const int pages = BenchIntOption(args, QStringLiteral("--pages"), 1000);
+    const int runs = BenchIntOption(args, QStringLiteral("--runs"), 3);
     QTemporaryDir dir;
-    std::vector<double> rec, out, bare;
-    qint64 size = 0, bareSize = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        const Recording recording = RecordPages(pages);
-        rec.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        QString error;
-        if (!writePdf(recording, dir.filePath("report.pdf"), *realMetrics(), &error)) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        out.push_back(t.nsecsElapsed() / 1e9);
-        t.restart();
-        BarePdf(dir.filePath("bare.pdf"), pages);
-        bare.push_back(t.nsecsElapsed() / 1e9);
-        size = QFileInfo(dir.filePath("report.pdf")).size();
-        bareSize = QFileInfo(dir.filePath("bare.pdf")).size();
+    PdfRunTimes t;
+    QString error;
+    if (!TimePdfRuns(
+            runs, dir.path(), [pages] { return RecordPages(pages); },
+            [pages](const Recording&, const QString& path) { BarePdf(path, pages); }, t, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
     }
-    const double mr = Median(rec), mo = Median(out), mb = Median(bare);
     std::printf("%d landscape pages of %d rows x %d cells, median of %d runs\n", pages, kRows, kCells, runs);
-    std::printf("record with real metrics : %7.3f s\n", mr);
-    std::printf("play back to PDF         : %7.3f s  (%lld bytes)\n", mo, size);
-    std::printf("bare QPdfWriter drawing  : %7.3f s  (%lld bytes)\n", mb, bareSize);
-    std::printf("PDF output / bare        : %7.2fx\n", mo / mb);
-    std::printf("record + PDF / bare      : %7.2fx\n", (mr + mo) / mb);
+    std::printf("record with real metrics : %7.3f s\n", t.record);
+    std::printf("play back to PDF         : %7.3f s  (%lld bytes)\n", t.pdf, t.pdfBytes);
+    std::printf("bare QPdfWriter drawing  : %7.3f s  (%lld bytes)\n", t.bare, t.bareBytes);
+    std::printf("PDF output / bare        : %7.2fx\n", t.pdf / t.bare);
+    std::printf("record + PDF / bare      : %7.2fx\n", (t.record + t.pdf) / t.bare);
     return 0;
 }

@@ -103,15 +103,18 @@ void PrintReportFooter(Canvas& report)
 
 void UseSettingsPrinter()
 {
+    if (Setup)
+        Setup->EnsurePrinterSelected();
     report::ReportSystem::setPrinterName(Setup ? Setup->PrinterName : QString());
 }
 
-void UsePreviewSwitch(report::ReportSystem& rs)
+bool UsePreviewSwitch(report::ReportSystem& rs)
 {
-    if (MainForm && MainForm->PreviewOn) {
-        const bool preview = MainForm->PreviewOn->isChecked();
-        rs.allowSetup = preview;
-        rs.defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
-    }
     rs.previewMaximized = Setup && Setup->MaxPrintPreview;
+    if (!MainForm || !MainForm->PreviewOn)
+        return false;
+    const bool preview = MainForm->PreviewOn->isChecked();
+    rs.allowSetup = preview;
+    rs.defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
+    return !preview;
 }

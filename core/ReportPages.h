@@ -49,8 +49,8 @@ void PrintReportFooter(report::Canvas& report);
 void UseSettingsPrinter();
 
 namespace report { class ReportSystem; }
-// The destination of an editor's printout by the main window's preview
-// switch: on, the set-up dialog preset to the preview; off, straight to the
-// printer; without the switch the report system keeps what it has. The
-// preview opens maximised by the settings.
-void UsePreviewSwitch(report::ReportSystem& rs);
+// The destination of a printout by the main window's preview switch: on, the
+// set-up dialog preset to the preview; off, straight to the printer; without
+// the switch the report system keeps what it has. The preview opens
+// maximised by the settings. True when the pages go straight to the printer.
+bool UsePreviewSwitch(report::ReportSystem& rs);

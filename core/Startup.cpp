@@ -21,8 +21,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 
+namespace {
+TStartup* CurrentStartup = nullptr;
+}
+
+TStartup* TStartup::Current() { return CurrentStartup; }
+
 TStartup::TStartup()
 {
+    CurrentStartup = this;
     // The forms this library holds; the others come from the layers above.
     setFactory(QStringLiteral("UprawnieniaForm"), [] {
         UprawnieniaForm = new TUprawnieniaForm;
@@ -48,6 +55,8 @@ void TStartup::InstallCoreWindows(TMainForm& form)
 
 TStartup::~TStartup()
 {
+    if (CurrentStartup == this)
+        CurrentStartup = nullptr;
     FreeForms();
     if (frmSplash)
         delete frmSplash;
@@ -80,14 +89,49 @@ QStringList TStartup::FormOrder()
     };
 }
 
-void TStartup::setFactory(const QString& formName, Factory factory)
+void TStartup::setFactory(const QString& formName, Factory factory, Creation when)
 {
     if (formName == QLatin1String("MainForm") || !FormOrder().contains(formName))
         return;
-    if (factory)
+    if (factory) {
         m_factories.insert(formName, std::move(factory));
-    else
+        m_creation.insert(formName, when);
+    } else {
         m_factories.remove(formName);
+        m_creation.remove(formName);
+    }
+}
+
+void TStartup::addFormHook(const QString& formName, std::function<void(QObject&)> hook)
+{
+    if (hook)
+        m_formHooks[formName] << std::move(hook);
+}
+
+QObject* TStartup::MakeForm(const QString& formName)
+{
+    const auto it = m_factories.constFind(formName);
+    if (it == m_factories.constEnd())
+        return nullptr;
+    QObject* form = (*it)();
+    if (form) {
+        m_forms << form;
+        m_made.insert(formName, form);
+    }
+    return form;
+}
+
+QObject* TStartup::EnsureForm(const QString& formName)
+{
+    if (QObject* made = m_made.value(formName))
+        return made;
+    if (!m_started || !MainForm)
+        return nullptr;
+    QObject* form = MakeForm(formName);
+    if (form)
+        for (const auto& hook : m_formHooks.value(formName))
+            hook(*form);
+    return form;
 }
 
 void TStartup::addMainFormHook(std::function<void(TMainForm&)> hook)
@@ -166,14 +210,18 @@ bool TStartup::Start(const QStringList& arguments)
                 stepDone(name);
                 continue;
             }
-            if (const auto it = m_factories.constFind(name); it != m_factories.constEnd()) {
-                if (QObject* form = (*it)())
-                    m_forms << form;
+            if (m_factories.contains(name) && m_creation.value(name) == Creation::AtStart) {
+                MakeForm(name);
                 stepDone(name);
             }
         }
         for (const auto& hook : m_hooks)
             hook(*MainForm);
+        for (auto it = m_made.constBegin(); it != m_made.constEnd(); ++it)
+            if (it.value())
+                for (const auto& hook : m_formHooks.value(it.key()))
+                    hook(*it.value());
+        m_started = true;
         stepDone(QStringLiteral("menu hooks"));
     } catch (const std::exception& e) {
         return refuse(e);
@@ -183,6 +231,8 @@ bool TStartup::Start(const QStringList& arguments)
 
 void TStartup::FreeForms()
 {
+    m_started = false;
+    m_made.clear();
     for (int i = static_cast<int>(m_forms.size()) - 1; i >= 0; --i)
         delete m_forms[i].data();
     m_forms.clear();

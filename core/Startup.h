@@ -30,8 +30,19 @@ public:
 
     // How a form of FormOrder() is made; a form without one is not created.
     using Factory = std::function<QObject*()>;
-    void setFactory(const QString& formName, Factory factory);
+    // OnFirstUse: the form is made by EnsureForm, not by Start; for a costly
+    // hidden window the program may not need at all in a session.
+    enum class Creation { AtStart, OnFirstUse };
+    void setFactory(const QString& formName, Factory factory, Creation when = Creation::AtStart);
     bool hasFactory(const QString& formName) const { return m_factories.contains(formName); }
+    // Runs on the form when it has been made, at start-up (after the main
+    // window's hooks) or on first use.
+    void addFormHook(const QString& formName, std::function<void(QObject&)> hook);
+    // The form of that name, made now when it waits for its first use; null
+    // when it has no factory or the start-up has not made the main window.
+    QObject* EnsureForm(const QString& formName);
+    // The start-up of the running program (the last one constructed).
+    static TStartup* Current();
     // Runs once every form exists: menu actions and the main window's other hooks.
     void addMainFormHook(std::function<void(TMainForm&)> hook);
     // Told how long each step of Start took (opening the data file, each form,
@@ -58,7 +69,13 @@ public:
 private:
     void FreeForms();
 
+    QObject* MakeForm(const QString& formName);
+
     QHash<QString, Factory> m_factories;
+    QHash<QString, Creation> m_creation;
+    QHash<QString, QList<std::function<void(QObject&)>>> m_formHooks;
+    QHash<QString, QPointer<QObject>> m_made;
+    bool m_started = false;
     QList<std::function<void(TMainForm&)>> m_hooks;
     QList<QPointer<QObject>> m_forms;
     Mode m_mode = Mode::Normal;

@@ -573,6 +573,7 @@ void TMainForm::Terminate()
 
 void TMainForm::ChoosePrinter()
 {
+    Setup->EnsurePrinterSelected();
     const QStringList names = QPrinterInfo::availablePrinterNames();
     QPrinter printer;
     if (!Setup->PrinterName.isEmpty())

@@ -822,10 +822,7 @@ OperatorCardData TOperFormEditor::CardData() const
 bool TOperFormEditor::PrintCard()
 {
     OperatorCard card(CardData());
-    ReportPrinter->previewMaximized = Setup && Setup->MaxPrintPreview;
-    const bool preview = !MainForm || !MainForm->PreviewOn || MainForm->PreviewOn->isChecked();
-    ReportPrinter->allowSetup = preview;
-    ReportPrinter->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
+    UsePreviewSwitch(*ReportPrinter);
     ReportPrinter->documentTitle = QStringLiteral("Karta operatora");
     // The card's handlers are bound for this run only.
     struct Unbind

@@ -133,7 +133,6 @@ TSetup::TSetup(const QString& iniFileName)
     : IniFile(std::make_unique<::IniFile>(iniFileName))
 {
     Load();
-    SelectPrinter(QPrinterInfo::availablePrinterNames());
     UserNo = 1;
 }
 
@@ -192,6 +191,14 @@ void TSetup::Save()
     // What was saved is what a later Load gives: a typed "~" or "`" becomes a
     // line break here as well.
     GlobalComment = commentFromIni(commentToIni(GlobalComment));
+}
+
+void TSetup::EnsurePrinterSelected()
+{
+    if (m_printerSelected)
+        return;
+    m_printerSelected = true;
+    SelectPrinter(QPrinterInfo::availablePrinterNames());
 }
 
 void TSetup::SelectPrinter(const QStringList& printerNames)

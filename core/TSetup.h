@@ -32,6 +32,9 @@ public:
     // Chooses PrinterName from the given printer names by PrinterIdx; an index
     // outside the list leaves the printer as it was.
     void SelectPrinter(const QStringList& printerNames);
+    // Selects the printer among those the print system knows, the first time
+    // only: asking it costs a noticeable part of the start-up.
+    void EnsurePrinterSelected();
 
     QString Company = QStringLiteral("?");
     QString Street = QStringLiteral("?");
@@ -119,6 +122,8 @@ public:
     QString PrinterName;
 
 private:
+    bool m_printerSelected = false;
+
     // The member initialisers are the defaults; this object holds them
     // without opening any file.
     struct DefaultsOnly {};

@@ -11,6 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
 
 TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
 {
@@ -22,11 +25,8 @@ TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
     OKBtn->setEnabled(false);
     OKBtn->setDefault(true);
 
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(new QLabel(QStringLiteral("Dnia:"), this));
-    labels->addSpacing(20);
-    labels->addWidget(new QLabel(QStringLiteral("o godzinie:"), this));
-    labels->addStretch();
+    SizeForArchives(lstBackUpSelect, false);
+    QHBoxLayout* labels = ColumnLabels(lstBackUpSelect, false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(OKBtn);
@@ -40,7 +40,49 @@ TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
     connect(lstBackUpSelect, &QListWidget::itemDoubleClicked, this, &TdlgSelect::lstBackUpSelectDblClick);
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    resize(260, 240);
+}
+
+namespace {
+
+// Where an item's text begins, from the list's left edge.
+int TextIndent(QListWidget* list, bool checkable)
+{
+    const QStyle* style = list->style();
+    int indent = list->frameWidth() + style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    if (checkable)
+        indent += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, list)
+                  + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    return indent;
+}
+
+} // namespace
+
+QHBoxLayout* TdlgSelect::ColumnLabels(QListWidget* list, bool checkable)
+{
+    QWidget* parent = list->parentWidget();
+    auto* day = new QLabel(QStringLiteral("Dnia:"), parent);
+    // The time column begins after "dd.mm.yy" and four blanks.
+    day->setFixedWidth(list->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00    ")));
+    auto* labels = new QHBoxLayout;
+    labels->setContentsMargins(TextIndent(list, checkable), 0, 0, 0);
+    labels->setSpacing(0);
+    labels->addWidget(day);
+    labels->addWidget(new QLabel(QStringLiteral("o godzinie:"), parent));
+    labels->addStretch();
+    return labels;
+}
+
+void TdlgSelect::SizeForArchives(QListWidget* list, bool checkable)
+{
+    const QFontMetrics fm = list->fontMetrics();
+    const int text = std::max({fm.horizontalAdvance(QStringLiteral("00.00.00    00:00")),
+                               fm.horizontalAdvance(QStringLiteral("Kopia uszkodzona")),
+                               fm.horizontalAdvance(QStringLiteral("o godzinie:"))
+                                   + fm.horizontalAdvance(QStringLiteral("00.00.00    "))});
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    // A little air beside the longest text.
+    list->setMinimumWidth(TextIndent(list, checkable) + text + scrollBar + 2 * list->frameWidth() + 16);
+    list->setMinimumHeight(8 * (fm.height() + 4) + 2 * list->frameWidth());
 }
 
 void TdlgSelect::lstBackUpSelectClick()

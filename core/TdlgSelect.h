@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QHBoxLayout;
 class QListWidget;
 class QPushButton;
 
@@ -25,4 +26,8 @@ public:
 
     // The list text of an archive, "Kopia uszkodzona" when its header cannot be read.
     static QString ArchiveListText(const QString& path, bool* readable = nullptr);
+    // The labels "Dnia:" and "o godzinie:" over the columns of `list`'s texts.
+    static QHBoxLayout* ColumnLabels(QListWidget* list, bool checkable);
+    // Room for a few archive lines, none of them cut.
+    static void SizeForArchives(QListWidget* list, bool checkable);
 };

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,12 +30,8 @@ TfrmBackUpDelete::TfrmBackUpDelete(QWidget* parent) : QDialog(parent)
 
     auto* inner = new QVBoxLayout(Bevel);
     inner->setContentsMargins(8, 16, 8, 8);
-    auto* labels = new QHBoxLayout;
-    labels->addWidget(new QLabel(QStringLiteral("Dnia:"), Bevel));
-    labels->addSpacing(20);
-    labels->addWidget(new QLabel(QStringLiteral("o godzinie:"), Bevel));
-    labels->addStretch();
-    inner->addLayout(labels);
+    TdlgSelect::SizeForArchives(RxChkListBox, true);
+    inner->addLayout(TdlgSelect::ColumnLabels(RxChkListBox, true));
     inner->addWidget(RxChkListBox);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(BitBtnDelete);
@@ -49,7 +44,6 @@ TfrmBackUpDelete::TfrmBackUpDelete(QWidget* parent) : QDialog(parent)
 
     connect(BitBtnDelete, &QPushButton::clicked, this, &TfrmBackUpDelete::BitBtnDeleteClick);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    resize(320, 260);
 }
 
 void TfrmBackUpDelete::BitBtnDeleteClick()

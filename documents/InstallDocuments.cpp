@@ -29,7 +29,7 @@ void wireMenu(TMainForm& m)
     m.setAction(QStringLiteral("Goods"), [] { TowaryForm->ShowCatalogue(); });
     m.setAction(QStringLiteral("Tools"), [] { TfrmTools::Execute(MainForm); });
     m.setAction(QStringLiteral("Currencies"), [] { TfrmWalutaKurs::ShowWindow(); });
-    m.setAction(QStringLiteral("NewDocument"), [] { DokumentForm->NewDocument(); });
+    m.setAction(QStringLiteral("NewDocument"), [] { TDokumentForm::Editor()->NewDocument(); });
     m.setAction(QStringLiteral("DocumentList"), [] {
         DocListForm->show();
         DocListForm->raise();
@@ -43,9 +43,7 @@ void wireMenu(TMainForm& m)
 
 void wireHooks()
 {
-    if (DokumentForm && SpecEditForm)
-        DokumentForm->SetSpecEditor(SpecEditForm);
-    TDocListForm::EditDocument = [](int documentNo) { DokumentForm->EditCurrentDocument(documentNo); };
+    TDocListForm::EditDocument = [](int documentNo) { TDokumentForm::Editor()->EditCurrentDocument(documentNo); };
     TDokumentForm::ShowSavedDocument = [](int documentNo, int kindTab) {
         if (DocListForm)
             DocListForm->ShowSavedDocument(kindTab, documentNo);
@@ -71,7 +69,13 @@ void InstallDocuments(TStartup& startup)
     startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
     startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm, false); });
     startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); });
-    startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); });
+    // The editor is the costliest window to build: it waits for its first use.
+    startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); },
+                       TStartup::Creation::OnFirstUse);
+    startup.addFormHook(QStringLiteral("DokumentForm"), [](QObject& form) {
+        if (SpecEditForm)
+            static_cast<TDokumentForm&>(form).SetSpecEditor(SpecEditForm);
+    });
     startup.addMainFormHook([](TMainForm& m) {
         wireHooks();
         wireMenu(m);

@@ -1,4 +1,6 @@
 #include "documents/TDokumentForm.h"
+
+#include "core/Startup.h"
 #include "core/controls/FormBuild.h"
 
 #include "core/TSetup.h"
@@ -204,6 +206,14 @@ private:
     TDokumentForm& m_form;
     bool m_was;
 };
+
+TDokumentForm* TDokumentForm::Editor()
+{
+    if (!DokumentForm)
+        if (TStartup* startup = TStartup::Current())
+            startup->EnsureForm(QStringLiteral("DokumentForm"));
+    return DokumentForm;
+}
 
 TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {

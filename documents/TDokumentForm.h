@@ -63,6 +63,10 @@ public:
     explicit TDokumentForm(QWidget* parent = nullptr);
     ~TDokumentForm() override;
 
+    // The program's editor, made by the start-up on first use; null before
+    // the start-up has made the main window.
+    static TDokumentForm* Editor();
+
     // ---- entry points ----
     // Main window: a new document, unless the user keeps the one being written.
     void NewDocument();
@@ -279,5 +283,6 @@ private:
     int m_recipientCode = 0;
 };
 
-// The document editor of the program (null until the start-up creates it).
+// The document editor of the program (null until it is first used; reach it
+// through TDokumentForm::Editor()).
 extern TDokumentForm* DokumentForm;

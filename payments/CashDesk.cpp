@@ -87,8 +87,7 @@ QStringList KasaListSql()
             QStringLiteral("FROM Kasa K, Firmy F"),
             QStringLiteral("Where K.KontrahentNo = F.Kod_Fi"),
             QStringLiteral("%dataOd"), QStringLiteral("%dataDo"), QStringLiteral("%Symbol"),
-            QStringLiteral("%Kwota"), QStringLiteral("%Strona"), QStringLiteral("%Additionals"),
-            QStringLiteral("Order By K.Numer")};
+            QStringLiteral("%Kwota"), QStringLiteral("%Strona"), QStringLiteral("%Additionals")};
 }
 
 void ApplyKasaConditions(db::Query& query, const KasaConditions& conditions)

@@ -38,8 +38,11 @@ KasaConditions KasaListConditions(KasaRange range, const QDate& chosenDay, const
 
 // The list query's text: the cash documents with their customer's symbol,
 // the calculated columns WN, MA, RaportKasowy, RaportPozycja, and a
-// %-macro per condition.
+// %-macro per condition; without its order, which is kKasaListOrder (and
+// kKasaListReverse read from the end).
 QStringList KasaListSql();
+inline constexpr char kKasaListOrder[] = "K.Numer";
+inline constexpr char kKasaListReverse[] = "K.Numer DESC";
 // Puts the conditions on a query holding KasaListSql().
 void ApplyKasaConditions(db::Query& query, const KasaConditions& conditions);
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/PolishFormat.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 using report::Align;
@@ -54,6 +55,55 @@ CashReportData LoadCashReport(db::Database& database, int raportNo)
 namespace {
 constexpr double kWidths[6] = {10, 20, 30, 70, 25, 25};
 constexpr double kMargin = 5;
+// A document number too long for its column shrinks down to this size, and
+// wraps onto more lines of it beyond.
+constexpr double kSmallestNumberSize = 7;
+
+// A document number laid out in its column: the font size and the lines.
+struct NumberLayout
+{
+    double size = 0;
+    QStringList lines;
+};
+
+NumberLayout LayOutNumber(report::Canvas& c, const QString& number, double width)
+{
+    NumberLayout n;
+    const report::FontSpec row = c.font();
+    report::FontSpec smaller = row;
+    while (c.textWidth(number) > width && smaller.size > kSmallestNumberSize) {
+        smaller.size = std::max(kSmallestNumberSize, smaller.size - 0.5);
+        c.setFontSpec(smaller);
+    }
+    n.size = smaller.size;
+    if (c.textWidth(number) <= width) {
+        n.lines = QStringList{number};
+    } else {
+        // Parts end after a blank, "/" or "-", where a number breaks best;
+        // a part too long for a line breaks between characters.
+        static const QRegularExpression part(QStringLiteral("[^ /-]*[ /-]*"));
+        QString line;
+        auto it = part.globalMatch(number);
+        while (it.hasNext()) {
+            const QString piece = it.next().captured();
+            if (piece.isEmpty())
+                continue;
+            if (c.textWidth((line + piece).trimmed()) <= width) {
+                line += piece;
+                continue;
+            }
+            if (!line.trimmed().isEmpty())
+                n.lines << line.trimmed();
+            const QStringList broken = c.wrapText(piece.trimmed(), width);
+            n.lines << broken.mid(0, broken.size() - 1);
+            line = broken.isEmpty() ? QString() : broken.last() + piece.mid(piece.trimmed().size());
+        }
+        if (!line.trimmed().isEmpty())
+            n.lines << line.trimmed();
+    }
+    c.setFontSpec(row);
+    return n;
+}
 
 QString Amount(double v)
 {
@@ -99,8 +149,19 @@ bool CashReportPrint::PrintPage(report::Canvas& c)
     for (double w : kWidths)
         right += w;
     SetCells(c, report::SideLeft | report::SideRight, 0);
-    while (c.linesLeft() >= 3 && m_next < m_data.lines.size()) {
-        const CashReportLine& l = m_data.lines.at(m_next++);
+    const double numberWidth = kWidths[1] - 2 * kMargin * 0.254;   // the margin is in hundredths of an inch
+    while (m_next < m_data.lines.size()) {
+        const CashReportLine& l = m_data.lines.at(m_next);
+        const NumberLayout number = LayOutNumber(c, l.numerStr, numberWidth);
+        const report::FontSpec rowFont = c.font();
+        report::FontSpec numberFont = rowFont;
+        numberFont.size = number.size;
+        const double numberLine = c.metrics().lineHeight(numberFont);
+        // A wrapped number makes its row as many lines high as it needs.
+        const int rowLines = std::max(1, int(std::ceil(number.lines.size() * numberLine / c.lineHeight() - 1e-9)));
+        if (c.linesLeft() < 2 + rowLines)
+            break;
+        ++m_next;
         QString wn, ma;
         if (l.kp) {
             wn = Amount(l.kwota);
@@ -109,12 +170,29 @@ bool CashReportPrint::PrintPage(report::Canvas& c)
             ma = Amount(l.kwota);
             m_credit += l.kwota;
         }
-        // Every text stays inside its cell, cut at its end when too long.
-        const QString cells[6] = {QString::number(l.pozycja), l.numerStr, l.symbol, l.opis, wn, ma};
+        // The number whole, the other texts cut at their end when too long.
+        const bool plainNumber = number.size == rowFont.size && number.lines.size() == 1;
+        const QString cells[6] = {QString::number(l.pozycja), plainNumber ? l.numerStr : QString(), l.symbol,
+                                  l.opis, wn, ma};
         QString row;
         for (int i = 0; i < 6; ++i)
-            row += QLatin1Char('\t') + c.fitText(cells[i], kWidths[i] - 2 * kMargin * 0.254); // the margin is in hundredths of an inch
+            row += QLatin1Char('\t') + c.fitText(cells[i], kWidths[i] - 2 * kMargin * 0.254);
+        const double rowTop = c.lineTop();
+        const double rowBaseline = c.yPos();
         c.println(row);
+        for (int i = 1; i < rowLines; ++i)
+            c.println(QStringLiteral("\t\t\t\t\t\t"));
+        if (!plainNumber) {
+            const double cellLeft = left + kWidths[0];
+            c.setFontSpec(numberFont);
+            // One line on the row's baseline; more from the row's top down.
+            double baseline = number.lines.size() == 1 ? rowBaseline : rowTop + c.fontAscent();
+            for (const QString& text : number.lines) {
+                c.printXY(cellLeft + (kWidths[1] - c.textWidth(text)) / 2, baseline, text);
+                baseline += numberLine;
+            }
+            c.setFontSpec(rowFont);
+        }
         c.line(left, c.lineTop(), right, c.lineTop());
     }
 

@@ -261,12 +261,11 @@ void TfrmKasa::RefreshList()
     text.setSql(KasaListSql());
     const KasaConditions c = Conditions();
     ApplyKasaConditions(text, c);
-    m_model->setQuery(text.preparedText(), c.params, {QStringLiteral("Numer")});
+    m_model->setWindowedQuery(text.preparedText(), QLatin1String(kKasaListOrder), QLatin1String(kKasaListReverse),
+                              c.params, {QStringLiteral("Numer")});
     if (!grdKasa->DataModel())
         grdKasa->SetDataModel(m_model);
     m_model->select();
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
     SelectRow(m_model->rowCount() - 1);
 }
 

@@ -147,8 +147,11 @@ void TfrmKasaFiltr::Clear()
 void TfrmKasaFiltr::LoadStored()
 {
     ui::StoredValues v(QStringLiteral("TfrmKasaFiltr"));
-    const QDate od = QDate::fromString(v.readString(QStringLiteral("dtpOd")), Qt::ISODate);
-    const QDate to = QDate::fromString(v.readString(QStringLiteral("dtpDo")), Qt::ISODate);
+    // Exactly a stored date, or none: Qt's ISO reading would take a date
+    // followed by anything.
+    const QString format = QStringLiteral("yyyy-MM-dd");
+    const QDate od = QDate::fromString(v.readString(QStringLiteral("dtpOd")), format);
+    const QDate to = QDate::fromString(v.readString(QStringLiteral("dtpDo")), format);
     dtpOd->setDate(od.isValid() ? od : dtpOd->minimumDate());
     dtpDo->setDate(to.isValid() ? to : dtpDo->minimumDate());
     edtSymbol->setText(v.readString(QStringLiteral("edtSymbol"), QStringLiteral("*")));

@@ -1,8 +1,6 @@
 #include "payments/TfrmWyborRaport.h"
 
 #include "core/ReportPages.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/CashReportPrint.h"
 #include "platform/db/Database.h"
@@ -55,12 +53,11 @@ TfrmWyborRaport::TfrmWyborRaport(QWidget* parent) : QDialog(parent)
     m_model->addColumn(QStringLiteral("Sporzadzil"), QStringLiteral("Sporzadził"));
     m_model->addColumn(QStringLiteral("Suma"), QStringLiteral("Saldo raportu"), db::GridModel::Format::Money);
     GuardedRun(this, [this] {
-        m_model->setQuery(QStringLiteral("select * from RaportKasowy where RaportNo > 0 order by RaportNo"), {},
-                          {QStringLiteral("RaportNo")});
+        m_model->setWindowedQuery(QStringLiteral("select * from RaportKasowy where RaportNo > 0"),
+                                  QStringLiteral("RaportNo"), QStringLiteral("RaportNo desc"), {},
+                                  {QStringLiteral("RaportNo")});
         grdRaporty->SetDataModel(m_model);
         m_model->select();
-        while (m_model->canFetchMore())
-            m_model->fetchMore();
         grdRaporty->setColumnWidth(grdRaporty->GridColumn(QStringLiteral("Sporzadzil")) - grdRaporty->IndicatorOffset(), 162);
         if (m_model->rowCount() > 0)
             grdRaporty->setCurrentIndex(grdRaporty->model()->index(m_model->rowCount() - 1, 0));
@@ -98,10 +95,7 @@ void TfrmWyborRaport::PrintSelected()
     GuardedRun(this, [&] {
         // Every figure is read before the preview can open.
         CashReportPrint print(LoadCashReport(db::Database::main(), raportNo));
-        const bool preview = !MainForm || !MainForm->PreviewOn || MainForm->PreviewOn->isChecked();
-        Report->allowSetup = preview;
-        Report->defaultDest = preview ? report::Destination::Preview : report::Destination::Printer;
-        Report->previewMaximized = Setup && Setup->MaxPrintPreview;
+        UsePreviewSwitch(*Report);
         Report->documentTitle = QStringLiteral("Raport kasowy nr ") + QString::number(raportNo);
         Report->clearEvents();
         print.Bind(*Report);

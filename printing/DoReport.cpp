@@ -1,14 +1,11 @@
 #include "printing/DoReport.h"
 
 #include "core/ReportPages.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
 #include "documents/TDokumentForm.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/TReportForm.h"
 
-#include <QAction>
 #include <map>
 
 namespace {
@@ -46,9 +43,10 @@ bool HasReportKind(int kind)
 
 bool DoReport(QWidget* owner, int kind)
 {
-    if (!DokumentForm || !DokumentForm->ReportPrinter)
+    TDokumentForm* editor = TDokumentForm::Editor();
+    if (!editor || !editor->ReportPrinter)
         return refuse(owner);
-    return DoReport(owner, kind, *DokumentForm->ReportPrinter);
+    return DoReport(owner, kind, *editor->ReportPrinter);
 }
 
 bool DoReport(QWidget* owner, int kind, report::ReportSystem& rs)
@@ -69,10 +67,7 @@ bool DoReport(QWidget* owner, int kind, report::ReportSystem& rs)
     } run{rs, std::make_unique<TReportForm>(owner)};
     ReportForm = run.form.get();
 
-    rs.previewMaximized = Setup && Setup->MaxPrintPreview;
-    ReportForm->DirectPrint = MainForm && MainForm->PreviewOn && !MainForm->PreviewOn->isChecked();
-    rs.allowSetup = !ReportForm->DirectPrint;
-    rs.defaultDest = ReportForm->DirectPrint ? report::Destination::Printer : report::Destination::Preview;
+    ReportForm->DirectPrint = UsePreviewSwitch(rs);
     rs.allowPrintFromPreview = true;
     rs.allowDestPrinter = true;
     rs.allowDestFile = true;

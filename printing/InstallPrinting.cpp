@@ -34,15 +34,16 @@ bool PrintEditorDocument(TDokumentForm& form)
 
 bool PrintListedDocument(int documentNo)
 {
-    if (!DokumentForm)
+    TDokumentForm* editor = TDokumentForm::Editor();
+    if (!editor)
         return false;
-    DokumentForm->PrintCurrentDocument(documentNo);
-    return DokumentForm->LastPrintDone;
+    editor->PrintCurrentDocument(documentNo);
+    return editor->LastPrintDone;
 }
 
 void OpenPrintSetup()
 {
-    TPrintSetupForm form(DokumentForm);
+    TPrintSetupForm form(TDokumentForm::Editor());
     form.exec();
 }
 
@@ -72,7 +73,8 @@ void OpenLayoutDesigner(QWidget* owner)
     // The window borrows the editor's document for the layout names and the
     // named values; without an editor a document of its own serves.
     std::unique_ptr<TDocument> own;
-    TDocument* doc = DokumentForm ? DokumentForm->Doc : nullptr;
+    TDokumentForm* editor = TDokumentForm::Editor();
+    TDocument* doc = editor ? editor->Doc : nullptr;
     if (!doc) {
         own = std::make_unique<TDocument>();
         doc = own.get();
@@ -89,7 +91,7 @@ void InstallPrinting(TStartup& startup)
         RegisterDocumentPrint();
         TDokumentForm::PrintDocument = PrintEditorDocument;
         TDocListForm::PrintDocument = PrintListedDocument;
-        if (DokumentForm)
-            WirePrintSetup(*DokumentForm);
     });
+    startup.addFormHook(QStringLiteral("DokumentForm"),
+                        [](QObject& form) { WirePrintSetup(static_cast<TDokumentForm&>(form)); });
 }

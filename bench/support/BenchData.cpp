@@ -1,4 +1,5 @@
 #include "BenchData.h"
+#include "BenchRun.h"
 
 #include "documents/DefaultSeries.h"
 #include "platform/db/Database.h"
@@ -358,20 +359,12 @@ BenchSeries OpenBenchData(const QString& folder, const BenchDataOptions& options
 BenchDataOptions BenchDataOptionsFrom(const QStringList& arguments)
 {
     BenchDataOptions o;
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        const QString& value = arguments[i + 1];
-        const int v = std::max(1, value.toInt());
-        if (a == QLatin1String("--docs"))
-            o.docs = v;
-        else if (a == QLatin1String("--customers"))
-            o.customers = v;
-        else if (a == QLatin1String("--goods"))
-            o.goods = v;
-        else if (a == QLatin1String("--runs"))
-            o.runs = v;
-        else if (a == QLatin1String("--folder"))
-            o.folder = QFileInfo(value).absoluteFilePath();
-    }
+    o.docs = BenchIntOption(arguments, QStringLiteral("--docs"), o.docs);
+    o.customers = BenchIntOption(arguments, QStringLiteral("--customers"), o.customers);
+    o.goods = BenchIntOption(arguments, QStringLiteral("--goods"), o.goods);
+    o.runs = BenchIntOption(arguments, QStringLiteral("--runs"), o.runs);
+    const qsizetype folder = arguments.indexOf(QStringLiteral("--folder"));
+    if (folder >= 1 && folder + 1 < arguments.size())
+        o.folder = QFileInfo(arguments[folder + 1]).absoluteFilePath();
     return o;
 }

@@ -49,6 +49,20 @@ GridModel::Format formatOfDeclared(const QString& name, const QString& declared)
     return GridModel::Format::Auto;
 }
 
+QVector<QVariantList> readRows(Statement& st)
+{
+    const int n = st.columnCount();
+    QVector<QVariantList> rows;
+    while (st.step()) {
+        QVariantList r;
+        r.reserve(n);
+        for (int c = 0; c < n; ++c)
+            r << st.column(c);
+        rows.append(r);
+    }
+    return rows;
+}
+
 QString groupThousands(const QString& digits)
 {
     QString out;
@@ -74,9 +88,12 @@ void GridModel::setTable(Table* table)
     beginResetModel();
     table_ = table;
     sql_.clear();
+    orderBy_.clear();
+    reverseOrderBy_.clear();
     tableRows_.clear();
     pagesLoaded_.clear();
     rows_.clear();
+    windowPages_.clear();
     endResetModel();
     if (table_) {
         connect(table_, &Table::reloaded, this, &GridModel::tableReloaded);
@@ -109,6 +126,16 @@ void GridModel::setQuery(const QString& sql, const QVariantMap& params, const QS
         params_.insert(n.toLower(), it.value());
     }
     keyFields_ = keyFields;
+    orderBy_.clear();
+    reverseOrderBy_.clear();
+}
+
+void GridModel::setWindowedQuery(const QString& sql, const QString& orderBy, const QString& reverseOrderBy,
+                                 const QVariantMap& params, const QStringList& keyFields)
+{
+    setQuery(sql, params, keyFields);
+    orderBy_ = orderBy;
+    reverseOrderBy_ = reverseOrderBy;
 }
 
 QStringList GridModel::keyFields() const
@@ -214,6 +241,8 @@ void GridModel::dropRows()
     tableRows_.clear();
     pagesLoaded_.clear();
     rows_.clear();
+    windowPages_.clear();
+    count_ = 0;
     atEnd_ = true;
     open_ = false;
 }
@@ -227,6 +256,14 @@ void GridModel::select()
         if (table_) {
             ensureColumns();
             open_ = true;
+        } else if (isWindowed()) {
+            Statement count(database(), QStringLiteral("SELECT count(*) FROM (") + sql_ + QStringLiteral("\n)"));
+            count.bindByName(params_);
+            count_ = count.step() ? count.column(0).toInt() : 0;
+            open_ = true;
+            // The first page also names the result's fields, rows or none.
+            fetchWindowPage(0);
+            ensureColumns();
         } else if (!sql_.isEmpty()) {
             atEnd_ = false;
             open_ = true;
@@ -263,7 +300,18 @@ void GridModel::tableReloaded()
     endResetModel();
 }
 
-int GridModel::loadedRowCount() const { return table_ ? int(tableRows_.size()) : int(rows_.size()); }
+int GridModel::loadedRowCount() const
+{
+    if (table_)
+        return int(tableRows_.size());
+    if (isWindowed()) {
+        int n = 0;
+        for (const auto& page : windowPages_)
+            n += int(page.size());
+        return n;
+    }
+    return int(rows_.size());
+}
 
 QString GridModel::selectList() const
 {
@@ -311,36 +359,10 @@ void GridModel::fetchQueryRows(int count)
     const QString sql = sql_ + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(count).arg(rows_.size());
     Statement st(database(), sql);
     st.bindByName(params_);
-    const int n = st.columnCount();
     const bool first = resultFields_.isEmpty();
-    QVector<QVariantList> fresh;
-    while (st.step()) {
-        QVariantList r;
-        r.reserve(n);
-        for (int c = 0; c < n; ++c)
-            r << st.column(c);
-        fresh.append(r);
-    }
-    if (first) {
-        for (int c = 0; c < n; ++c)
-            resultFields_ << st.columnName(c);
-        // Auto formats from the declared types, once.
-        if (columns_.isEmpty()) {
-            for (int c = 0; c < n; ++c) {
-                Column col;
-                col.field = resultFields_[c];
-                col.caption = col.field;
-                col.format = formatOfDeclared(col.field, st.declaredType(c));
-                columns_.append(col);
-            }
-        } else {
-            for (Column& col : columns_) {
-                const int rc = resultFields_.indexOf(col.field);
-                if (col.format == Format::Auto && rc >= 0)
-                    col.format = formatOfDeclared(col.field, st.declaredType(rc));
-            }
-        }
-    }
+    const QVector<QVariantList> fresh = readRows(st);
+    if (first)
+        learnColumns(st);
     if (fresh.size() < count)
         atEnd_ = true;
     if (fresh.isEmpty())
@@ -352,6 +374,61 @@ void GridModel::fetchQueryRows(int count)
     } else {
         rows_ += fresh;
     }
+}
+
+void GridModel::learnColumns(const Statement& st)
+{
+    const int n = st.columnCount();
+    for (int c = 0; c < n; ++c)
+        resultFields_ << st.columnName(c);
+    // Auto formats from the declared types, once.
+    if (columns_.isEmpty()) {
+        for (int c = 0; c < n; ++c) {
+            Column col;
+            col.field = resultFields_[c];
+            col.caption = col.field;
+            col.format = formatOfDeclared(col.field, st.declaredType(c));
+            columns_.append(col);
+        }
+    } else {
+        for (Column& col : columns_) {
+            const int rc = resultFields_.indexOf(col.field);
+            if (col.format == Format::Auto && rc >= 0)
+                col.format = formatOfDeclared(col.field, st.declaredType(rc));
+        }
+    }
+}
+
+void GridModel::fetchWindowPage(int page) const
+{
+    if (windowPages_.contains(page))
+        return;
+    const int from = page * pageSize_;
+    const int size = std::max(0, std::min(pageSize_, count_ - from));
+    // OFFSET steps over the rows before the page: from whichever end is nearer.
+    const bool fromEnd = page > 0 && from + size / 2 > count_ / 2;
+    const QString sql = sql_ + QStringLiteral("\nORDER BY ") + (fromEnd ? reverseOrderBy_ : orderBy_)
+                      + QStringLiteral("\nLIMIT %1 OFFSET %2").arg(size).arg(fromEnd ? count_ - from - size : from);
+    Statement st(database(), sql);
+    st.bindByName(params_);
+    QVector<QVariantList> rows = readRows(st);
+    if (fromEnd)
+        std::reverse(rows.begin(), rows.end());
+    if (resultFields_.isEmpty())
+        const_cast<GridModel*>(this)->learnColumns(st);
+    windowPages_.insert(page, rows);
+}
+
+const QVariantList* GridModel::queryRow(int row) const
+{
+    if (!isWindowed())
+        return row >= 0 && row < rows_.size() ? &rows_[row] : nullptr;
+    const int page = row / pageSize_;
+    fetchWindowPage(page);
+    const QVector<QVariantList>& rows = windowPages_[page];
+    // Rows deleted by another program since the count leave the page short.
+    const int at = row % pageSize_;
+    return at < rows.size() ? &rows[at] : nullptr;
 }
 
 // --- rows and keys -------------------------------------------------------------------
@@ -378,7 +455,8 @@ QVariant GridModel::rawValue(int row, const QString& field) const
     for (int i = 0; i < resultFields_.size() && col < 0; ++i)
         if (resultFields_[i].compare(field, Qt::CaseInsensitive) == 0)
             col = i;
-    return col < 0 ? QVariant() : rows_[row].value(col);
+    const QVariantList* values = col < 0 ? nullptr : queryRow(row);
+    return values ? values->value(col) : QVariant();
 }
 
 QVariantList GridModel::keyOfRow(int row) const
@@ -434,16 +512,32 @@ int GridModel::rowOfKey(const QVariantList& key)
             return sa.isNull() == sb.isNull();
         return Query::toString(sa) == Query::toString(sb);
     };
+    auto matches = [&](int r) {
+        const QVariantList k = keyOfRow(r);
+        bool ok = k.size() == key.size();
+        for (int i = 0; ok && i < k.size(); ++i)
+            ok = same(k[i], key[i]);
+        return ok;
+    };
+    if (isWindowed()) {
+        // The pages already read first, then the others in turn.
+        const int pages = (count_ + pageSize_ - 1) / pageSize_;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int p = 0; p < pages; ++p) {
+                if (windowPages_.contains(p) != (pass == 0))
+                    continue;
+                for (int r = p * pageSize_; r < std::min(count_, (p + 1) * pageSize_); ++r)
+                    if (matches(r))
+                        return r;
+            }
+        }
+        return -1;
+    }
     int from = 0;
     for (;;) {
-        for (int r = from; r < rows_.size(); ++r) {
-            const QVariantList k = keyOfRow(r);
-            bool ok = k.size() == key.size();
-            for (int i = 0; ok && i < k.size(); ++i)
-                ok = same(k[i], key[i]);
-            if (ok)
+        for (int r = from; r < rows_.size(); ++r)
+            if (matches(r))
                 return r;
-        }
         if (!canFetchMore())
             return -1;
         from = int(rows_.size());
@@ -459,7 +553,7 @@ int GridModel::rowCount(const QModelIndex& parent) const
         return 0;
     if (table_)
         return table_->isOpen() ? int(table_->rowIds().size()) : 0;
-    return int(rows_.size());
+    return isWindowed() ? count_ : int(rows_.size());
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const
@@ -488,7 +582,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         v = tableRows_.value(id).value(col);
     } else {
         const int rc = resultFields_.indexOf(columns_[col].field);
-        v = rc >= 0 ? rows_[index.row()].value(rc) : QVariant();
+        const QVariantList* values = rc >= 0 ? queryRow(index.row()) : nullptr;
+        v = values ? values->value(rc) : QVariant();
     }
     if (role != Qt::DisplayRole)
         return v;
@@ -506,7 +601,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && open_ && !table_ && !atEnd_;
+    return !parent.isValid() && open_ && !table_ && !isWindowed() && !atEnd_;
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)

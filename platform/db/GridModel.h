@@ -7,6 +7,10 @@
 // Over a query text: the first pageSize() rows, then more as the view asks
 // (canFetchMore/fetchMore, LIMIT/OFFSET over the query; a further page is as
 // large as the rows already read), never the whole result up front.
+// Over a windowed query: every row counted at once by one COUNT, the values
+// read in pages of pageSize() rows wherever the view looks; a page in the
+// later half is read in the reverse order from the end, so the last screen
+// of a long list costs what the first does.
 #include "platform/db/Database.h"
 
 #include <QAbstractTableModel>
@@ -47,6 +51,11 @@ public:
     // A query text (code-written) with its :Name parameter values. keyFields
     // identify a row (keyOfRow / rowOfKey).
     void setQuery(const QString& sql, const QVariantMap& params = {}, const QStringList& keyFields = {});
+    // A query text without its ORDER BY, with the order and its exact reverse
+    // ("K.Numer" and "K.Numer DESC"); the order must have no ties.
+    void setWindowedQuery(const QString& sql, const QString& orderBy, const QString& reverseOrderBy,
+                          const QVariantMap& params = {}, const QStringList& keyFields = {});
+    bool isWindowed() const { return !orderBy_.isEmpty(); }
     void setKeyFields(const QStringList& fields) { keyFields_ = fields; }
     QStringList keyFields() const;
 
@@ -108,6 +117,10 @@ private:
     void fetchTablePage(int page) const;
     QString selectList() const;
     void fetchQueryRows(int count);
+    // Result field names and column formats from the first statement run.
+    void learnColumns(const class Statement& st);
+    void fetchWindowPage(int page) const;
+    const QVariantList* queryRow(int row) const;
 
     QPointer<Table> table_;
     QString sql_;
@@ -122,6 +135,11 @@ private:
     QStringList resultFields_;
     QVector<QVariantList> rows_;
     bool atEnd_ = true;
+
+    // windowed query mode
+    QString orderBy_, reverseOrderBy_;
+    int count_ = 0;
+    mutable QHash<int, QVector<QVariantList>> windowPages_;
 
     // table mode
     mutable QHash<qint64, QVariantList> tableRows_;   // id -> values by columns_

@@ -132,6 +132,7 @@ TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
         okBefore = dlg->OKBtn->isEnabled();
         for (int i = 0; i < dlg->lstBackUpSelect->count(); ++i)
             listed << dlg->lstBackUpSelect->item(i)->text();
+        EXPECT_LE(dlg->lstBackUpSelect->sizeHintForColumn(0), dlg->lstBackUpSelect->viewport()->width());
         // The damaged archive cannot be chosen.
         EXPECT_EQ(dlg->lstBackUpSelect->item(0)->flags(), Qt::NoItemFlags);
         QListWidgetItem* good = dlg->lstBackUpSelect->item(1);
@@ -183,6 +184,8 @@ TEST_F(BackUpWindowTest, DeletesTheTickedArchivesDamagedOnesToo)
         ASSERT_NE(f, nullptr);
         for (int i = 0; i < f->RxChkListBox->count(); ++i)
             listed << f->RxChkListBox->item(i)->text();
+        // Every line whole, its tick included.
+        EXPECT_LE(f->RxChkListBox->sizeHintForColumn(0), f->RxChkListBox->viewport()->width());
         f->RxChkListBox->item(0)->setCheckState(Qt::Checked);
         f->RxChkListBox->item(2)->setCheckState(Qt::Checked);
         f->grab().save(QDir::temp().filePath(QStringLiteral("frmBackUpDelete.png")));
@@ -206,4 +209,32 @@ TEST_F(BackUpWindowTest, DeletesTheTickedArchivesDamagedOnesToo)
     });
     EXPECT_FALSE(form.Execute(dest, QStringLiteral("Kopia QWIL*.bck")));
     EXPECT_EQ(Archives().size(), 2);
+}
+
+TEST_F(BackUpWindowTest, AFileThatCannotBeDeletedIsNamedAndFailsTheDeletion)
+{
+    engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    engine.Backup(0, QDateTime(QDate(2024, 3, 16), QTime(8, 5)));
+    const QString stuck = QDir(dest).filePath(QStringLiteral("Kopia QWIL z dnia 24 03 16.bck"));
+
+    TfrmBackUpDelete form;
+    OnNextModal([&](QWidget* w) {
+        auto* f = qobject_cast<TfrmBackUpDelete*>(w);
+        f->RxChkListBox->item(0)->setCheckState(Qt::Checked);
+        f->RxChkListBox->item(1)->setCheckState(Qt::Checked);
+        // Replaced, after the listing, by something no file removal takes away.
+        QFile::remove(stuck);
+        QDir().mkpath(stuck);
+        WriteFile(stuck + QStringLiteral("/plik"), "x");
+        QTest::mouseClick(f->BitBtnDelete, Qt::LeftButton);
+    });
+    boxes.answer(MessageRecorder::Button::Yes);
+    EXPECT_FALSE(form.Execute(dest, QStringLiteral("Kopia QWIL*.bck")));
+
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().kind, MessageRecorder::Kind::Error);
+    EXPECT_EQ(boxes.last().text, QStringLiteral("Nie udało się usunąć pliku:\r\n") + QDir::toNativeSeparators(stuck));
+    // The other ticked archive went all the same.
+    EXPECT_FALSE(QFileInfo::exists(QDir(dest).filePath(QStringLiteral("Kopia QWIL z dnia 24 03 15.bck"))));
+    EXPECT_TRUE(QFileInfo::exists(stuck));
 }

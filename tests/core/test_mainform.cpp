@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -355,6 +356,49 @@ TEST_F(MainFormTest, BackupFromTheReminderEndsTheProgramWhenMade)
     EXPECT_EQ(QDir(backups.path()).entryList({"Kopia QWIL z dnia 24 03 15.bck"}, QDir::Files).size(), 1);
     EXPECT_EQ(setup->read("Global", "LastBackup"), QString::number(DayNumber(QDate(2024, 3, 15))));
     EXPECT_TRUE(folder.db().isOpen());
+}
+
+TEST_F(MainFormTest, DeletionReportsSuccessOnlyWhenEveryTickedArchiveIsGone)
+{
+    QTemporaryDir backups;
+    MakeForm("[Database]\nBackup_path=" + backups.path() + "\n");
+    form->FirstActivation();
+    const QString first = QDir(backups.path()).filePath("Kopia QWIL z dnia 24 03 14.bck");
+    const QString second = QDir(backups.path()).filePath("Kopia QWIL z dnia 24 03 15.bck");
+    for (const QString& path : {first, second}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto tickAll = [](QWidget* w) {
+        auto* list = w->findChild<QListWidget*>("RxChkListBox");
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Checked);
+    };
+    const QString done = QStringLiteral("Pliki zostały prawidłowo usunięte");
+    boxes.answer(MessageRecorder::Button::Yes);
+
+    // The second one turns into a folder with a file before the deletion.
+    OnNextModal([&](QWidget* w) {
+        tickAll(w);
+        QFile::remove(second);
+        QDir().mkpath(second + "/x");
+        QTest::mouseClick(w->findChild<QPushButton*>("BitBtnDelete"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(form->runEntry("BackupDelete"));
+    EXPECT_FALSE(QFileInfo::exists(first));
+    EXPECT_FALSE(boxes.texts().contains(done)) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.last().text.endsWith(QDir::toNativeSeparators(second)));
+
+    boxes.clear();
+    QDir(second).removeRecursively();
+    QFile(second).open(QIODevice::WriteOnly);
+    OnNextModal([&](QWidget* w) {
+        tickAll(w);
+        QTest::mouseClick(w->findChild<QPushButton*>("BitBtnDelete"), Qt::LeftButton);
+    });
+    ASSERT_TRUE(form->runEntry("BackupDelete"));
+    EXPECT_FALSE(QFileInfo::exists(second));
+    EXPECT_EQ(boxes.texts(), (QStringList{"Czy usunąć wskazane kopie?", done}));
 }
 
 TEST_F(MainFormTest, NoBackupWhileADataSetHoldsUnsavedChanges)

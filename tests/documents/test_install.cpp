@@ -40,9 +40,9 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
         QStringList order;
         for (QObject* o : startup.Forms())
             order << o->objectName();
+        // The document editor waits for its first use.
         EXPECT_EQ(order, (QStringList{"MainForm", "FirmyForm", "SpecEditForm", "TowaryForm", "DocListFilterForm",
-                                      "DocListForm", "SaveAsForm", "DokumentForm", "UprawnieniaForm",
-                                      "frmProgressInfo"}));
+                                      "DocListForm", "SaveAsForm", "UprawnieniaForm", "frmProgressInfo"}));
         ASSERT_NE(MainForm, nullptr);
         for (const char* entry : {"NewDocument", "DocumentList", "Goods", "Currencies", "Numbering", "Tools",
                                   "Settings", "Operators"})
@@ -54,7 +54,12 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
         EXPECT_TRUE(TDokumentForm::ShowSavedDocument != nullptr);
         EXPECT_NE(FirmyForm, nullptr);
         EXPECT_NE(TowaryForm, nullptr);
-        EXPECT_NE(DokumentForm, nullptr);
+        EXPECT_EQ(DokumentForm, nullptr);
+        TDokumentForm* editor = TDokumentForm::Editor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor, DokumentForm);
+        EXPECT_EQ(TDokumentForm::Editor(), editor);   // made once
+        EXPECT_EQ(startup.Forms().last(), editor);    // freed with the others
     }
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_FALSE(db::Database::main().isOpen());

@@ -27,6 +27,7 @@ protected:
     {
         db::Query q;
         q.setSql(KasaListSql());
+        q.add(u"order by "_s + QLatin1String(kKasaListOrder));
         ApplyKasaConditions(q, c);
         q.open();
         QStringList out;
@@ -69,6 +70,7 @@ TEST_F(CashDeskLogicTest, ListShowsCalculatedColumnsAndFollowsTheRange)
     exec("update Kasa set RaportNo = 4, RaportPozNo = 2 where Numer = 1");
     db::Query q;
     q.setSql(KasaListSql());
+    q.add(u"order by "_s + QLatin1String(kKasaListOrder));
     ApplyKasaConditions(q, KasaListConditions(KasaRange::CurrentMonth, {}, QDate(2026, 3, 10), {}));
     q.open();
     ASSERT_EQ(q.recordCount(), 2);

@@ -8,12 +8,15 @@
 #include "payments/TfrmKasaFiltr.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
+#include "platform/ui/StoredValues.h"
 #include "support/NextModal.h"
 #include "support/Typing.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QRadioButton>
 #include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,10 +40,16 @@ protected:
     void SetUp() override
     {
         KasaTest::SetUp();
+        // The filter keeps its values in a file of the test's own.
+        ui::StoredValues::setStorageFile(QDir(folder.path()).filePath(u"stored.ini"_s));
         settings->UserNo = 1;
         ab = customer("ABC", u"Firma ABC"_s, "T", "F", "");
     }
-    void TearDown() override { form.reset(); }
+    void TearDown() override
+    {
+        form.reset();
+        ui::StoredValues::setStorageFile(QString());
+    }
     void doc(int numer, const QDate& day, int customerNo, int raportNo = -1)
     {
         exec("insert into Kasa (Numer, DataWystawienia, KP, NumerStr, Kwota, KontrahentNo, RaportNo, RaportPozNo)"
@@ -103,6 +112,71 @@ TEST_F(CashDeskWindowTest, FilterMaskIsAValueNotStatementText)
         EXPECT_EQ(listed(), expected) << mask.toStdString();
     }
     EXPECT_EQ(value("select count(*) from Kasa").toInt(), 2);
+}
+
+TEST_F(CashDeskWindowTest, FilterValuesAreStoredAndReadBackWithoutTheAmount)
+{
+    doc(1, QDate(2026, 3, 2), ab);
+    doc(2, QDate(2026, 3, 5), ab);
+    doc(3, QDate(2026, 3, 2), buyer);
+    exec("update Kasa set KP = 'F' where Numer = 2");
+    {
+        TfrmKasaFiltr filter;
+        filter.dtpOd->setDate(QDate(2026, 3, 1));
+        filter.dtpDo->setDate(QDate(2026, 3, 31));
+        filter.rbMa->setChecked(true);
+        filter.edtSymbol->setText(u"AB*"_s);
+        filter.edtKwota->setText(u"10"_s);
+        filter.edtKwota->textEdited(u"10"_s);
+        filter.btnOK->click();
+    }
+    TfrmKasa& f = open();
+    TfrmKasaFiltr* filter = f.Filter();
+    EXPECT_EQ(filter->dtpOd->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(filter->dtpDo->date(), QDate(2026, 3, 31));
+    EXPECT_TRUE(filter->rbMa->isChecked());
+    EXPECT_EQ(filter->edtSymbol->text(), u"AB*"_s);
+    EXPECT_EQ(filter->edtKwota->text(), u""_s) << "the amount is not kept";
+    EXPECT_TRUE(filter->btnZamknij->isVisibleTo(filter));
+    f.cbZakres->setCurrentIndex(0);
+    f.RefreshList();
+    EXPECT_EQ(listed(), QStringList{"2"});
+
+    // Emptied dates are stored empty, not as the field's lowest date.
+    filter->btnWyczysc->click();
+    filter->edtSymbol->textEdited(u"*"_s);
+    filter->btnOK->click();
+    EXPECT_EQ(listed(), QStringList({"1", "2", "3"}));
+    TfrmKasaFiltr again;
+    EXPECT_EQ(again.Values().od, QDate());
+    EXPECT_EQ(again.Values().do_, QDate());
+    EXPECT_TRUE(again.rbBezZnaczenia->isChecked());
+}
+
+TEST_F(CashDeskWindowTest, TamperedStoredFilterValuesReachNoStatement)
+{
+    doc(1, QDate(2026, 3, 2), ab);
+    doc(2, QDate(2026, 3, 2), buyer);
+    {
+        ui::StoredValues stored(u"TfrmKasaFiltr"_s);
+        stored.writeString(u"dtpOd"_s, u"2026-01-01' or '1'='1"_s);
+        stored.writeString(u"dtpDo"_s, u"2026-03-31; delete from Kasa"_s);
+        stored.writeString(u"edtSymbol"_s, u"X%' or 1=1 --"_s);
+        stored.writeString(u"Strona"_s, u"1 or 1=1"_s);
+        stored.sync();
+    }
+    TfrmKasa& f = open();
+    const KasaFilter values = f.Filter()->Values();
+    EXPECT_FALSE(values.od.isValid());
+    EXPECT_FALSE(values.do_.isValid());
+    EXPECT_EQ(values.strona, 0);
+    EXPECT_EQ(values.symbol, u"X%' or 1=1 --"_s);
+    f.cbZakres->setCurrentIndex(0);
+    f.RefreshList();
+    EXPECT_TRUE(listed().isEmpty()) << "the symbol is a value that matches no customer";
+    EXPECT_EQ(value("select count(*) from Kasa").toInt(), 2);
+    f.miWszystkie->trigger();
+    EXPECT_TRUE(marks().isEmpty());
 }
 
 TEST_F(CashDeskWindowTest, MarksAllInvertedLeaveNoneAndReactivationClearsThem)

@@ -152,3 +152,68 @@ TEST_F(CashReportPrintTest, TotalsMoveOnWhenFewerThanSixLinesAreLeft)
     EXPECT_FALSE(second.contains(u"K 1/2026"_s));
     EXPECT_EQ(r.debit, rowsOnFirst - 2);
 }
+
+TEST_F(CashReportPrintTest, LongDocumentNumbersShrinkOrWrapInsideTheirColumn)
+{
+    // The column's inner width is 17.46 mm; a fake character is 0.2 mm per point.
+    struct Case { QString number; double size; bool wrapped; };
+    const Case cases[] = {{u"K 1/2026"_s, 10, false},
+                          {u"KP 12/2026"_s, 8.5, false},
+                          {u"KW 000123/2026/KASA GŁÓWNA ŁÓDŹ"_s, 7, true},
+                          {u"KP 7/2026"_s, 9.5, false}};
+    for (const Case& c : cases) {
+        doc(may5, true, 1);
+        exec("update Kasa set NumerStr = :s where Numer = :n", {{"s", c.number}, {"n", next - 1}});
+    }
+    BuildCashReports(folder.db(), u"Anna Kasjer"_s);
+    const Run r = print(1);
+    ASSERT_EQ(r.rec.pageCount(), 1);
+    const report::Page& p = r.rec.pages.front();
+    const report::TextOp* head = find(p, u"Nr Dok"_s);
+    ASSERT_TRUE(head);
+    auto width = [](const report::TextOp* t) { return 0.2 * t->font.size * t->text.size(); };
+    auto leftEnd = [&](const report::TextOp* t) {
+        return t->align == report::Align::Left ? t->x
+             : t->align == report::Align::Center ? t->x - width(t) / 2 : t->x - width(t);
+    };
+    const double centre = leftEnd(head) + width(head) / 2;
+    const double cellLeft = centre - 10, cellRight = centre + 10, inner = 5 * 0.254;
+    // The column's texts below its head, top down, and each document's position.
+    std::vector<const report::TextOp*> column;
+    QList<double> positions;
+    for (const report::TextOp* t : p.texts()) {
+        if (t->y <= head->y)
+            continue;
+        if (leftEnd(t) >= cellLeft && leftEnd(t) < cellRight && t->font.size <= 10)
+            column.push_back(t);
+        bool number = false;
+        t->text.toInt(&number);
+        if (number && leftEnd(t) < cellLeft && leftEnd(t) > cellLeft - 10)   // "Lp."
+            positions << t->y;
+    }
+    ASSERT_EQ(positions.size(), 4);
+    int next = 0;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].number.toStdString());
+        QString whole;
+        double lastBaseline = 0;
+        while (next < int(column.size()) && (i == 3 || column[next]->y < positions[i + 1] - 1)) {
+            const report::TextOp* t = column[next++];
+            EXPECT_EQ(t->font.size, cases[i].size);
+            EXPECT_GE(leftEnd(t), cellLeft + inner - 1e-6) << t->text.toStdString();
+            EXPECT_LE(leftEnd(t) + width(t), cellRight - inner + 1e-6)
+                << t->text.toStdString();
+            whole += (whole.isEmpty() ? u""_s : u" "_s) + t->text;
+            lastBaseline = t->y;
+        }
+        EXPECT_EQ(QString(whole).remove(u' '), QString(cases[i].number).remove(u' ')) << "nothing cut";
+        if (i < 3) {   // the next row starts below the last line of the number
+            EXPECT_GE(positions[i + 1] - 0.3 * 10, lastBaseline + 0.1 * cases[i].size);
+        }
+        if (cases[i].wrapped) {
+            EXPECT_GT(lastBaseline, positions[i]) << "wrapped onto more lines";
+        } else {
+            EXPECT_DOUBLE_EQ(lastBaseline, positions[i]) << "on the row's baseline";
+        }
+    }
+}

@@ -236,39 +236,86 @@ TEST_F(PrintCopyTest, CorrectionWithoutLinesPrintsTheOldLinesAndAFullReturn)
     EXPECT_FALSE(texts.contains(QString::fromUtf8("Kwota zwiększenia wartości bez podatku")));
 }
 
+// The caption row takes the font of its tallest caption: its top is one line
+// of that font below the header, it is one line taller than that caption,
+// and each caption's first baseline is the row's first baseline - 1.25 + its
+// own ascent + half of what it falls short of the tallest.
 TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
 {
-    addLine("Towar", 1, 10, "23");
-    doc.PreparePrint();
-    // Two 10 pt captions (fake metrics: ascent 3, descent 1, line 5 mm): one
-    // line in the first column, three in the second (15 mm wide, 14 mm of
-    // text, a word is 8 mm).
-    for (int i = 0; i < 2; ++i) {
-        TColumnProperty& c = *doc.SpecTable->Column(i);
-        c.CaptionFont = TLayoutFont{QStringLiteral("Arial CE"), 10, 0, false, false, false, false};
-        c.Caption = i == 0 ? QStringLiteral("Lp") : QStringLiteral("aaaa bbbb cccc");
-    }
-    doc.SpecTable->Column(1)->MMWidth = 15;
-    const double top = doc.HeaderPaper->PaperHeight() + 5;   // one line below the header
-    const double bottom = top + 4 * 5;                        // the tallest caption's lines and one more
-    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    // Fake metrics: ascent 0.3, line 0.5 and a character 0.2 of the size. A
+    // 10 pt caption "aaaa bbbb cccc" in 15 mm (14 of text) takes three
+    // 5 mm lines; a 20 pt "dd" one 10 mm line, "dd ee" two.
+    struct Case {
+        const char* name;
+        const char* big;   // the 20 pt caption of the first column
+        double rowLine, rowAscent;   // the tallest caption's font
+        int rowLines;
+        // Each caption line's baseline, less the row's first baseline - 1.25.
+        QMap<QString, double> belowRowBaseline;
+    };
+    const Case cases[] = {
+        {"the small font's three lines are the tallest", "dd", 5, 3, 4,
+         {{"aaaa", 3}, {"bbbb", 8}, {"cccc", 13}, {"dd", 6 + (15 - 10) / 2.0}}},
+        {"the big font's two lines are the tallest", "dd ee", 10, 6, 3,
+         {{"dd", 6}, {"ee", 16}, {"aaaa", 3 + (20 - 15) / 2.0}, {"bbbb", 8 + 2.5}, {"cccc", 13 + 2.5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        report::Canvas canvas{std::make_shared<report::FakeMetrics>()};
+        canvas.setMargins(20, 10, 10, 10);
+        canvas.beginPage();
+        TDocument doc;
+        doc.Waluta = QStringLiteral("PLN");
+        TSpecItem line;
+        line.Nazwa = {QStringLiteral("Towar")};
+        line.Ilosc = 1;
+        line.Cena = 10;
+        line.VATst = QStringLiteral("23");
+        doc.AddItem(line);
+        doc.PreparePrint();
+        const auto size = [](int pt) {
+            return TLayoutFont{QStringLiteral("Arial CE"), pt, 0, false, false, false, false};
+        };
+        for (int i = 0; i < doc.SpecTable->ColumnCount(); ++i) {
+            TColumnProperty& col = *doc.SpecTable->Column(i);
+            col.CaptionFont = size(10);
+            col.Caption = QStringLiteral("k%1").arg(i);
+        }
+        doc.SpecTable->Column(0)->CaptionFont = size(20);
+        doc.SpecTable->Column(0)->Caption = QString::fromLatin1(c.big);
+        doc.SpecTable->Column(0)->MMWidth = 15;
+        doc.SpecTable->Column(1)->Caption = QStringLiteral("aaaa bbbb cccc");
+        doc.SpecTable->Column(1)->MMWidth = 15;
+        const double top = doc.HeaderPaper->PaperHeight() + c.rowLine;
+        const double bottom = top + c.rowLines * c.rowLine;
+        doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+        doc.FreePrintObjects();
 
-    QMap<QString, double> baseline;
-    for (const report::TextOp* t : canvas.recording().pages.at(0).texts())
-        if (t->y < bottom + 1 && !baseline.contains(t->text))
-            baseline[t->text] = t->y;
-    // First baseline: row top + row ascent - 1.25 + own ascent + half the difference to the tallest.
-    EXPECT_DOUBLE_EQ(baseline.value("aaaa"), top + 3 - 1.25 + 3);
-    EXPECT_DOUBLE_EQ(baseline.value("bbbb"), top + 3 - 1.25 + 3 + 5);
-    EXPECT_DOUBLE_EQ(baseline.value("cccc"), top + 3 - 1.25 + 3 + 10);
-    EXPECT_DOUBLE_EQ(baseline.value("Lp"), top + 3 - 1.25 + 3 + 5);
-    for (const char* caption : {"Lp", "aaaa", "bbbb", "cccc"}) {
-        EXPECT_GE(baseline.value(caption) - 3, top) << caption;
-        EXPECT_LE(baseline.value(caption) + 1, bottom) << caption;
+        const report::Page& page = canvas.recording().pages.at(0);
+        QMap<QString, double> baseline;
+        for (const report::TextOp* t : page.texts())
+            if (t->y > top && t->y < bottom + 1 && !baseline.contains(t->text))
+                baseline[t->text] = t->y;
+        for (auto it = c.belowRowBaseline.begin(); it != c.belowRowBaseline.end(); ++it) {
+            EXPECT_DOUBLE_EQ(baseline.value(it.key()), top + c.rowAscent - 1.25 + it.value()) << it.key().toStdString();
+            const double pt = QString::fromLatin1(c.big).split(QLatin1Char(' ')).contains(it.key()) ? 20 : 10;
+            const double ascent = 0.3 * pt, descent = 0.1 * pt;
+            EXPECT_GE(baseline.value(it.key()) - ascent, top) << it.key().toStdString();
+            EXPECT_LE(baseline.value(it.key()) + descent, bottom) << it.key().toStdString();
+        }
+        // The boxes reach down to the number row, which prints in the first
+        // column's caption font right below them.
+        bool boxBottom = false;
+        for (const report::LineOp* l : page.lines())
+            boxBottom = boxBottom || (l->from.y() == bottom && l->to.y() == bottom);
+        EXPECT_TRUE(boxBottom);
+        QStringList numbers;
+        for (const report::TextOp* t : page.texts())
+            if (t->y > bottom && t->y <= bottom + 10) {
+                numbers << t->text;
+                EXPECT_DOUBLE_EQ(t->y, bottom + 6) << t->text.toStdString();
+                EXPECT_EQ(t->font.size, 20) << t->text.toStdString();
+            }
+        EXPECT_EQ(numbers.mid(0, 3), QStringList({"1", "2", "3"}));
     }
-    // The caption boxes reach down to the number row.
-    bool boxBottom = false;
-    for (const report::LineOp* l : canvas.recording().pages.at(0).lines())
-        boxBottom = boxBottom || (l->from.y() == bottom && l->to.y() == bottom);
-    EXPECT_TRUE(boxBottom);
 }

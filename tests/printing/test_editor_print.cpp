@@ -167,22 +167,38 @@ TEST_F(EditorPrint, CopyModesChosenInPrintParametersLabelTheCopiesInMemoryOnly)
     EXPECT_EQ(settings->PrintDocAs, 3);
 }
 
-// Not passing yet on the merged tree: left for the document-print work to finish.
-TEST_F(EditorPrint, DISABLED_LayoutWiderThanA4PrintsLandscape)
+TEST_F(EditorPrint, LayoutWiderThanA4PrintsLandscape)
 {
     exec("update DOCSETUP set MMWidth = 297 where PageNo = 1 and ObjectNo = -1");
     savedInvoice();
     const QString pdf = dir.filePath(QStringLiteral("szeroka.pdf"));
     ASSERT_TRUE(printThroughSetUp(pdf));
-    ASSERT_EQ(printed().pageCount(), 1);
-    EXPECT_TRUE(printed().pages.at(0).landscape);
-    // The file's page itself is turned: wider than high.
+    // The 100 mm header and the lines leave no room on a 210 mm high page
+    // for the summary and the 52 mm footer: they go on together overleaf.
+    ASSERT_EQ(printed().pageCount(), 2);
+    const double bottom = 210 - settings->PrintMarginBottom;
+    for (int page = 0; page < 2; ++page) {
+        EXPECT_TRUE(printed().pages.at(page).landscape) << "page " << page;
+        EXPECT_EQ(printed().pages.at(page).size, QSizeF(297, 210)) << "page " << page;
+        for (const report::TextOp* t : printed().pages.at(page).texts())
+            EXPECT_LE(t->y, bottom) << t->text.toStdString() << " on page " << page;
+    }
+    EXPECT_TRUE(pageShows(0, QString::fromUtf8("Montaż regałów")));
+    EXPECT_FALSE(pageShows(0, QStringLiteral("RAZEM")));
+    EXPECT_TRUE(pageShows(1, QStringLiteral("RAZEM")));
+    EXPECT_TRUE(pageShows(1, QStringLiteral("podpis osoby")));
+    // The file's pages themselves are turned: wider than high.
     QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                           QStringLiteral("2"), pdf});
     ASSERT_TRUE(info.waitForFinished());
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+)")).match(out);
-    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-    EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << out.toStdString();
+    QRegularExpressionMatchIterator sizes =
+        QRegularExpression(QStringLiteral("Page +\\d+ size:\\s+([0-9.]+) x ([0-9.]+)")).globalMatch(out);
+    int pages = 0;
+    for (; sizes.hasNext(); ++pages) {
+        const QRegularExpressionMatch m = sizes.next();
+        EXPECT_GT(m.captured(1).toDouble(), m.captured(2).toDouble()) << out.toStdString();
+    }
+    EXPECT_EQ(pages, 2) << out.toStdString();
 }

@@ -55,11 +55,12 @@ protected:
             SeedDefaultNumberingSeries(conn);
             conn.exec("insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Aktywny, Odbiorca, Dostawca) "
                       "values (1, 'ABC', 'ABC Sp. z o.o.', 'T', 'T', 'F')");
+            // Saved invoices have their kind flags written: the list selects by them.
             for (int doc = 1; doc <= 3; ++doc) {
                 conn.exec(QStringLiteral("insert into FAKTURA (DocumentNo, Numer, NumerStr, PlatnikNo, OdbiorcaNo, "
-                                         "DataWyst, DataSprz, PlatnoscData, Waluta, VAT, CenyNetto, RabatOdCeny, "
-                                         "NumerStylNo) values (%1, %1, 'FV %1/2026', 1, 1, '2026-03-0%1', "
-                                         "'2026-03-0%1', '2026-03-20', 'PLN', 1, 1, 1, 2)")
+                                         "DataWyst, DataSprz, PlatnoscData, Waluta, ProForma, VAT, Korekta, UserType, "
+                                         "CenyNetto, RabatOdCeny, NumerStylNo) values (%1, %1, 'FV %1/2026', 1, 1, "
+                                         "'2026-03-0%1', '2026-03-0%1', '2026-03-20', 'PLN', 0, 1, 0, 0, 1, 1, 2)")
                               .arg(doc));
                 conn.exec(QStringLiteral("insert into FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Cena, Ilosc, Rabat, "
                                          "VATst, Nazwa) values (%1, 1, 1, 100, %1, 0, '23', 'Towar %1')")
@@ -83,7 +84,7 @@ protected:
         InstallDocuments(*startup);
         InstallPrinting(*startup);
         ASSERT_TRUE(startup->Start({"qwil"}));
-        ASSERT_NE(DokumentForm, nullptr);
+        ASSERT_NE(TDokumentForm::Editor(), nullptr);
         MainForm->Rights = QStringLiteral("/FAWY/");
     }
     void TearDown() override
@@ -159,8 +160,7 @@ TEST_F(ListPrint, TheLayoutsEntryOpensTheDesignerWithTheSettingsMarginsForOperat
     EXPECT_EQ(MainForm->findChild<TfrmDocConfig*>(), nullptr) << "released after it closes";
 }
 
-// Not passing yet on the merged tree: left for the document-print work to finish.
-TEST_F(ListPrint, DISABLED_ListedDocumentsGoStraightToThePrinterWithoutPreview)
+TEST_F(ListPrint, ListedDocumentsGoStraightToThePrinterWithoutPreview)
 {
     MainForm->PreviewOn->setChecked(true);
     printTheList();
@@ -175,8 +175,7 @@ TEST_F(ListPrint, DISABLED_ListedDocumentsGoStraightToThePrinterWithoutPreview)
     EXPECT_FALSE(DokumentForm->isVisible());
 }
 
-// Not passing yet on the merged tree: left for the document-print work to finish.
-TEST_F(ListPrint, DISABLED_PrintingStopsAtTheFirstDocumentThatDoesNotPrint)
+TEST_F(ListPrint, PrintingStopsAtTheFirstDocumentThatDoesNotPrint)
 {
     failingPrinter = 2;
     printTheList();

@@ -113,7 +113,7 @@ int RunSampleInvoice(const QString& iniPath, const QString& pdf, const std::func
     if (beforeInvoice && !beforeInvoice())
         return 1;
 
-    TDokumentForm& editor = *DokumentForm;
+    TDokumentForm& editor = *TDokumentForm::Editor();
     editor.NewDocument();
     editor.Doc->CenyNetto = true;
     editor.Doc->PlatnikNo = 1;

@@ -122,7 +122,7 @@ QImage Logo()
 
 bool DrawLayout(const QString& png)
 {
-    TDocument& doc = *DokumentForm->Doc;
+    TDocument& doc = *TDokumentForm::Editor()->Doc;
     TfrmDocConfig form(doc, MainForm);
     ApplyPrintMargins(form);
     form.show();

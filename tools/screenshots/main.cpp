@@ -107,7 +107,7 @@ int main(int argc, char** argv)
     MainForm->ShowTipAtStartup = false;
     bool ok = save(*MainForm, out, "main-window.png");
     {
-        TDokumentForm& editor = *DokumentForm;
+        TDokumentForm& editor = *TDokumentForm::Editor();
         editor.NewDocument();
         editor.Doc->AddItem(line("Młotek stalowy 500 g", 49.99, 2, "23"));
         editor.Doc->AddItem(line("Wkręty do drewna 4x40\nopakowanie 100 szt.", 12.5, 10, "8"));

@@ -74,6 +74,41 @@ TEST_F(DataFolderTest, QueryGridFetchesInPages)
     EXPECT_LT(m2.rowCount(), 3000);
 }
 
+TEST_F(DataFolderTest, WindowedQueryCountsAtOnceAndReadsOnlyThePagesLookedAt)
+{
+    fillDocuments(3000);
+    GridModel m;
+    m.setPageSize(200);
+    m.setWindowedQuery("SELECT t.DocumentNo, t.NumerStr, f.Symbol FROM FAKTURA t JOIN FIRMY f ON f.Kod_fi = "
+                       "t.PlatnikNo WHERE t.DocumentNo > :od",
+                       "t.DocumentNo", "t.DocumentNo DESC", {{"od", 100}}, {"DocumentNo"});
+    m.select();
+    EXPECT_EQ(m.rowCount(), 2900);
+    EXPECT_FALSE(m.canFetchMore());
+    EXPECT_EQ(m.loadedRowCount(), 200);
+    // The last page is read from the end: a short page, in the list's order.
+    EXPECT_EQ(m.data(m.index(2899, 1)).toString(), "FV/3000");
+    EXPECT_EQ(m.data(m.index(2800, 1)).toString(), "FV/2901");
+    EXPECT_EQ(m.data(m.index(2799, 1)).toString(), "FV/2900");
+    EXPECT_EQ(m.loadedRowCount(), 500);
+    // Each row once, in order, at both sides of the middle and across page edges.
+    for (int row : {0, 199, 200, 1449, 1450, 1451, 2600, 2601, 2799})
+        EXPECT_EQ(m.rawValue(row, "DocumentNo").toInt(), row + 101) << "row " << row;
+    EXPECT_EQ(m.data(m.index(0, 2)).toString(), "Beta");
+    EXPECT_EQ(m.data(m.index(2899, 2)).toString(), "Alfa");
+    EXPECT_EQ(m.rowOfKey({650}), 549);
+    EXPECT_EQ(m.keyOfRow(549), (QVariantList{650}));
+    EXPECT_EQ(m.rowOfKey({5}), -1);
+
+    // Nothing listed: no rows, the columns still known.
+    m.setWindowedQuery("SELECT DocumentNo, NumerStr FROM FAKTURA WHERE DocumentNo < 0", "DocumentNo",
+                       "DocumentNo DESC");
+    m.clearColumns();
+    m.select();
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.columnCount(), 2);
+}
+
 TEST_F(DataFolderTest, TableGridReadsOnlyTheRowsShownWithJoinsAndFormats)
 {
     fillDocuments(1000);
