@@ -21,6 +21,10 @@ struct PrzelewAmount
 };
 PrzelewAmount PrzelewAmountText(double value);
 
+// An account that reads as 26 digits however it is written prints as its
+// digits, so that blanks never push a digit out of the boxes.
+QString PrzelewAccountForBoxes(const QString& account);
+
 class TPrzelew
 {
 public:

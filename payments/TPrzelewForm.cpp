@@ -50,18 +50,6 @@ QString oneLine(QString s)
     return s;
 }
 
-// A 26-digit account however it is written prints as its digits, so that
-// blanks never push a digit out of the boxes.
-QString accountForBoxes(const QString& account)
-{
-    QString lk, bank, rest;
-    TMainForm::SplitAccountNumber(account, lk, bank, rest);
-    const QString digits = lk + bank + rest;
-    if (digits.size() == 26 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
-        return digits;
-    return account;
-}
-
 QString bankText(const QComboBox* c)
 {
     return c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex()) ? c->itemText(c->currentIndex())
@@ -199,7 +187,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     connect(cbDluznikBank, &QComboBox::activated, this, [this](int index) {
         if (m_loading || cbDluznikBank->count() == 0)
             return;
-        FillAccounts(cbDluznikBank->itemText(index), QString());
+        TConfigForm::FillOwnAccounts(cbDluznikRachunek, cbDluznikBank->itemText(index));
         SetChanged();
     });
     connect(miNowyDokument, &QAction::triggered, this, [this] { SaveAs(true); });
@@ -246,17 +234,6 @@ void TPrzelewForm::SetDebtorFree(bool free)
             c->clear();
         c->setProperty("freeText", free);
     }
-}
-
-void TPrzelewForm::FillAccounts(const QString& bank, const QString& select)
-{
-    cbDluznikRachunek->clear();
-    if (!Setup || !Setup->IniFile)
-        return;
-    const QStringList accounts = TConfigForm::ReadAccounts(IniFile(Setup->IniFile->FileName()), bank);
-    cbDluznikRachunek->addItems(accounts);
-    const int i = select.isEmpty() ? 0 : accounts.indexOf(select);
-    cbDluznikRachunek->setCurrentIndex(accounts.isEmpty() ? -1 : std::max(i, 0));
 }
 
 void TPrzelewForm::LoadBanks()
@@ -466,7 +443,7 @@ void TPrzelewForm::FillPrinter(TPrzelew& p) const
     p.Info = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
     p.SenderName = edtDluznikNazwa->text();
     p.SenderName_2 = edtDluznikAdres1->text() + QLatin1Char(' ') + edtDluznikAdres2->text();
-    p.SenderAccountNumber = accountForBoxes(cbDluznikRachunek->currentText());
+    p.SenderAccountNumber = PrzelewAccountForBoxes(cbDluznikRachunek->currentText());
     p.Date = cbDrukujDate->isChecked() && dtpData->date() != noDate() ? dtpData->date() : QDate();
     double amount = 0;
     QString text = edtKwota->text();

@@ -3,6 +3,7 @@
 #include "platform/ui/Help.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -35,4 +36,22 @@ QPushButton* NewCancelButton(QDialog* dialog)
     auto* b = named(new QPushButton(QStringLiteral("Anuluj"), dialog), "btnCancel");
     QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
     return b;
+}
+
+QDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+    d->setToolTip(QStringLiteral("Wywołuje kalendarz"));
+    return d;
+}
+
+QDate DateOrNull(const QDateEdit* field)
+{
+    return field->date() == field->minimumDate() ? QDate() : field->date();
 }

@@ -4,6 +4,8 @@
 #include <QString>
 
 class QAbstractButton;
+class QDate;
+class QDateEdit;
 class QDialog;
 class QPushButton;
 
@@ -35,3 +37,8 @@ void OpenHelpOnClick(QAbstractButton* button, int context);
 QPushButton* NewOkButton(QDialog* dialog);
 // "Anuluj" (btnCancel): closes the dialog rejected.
 QPushButton* NewCancelButton(QDialog* dialog);
+
+// A date field that may stay empty: its lowest date shows as a blank.
+QDateEdit* NewEmptyDateField(QWidget* parent, const char* name);
+// Its date, or a null date while it shows the blank.
+QDate DateOrNull(const QDateEdit* field);
