@@ -132,7 +132,9 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     auto* titleBox = new QGroupBox(QStringLiteral(" Tytułem "), this);
     auto* tl = new QHBoxLayout(titleBox);
     memTytulem = named(new QPlainTextEdit(titleBox), "memTytulem");
-    memTytulem->setMaximumHeight(60);
+    // Four lines of the title; the box does not grow with the window.
+    memTytulem->setFixedHeight(memTytulem->fontMetrics().lineSpacing() * 4 + 12);
+    titleBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     tl->addWidget(memTytulem);
     tl->addWidget(limit("(33)"));
     top->addWidget(titleBox);
@@ -143,6 +145,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     dtpData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpData->setMinimumDate(noDate());
     dtpData->setSpecialValueText(QStringLiteral(" "));
+    dtpData->setMinimumWidth(dtpData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     edtKwota = named(new QLineEdit(this), "edtKwota");
     edtKwota->setAlignment(Qt::AlignRight);
     bottom->addWidget(new QLabel(QStringLiteral("Data: "), this));

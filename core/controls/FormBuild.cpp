@@ -47,6 +47,7 @@ QDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
     d->setMinimumDate(QDate(1900, 1, 1));
     d->setSpecialValueText(QStringLiteral(" "));
     d->setDate(d->minimumDate());
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     d->setToolTip(QStringLiteral("Wywołuje kalendarz"));
     return d;
 }
