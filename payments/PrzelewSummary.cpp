@@ -11,7 +11,7 @@ using report::Align;
 
 namespace {
 
-constexpr double kCellMargin = 2;      // hundredths of an inch
+constexpr double kCellMargin = 2 / 0.254;   // 2 mm, in hundredths of an inch
 constexpr double kLpWidth = 15;
 
 QString Money(double v)
