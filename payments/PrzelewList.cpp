@@ -2,6 +2,7 @@
 
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
+#include "payments/PrzelewDoc.h"
 #include "payments/TPrzelew.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -181,9 +182,7 @@ bool LoadPrzelewState(db::Database& database, int przelewNo, PrzelewState& state
     state.puszczony = q.asString(QStringLiteral("Puszczony")) == QLatin1String("T");
     state.dataPodpisania = q.asDate(QStringLiteral("DataPodpisania"));
     state.dataPuszczenia = q.asDate(QStringLiteral("DataPuszczenia"));
-    QString title = q.asString(QStringLiteral("Tytulem"));
-    title.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    state.tytulem = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    state.tytulem = PrzelewTitleLines(q.asString(QStringLiteral("Tytulem")));
     return true;
 }
 
@@ -281,9 +280,7 @@ bool FillPrzelewPrint(db::Database& database, int przelewNo, const PrzelewPrintC
     p.SenderName_2 = debtor.address;
     p.SenderAccountNumber = PrzelewAccountForBoxes(debtor.account);
 
-    QString title = q.asString(QStringLiteral("Tytulem"));
-    title.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    p.Info = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    p.Info = PrzelewTitleLines(q.asString(QStringLiteral("Tytulem")));
     p.Date = choice.drukujDate ? q.asDate(QStringLiteral("DataWystawienia")) : QDate();
     p.Przelew_dX = Setup ? Setup->Przelew_dX : 0;
     p.Przelew_dY = Setup ? Setup->Przelew_dY : 0;

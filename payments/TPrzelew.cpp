@@ -74,6 +74,18 @@ void cross(Canvas& c, double x, double y)
 
 } // namespace
 
+QStringList PrzelewTypeNames()
+{
+    return {QStringLiteral("Przelew z ramkami"), QStringLiteral("Na szablonie"),
+            QStringLiteral("Na szablonie nowego typu")};
+}
+
+QStringList PrzelewCopiesNames()
+{
+    return {QStringLiteral("Cały"), QStringLiteral("1 blankiet"), QStringLiteral("2 blankiety"),
+            QStringLiteral("3 blankiety"), QStringLiteral("4 blankiety")};
+}
+
 QString PrzelewAccountForBoxes(const QString& account)
 {
     QString lk, bank, rest;

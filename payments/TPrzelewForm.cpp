@@ -72,13 +72,11 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     rbnWplata = named(new QRadioButton(QStringLiteral("Wpłata gotówkowa"), this), "rbnWplata");
     rbnPrzelew->setChecked(true);
     cbTypPrzelewu = named(new QComboBox(this), "cbTypPrzelewu");
-    cbTypPrzelewu->addItems({QStringLiteral("Przelew z ramkami"), QStringLiteral("Na szablonie"),
-                             QStringLiteral("Na szablonie nowego typu")});
+    cbTypPrzelewu->addItems(PrzelewTypeNames());
     cbZageszczaj = named(new QCheckBox(QStringLiteral("Zagęszczaj napisy na szablonach"), this), "cbZageszczaj");
     cbDrukujDate = named(new QCheckBox(QStringLiteral("Drukuj datę"), this), "cbDrukujDate");
     cbIleOdcinkow = named(new QComboBox(this), "cbIleOdcinkow");
-    cbIleOdcinkow->addItems({QStringLiteral("Cały"), QStringLiteral("1 blankiet"), QStringLiteral("2 blankiety"),
-                             QStringLiteral("3 blankiety"), QStringLiteral("4 blankiety")});
+    cbIleOdcinkow->addItems(PrzelewCopiesNames());
     for (QWidget* w : std::initializer_list<QWidget*>{rbnPrzelew, rbnWplata, cbTypPrzelewu, cbZageszczaj,
                                                       cbDrukujDate, cbIleOdcinkow})
         kind->addWidget(w);

@@ -67,13 +67,7 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     btnOK->hide();
 
-    connect(edtSymbol, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The mask is typed in upper case.
-        const int pos = edtSymbol->cursorPosition();
-        edtSymbol->setText(text.toUpper());
-        edtSymbol->setCursorPosition(pos);
-        Changed();
-    });
+    UpperCaseWhileTyping(edtSymbol, [this] { Changed(); });
     connect(edtKwota, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(dtpOd, &QDateEdit::dateChanged, this, [this] { Changed(); });
     connect(dtpDo, &QDateEdit::dateChanged, this, [this] { Changed(); });

@@ -129,13 +129,7 @@ TfrmPrzelewFiltr::TfrmPrzelewFiltr(QWidget* parent) : QDialog(parent)
     for (QDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
                          dtpPuszczeniaDo})
         connect(d, &QDateEdit::dateChanged, this, [this] { Changed(); });
-    connect(edSymbol, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The mask is typed in upper case.
-        const int pos = edSymbol->cursorPosition();
-        edSymbol->setText(text.toUpper());
-        edSymbol->setCursorPosition(pos);
-        Changed();
-    });
+    UpperCaseWhileTyping(edSymbol, [this] { Changed(); });
     connect(btnSymbol, &QPushButton::clicked, this, [this] { PickSymbol(); });
     connect(btnWyczysc, &QPushButton::clicked, this, [this] { Clear(); });
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);

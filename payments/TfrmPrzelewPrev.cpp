@@ -47,17 +47,6 @@ namespace {
 const QString kCopiesSection = QStringLiteral("Przelew");
 const QString kCopies = QStringLiteral("IloscBlankietow");
 
-QToolButton* Button(QToolBar* bar, const char* name, const QString& text, const QString& hint,
-                    QStyle::StandardPixmap icon)
-{
-    auto* b = named(new QToolButton(bar), name);
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setIcon(bar->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addWidget(b);
-    return b;
-}
 
 void SetDate(QDateEdit* field, const QDate& date)
 {
@@ -78,13 +67,13 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* bar = named(new QToolBar(this), "Toolbar");
     layout->addWidget(bar);
-    btnNowy = Button(bar, "btnNowy", QStringLiteral("Nowy"), QStringLiteral("Dodaje nowy dokument"),
+    btnNowy = NewToolButton(bar, "btnNowy", QStringLiteral("Nowy"), QStringLiteral("Dodaje nowy dokument"),
                      QStyle::SP_FileIcon);
-    btnKorekta = Button(bar, "btnKorekta", QStringLiteral("Korekta"), QStringLiteral("Wywołuje okno korekty dokumentu"),
+    btnKorekta = NewToolButton(bar, "btnKorekta", QStringLiteral("Korekta"), QStringLiteral("Wywołuje okno korekty dokumentu"),
                         QStyle::SP_FileDialogDetailedView);
-    btnUsun = Button(bar, "btnUsun", QStringLiteral("Usuń"), QStringLiteral("Usuwa dokument z listy"),
+    btnUsun = NewToolButton(bar, "btnUsun", QStringLiteral("Usuń"), QStringLiteral("Usuwa dokument z listy"),
                      QStyle::SP_TrashIcon);
-    btnDrukuj = Button(bar, "btnDrukuj", QStringLiteral("Drukuj"), QStringLiteral("Wywołuje wydruk zestawień i raportów"),
+    btnDrukuj = NewToolButton(bar, "btnDrukuj", QStringLiteral("Drukuj"), QStringLiteral("Wywołuje wydruk zestawień i raportów"),
                        QStyle::SP_DialogSaveButton);
     auto* printMenu = new QMenu(btnDrukuj);
     miZaznaczonePrzelewy = named(printMenu->addAction(QStringLiteral("Zaznaczone przelewy")), "miZaznaczonePrzelewy");
@@ -119,13 +108,11 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* ol = new QHBoxLayout(options);
     ol->setContentsMargins(6, 2, 6, 2);
     cbTypPrzelewu = named(new QComboBox(options), "cbTypPrzelewu");
-    cbTypPrzelewu->addItems({QStringLiteral("Przelew z ramkami"), QStringLiteral("Na szablonie"),
-                             QStringLiteral("Na szablonie nowego typu")});
+    cbTypPrzelewu->addItems(PrzelewTypeNames());
     cbZageszczaj = named(new QCheckBox(QStringLiteral("Zagęszczaj napisy"), options), "cbZageszczaj");
     cbDrukujDate = named(new QCheckBox(QStringLiteral("Drukuj datę"), options), "cbDrukujDate");
     cbIleOdcinkow = named(new QComboBox(options), "cbIleOdcinkow");
-    cbIleOdcinkow->addItems({QStringLiteral("Cały"), QStringLiteral("1 blankiet"), QStringLiteral("2 blankiety"),
-                             QStringLiteral("3 blankiety"), QStringLiteral("4 blankiety")});
+    cbIleOdcinkow->addItems(PrzelewCopiesNames());
     for (QWidget* w : std::initializer_list<QWidget*>{cbTypPrzelewu, cbZageszczaj, cbDrukujDate, cbIleOdcinkow})
         ol->addWidget(w);
     ol->addStretch();

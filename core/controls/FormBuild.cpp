@@ -7,7 +7,10 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 void CentreOnScreen(QWidget& window)
 {
@@ -55,4 +58,27 @@ QDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
 QDate DateOrNull(const QDateEdit* field)
 {
     return field->date() == field->minimumDate() ? QDate() : field->date();
+}
+
+QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,
+                           QStyle::StandardPixmap icon)
+{
+    auto* b = named(new QToolButton(bar), name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setIcon(bar->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->addWidget(b);
+    return b;
+}
+
+void UpperCaseWhileTyping(QLineEdit* field, std::function<void()> changed)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, changed](const QString& text) {
+        const int pos = field->cursorPosition();
+        field->setText(text.toUpper());
+        field->setCursorPosition(pos);
+        if (changed)
+            changed();
+    });
 }

@@ -6,6 +6,11 @@
 class QAbstractButton;
 class QDate;
 class QDateEdit;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+#include <QStyle>
+#include <functional>
 class QDialog;
 class QPushButton;
 
@@ -42,3 +47,10 @@ QPushButton* NewCancelButton(QDialog* dialog);
 QDateEdit* NewEmptyDateField(QWidget* parent, const char* name);
 // Its date, or a null date while it shows the blank.
 QDate DateOrNull(const QDateEdit* field);
+
+// A button of a window's tool bar: icon above its text, the hint as tooltip.
+QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,
+                           QStyle::StandardPixmap icon);
+
+// A mask field typed in upper case; changed runs after each edit.
+void UpperCaseWhileTyping(QLineEdit* field, std::function<void()> changed);
