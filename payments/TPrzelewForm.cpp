@@ -414,8 +414,7 @@ bool TPrzelewForm::SaveTransfer()
     d.DluznikNo = DebtorNo;
     d.DataWystawienia = dtpData->date() == noDate() ? QDate() : dtpData->date();
     d.Kwota = amount;
-    const QString title = memTytulem->toPlainText();
-    d.Tytulem = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    d.Tytulem = PrzelewTitleLines(memTytulem->toPlainText());
     try {
         SavePrzelew(db::Database::main(), d, NewMode);
     } catch (...) {
@@ -440,8 +439,7 @@ void TPrzelewForm::FillPrinter(TPrzelew& p) const
     p.Lk = lk;
     p.ClientBankNumber = bank;
     p.ClientAccountNumber = rest;
-    const QString title = memTytulem->toPlainText();
-    p.Info = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    p.Info = PrzelewTitleLines(memTytulem->toPlainText());
     p.SenderName = edtDluznikNazwa->text();
     p.SenderName_2 = edtDluznikAdres1->text() + QLatin1Char(' ') + edtDluznikAdres2->text();
     p.SenderAccountNumber = PrzelewAccountForBoxes(cbDluznikRachunek->currentText());

@@ -222,9 +222,10 @@ void TfrmPrzelewFiltr::PickSymbol()
 
 namespace {
 
+// Exactly a stored date, or none: Qt's ISO reading would take a date followed by anything.
 QDate StoredDate(const ui::StoredValues& v, const QString& name)
 {
-    return QDate::fromString(v.readString(name), Qt::ISODate);
+    return QDate::fromString(v.readString(name), QStringLiteral("yyyy-MM-dd"));
 }
 
 } // namespace
