@@ -240,6 +240,14 @@ TEST_F(PrzelewListTest, FilterBoxesKeepAConsistentStateAndTheValuesAreKept)
         c.box->click();
         EXPECT_EQ(state(), QString::fromLatin1(c.after)) << "after " << c.box->text().toStdString();
     }
+    // "..." takes the picked customer's symbol and code.
+    f->PickCustomer = [this] { return abc; };
+    f->btnSymbol->click();
+    EXPECT_EQ(QStringList({f->edSymbol->text(), QString::number(f->seKodOd->value()),
+                           QString::number(f->seKodDo->value())}),
+              QStringList({u"ABC"_s, QString::number(abc), QString::number(abc)}));
+    EXPECT_TRUE(f->btnOK->isVisibleTo(f));
+    f->seKodOd->setValue(1);
     f->edSymbol->setText(u"HURT"_s);
     f->seKodDo->setValue(77);
     f->dtpPodpisaniaDo->setDate(QDate(2026, 1, 9));
@@ -438,7 +446,7 @@ TEST_F(PrzelewListTest, PrintingTheMarkedFormsKeepsTheMarks)
     w.miZaznaczonePrzelewy->trigger();
     report::ReportSystem::setPrinterProvider(nullptr);
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join(u'|').toStdString();
-    EXPECT_GE(runs, 2) << "one run per marked form";
+    EXPECT_EQ(runs, 2) << "one run per marked form";
     EXPECT_EQ(w.ReportPrinter->lastDestination(), report::Destination::Printer);
     EXPECT_TRUE(w.ReportPrinter->allowSetup) << "the set-up choice comes back";
     EXPECT_EQ(marked(), QList<int>({1, 3}));
