@@ -966,6 +966,15 @@ void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const 
     accounts->setCurrentIndex(acc);
 }
 
+void TConfigForm::FillOwnAccounts(QComboBox* accounts, const QString& bank)
+{
+    accounts->clear();
+    if (!Setup || !Setup->IniFile)
+        return;
+    accounts->addItems(ReadAccounts(IniFile(Setup->IniFile->FileName()), bank));
+    accounts->setCurrentIndex(accounts->count() > 0 ? 0 : -1);
+}
+
 bool TConfigForm::IsProgramSection(const QString& name)
 {
     static const char* const sections[] = {"User", "Global", "Database", "Przelewy", "Platnosc",

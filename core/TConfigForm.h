@@ -61,6 +61,8 @@ public:
     // lists show no selection and their edit texts hold the two values.
     static void FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
                                  const QString& account);
+    // Another bank chosen in such a list: its accounts, the first one selected.
+    static void FillOwnAccounts(QComboBox* accounts, const QString& bank);
 
     // Why a typed name or number cannot be added (a Polish warning), or an
     // empty text when it can. Both become INI structure, so brackets, line

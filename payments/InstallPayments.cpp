@@ -2,8 +2,10 @@
 
 #include "core/Startup.h"
 #include "core/TMainForm.h"
+#include "platform/db/GuardedRun.h"
 #include "payments/TfrmKasa.h"
 #include "payments/TPrzelewForm.h"
+#include "payments/TfrmPrzelewPrev.h"
 
 void InstallPayments(TStartup& startup)
 {
@@ -13,6 +15,9 @@ void InstallPayments(TStartup& startup)
             if (!PrzelewForm)
                 PrzelewForm = new TPrzelewForm(MainForm);
             PrzelewForm->NewTransfer();
+            if (frmPrzelewPrev)
+                GuardedRun(frmPrzelewPrev, [] { frmPrzelewPrev->RefreshList(); });
         });
+        m.setAction(QStringLiteral("TransferList"), [] { TfrmPrzelewPrev::ShowList(MainForm); });
     });
 }

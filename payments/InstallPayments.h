@@ -1,5 +1,5 @@
 #pragma once
-// Hands the payment windows to the program's start-up: the cash desk and the new transfer.
+// Hands the payment windows to the program's start-up: the cash desk, the new transfer and the transfer list.
 class TStartup;
 
 void InstallPayments(TStartup& startup);

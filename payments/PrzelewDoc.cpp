@@ -21,6 +21,12 @@ void requireRow(int changed, int przelewNo)
 
 } // namespace
 
+QStringList PrzelewTitleLines(QString stored)
+{
+    stored.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return stored.isEmpty() ? QStringList() : stored.split(QLatin1Char('\n'));
+}
+
 bool LoadPrzelew(db::Database& database, int przelewNo, PrzelewDoc& doc)
 {
     db::Query q(database);
@@ -38,9 +44,7 @@ bool LoadPrzelew(db::Database& database, int przelewNo, PrzelewDoc& doc)
     d.WierzycielNo = q.asInt(QStringLiteral("WierzycielNo"));
     d.DataWystawienia = q.asDate(QStringLiteral("DataWystawienia"));
     d.Kwota = q.asDouble(QStringLiteral("Kwota"));
-    QString title = q.asString(QStringLiteral("Tytulem"));
-    title.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    d.Tytulem = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    d.Tytulem = PrzelewTitleLines(q.asString(QStringLiteral("Tytulem")));
     doc = d;
     return true;
 }

@@ -21,6 +21,9 @@ struct PrzelewDoc
     QStringList Tytulem;
 };
 
+// The stored title as lines (CR LF read as a line break).
+QStringList PrzelewTitleLines(QString stored);
+
 // False when no row has that key.
 bool LoadPrzelew(db::Database& database, int przelewNo, PrzelewDoc& doc);
 

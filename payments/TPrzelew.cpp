@@ -3,9 +3,11 @@
 #include "payments/TPrzelew.h"
 
 #include "core/ReportPages.h"
+#include "core/TMainForm.h"
 #include "core/Util.h"
 #include "platform/report/ReportSystem.h"
 
+#include <algorithm>
 #include <cmath>
 
 using report::Canvas;
@@ -71,6 +73,28 @@ void cross(Canvas& c, double x, double y)
 }
 
 } // namespace
+
+QStringList PrzelewTypeNames()
+{
+    return {QStringLiteral("Przelew z ramkami"), QStringLiteral("Na szablonie"),
+            QStringLiteral("Na szablonie nowego typu")};
+}
+
+QStringList PrzelewCopiesNames()
+{
+    return {QStringLiteral("Cały"), QStringLiteral("1 blankiet"), QStringLiteral("2 blankiety"),
+            QStringLiteral("3 blankiety"), QStringLiteral("4 blankiety")};
+}
+
+QString PrzelewAccountForBoxes(const QString& account)
+{
+    QString lk, bank, rest;
+    TMainForm::SplitAccountNumber(account, lk, bank, rest);
+    const QString digits = lk + bank + rest;
+    if (digits.size() == 26 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+        return digits;
+    return account;
+}
 
 PrzelewAmount PrzelewAmountText(double value)
 {

@@ -21,6 +21,14 @@ struct PrzelewAmount
 };
 PrzelewAmount PrzelewAmountText(double value);
 
+// The choices of TypPrzelewu (0, 1, 2) and of Pojedyncze (0 to 4), as the windows list them.
+QStringList PrzelewTypeNames();
+QStringList PrzelewCopiesNames();
+
+// An account that reads as 26 digits however it is written prints as its
+// digits, so that blanks never push a digit out of the boxes.
+QString PrzelewAccountForBoxes(const QString& account);
+
 class TPrzelew
 {
 public:

@@ -50,18 +50,6 @@ QString oneLine(QString s)
     return s;
 }
 
-// A 26-digit account however it is written prints as its digits, so that
-// blanks never push a digit out of the boxes.
-QString accountForBoxes(const QString& account)
-{
-    QString lk, bank, rest;
-    TMainForm::SplitAccountNumber(account, lk, bank, rest);
-    const QString digits = lk + bank + rest;
-    if (digits.size() == 26 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
-        return digits;
-    return account;
-}
-
 QString bankText(const QComboBox* c)
 {
     return c->currentIndex() >= 0 && c->currentText() == c->itemText(c->currentIndex()) ? c->itemText(c->currentIndex())
@@ -84,13 +72,11 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     rbnWplata = named(new QRadioButton(QStringLiteral("Wpłata gotówkowa"), this), "rbnWplata");
     rbnPrzelew->setChecked(true);
     cbTypPrzelewu = named(new QComboBox(this), "cbTypPrzelewu");
-    cbTypPrzelewu->addItems({QStringLiteral("Przelew z ramkami"), QStringLiteral("Na szablonie"),
-                             QStringLiteral("Na szablonie nowego typu")});
+    cbTypPrzelewu->addItems(PrzelewTypeNames());
     cbZageszczaj = named(new QCheckBox(QStringLiteral("Zagęszczaj napisy na szablonach"), this), "cbZageszczaj");
     cbDrukujDate = named(new QCheckBox(QStringLiteral("Drukuj datę"), this), "cbDrukujDate");
     cbIleOdcinkow = named(new QComboBox(this), "cbIleOdcinkow");
-    cbIleOdcinkow->addItems({QStringLiteral("Cały"), QStringLiteral("1 blankiet"), QStringLiteral("2 blankiety"),
-                             QStringLiteral("3 blankiety"), QStringLiteral("4 blankiety")});
+    cbIleOdcinkow->addItems(PrzelewCopiesNames());
     for (QWidget* w : std::initializer_list<QWidget*>{rbnPrzelew, rbnWplata, cbTypPrzelewu, cbZageszczaj,
                                                       cbDrukujDate, cbIleOdcinkow})
         kind->addWidget(w);
@@ -144,7 +130,9 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     auto* titleBox = new QGroupBox(QStringLiteral(" Tytułem "), this);
     auto* tl = new QHBoxLayout(titleBox);
     memTytulem = named(new QPlainTextEdit(titleBox), "memTytulem");
-    memTytulem->setMaximumHeight(60);
+    // Four lines of the title; the box does not grow with the window.
+    memTytulem->setFixedHeight(memTytulem->fontMetrics().lineSpacing() * 4 + 12);
+    titleBox->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     tl->addWidget(memTytulem);
     tl->addWidget(limit("(33)"));
     top->addWidget(titleBox);
@@ -155,6 +143,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     dtpData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     dtpData->setMinimumDate(noDate());
     dtpData->setSpecialValueText(QStringLiteral(" "));
+    dtpData->setMinimumWidth(dtpData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
     edtKwota = named(new QLineEdit(this), "edtKwota");
     edtKwota->setAlignment(Qt::AlignRight);
     bottom->addWidget(new QLabel(QStringLiteral("Data: "), this));
@@ -199,7 +188,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     connect(cbDluznikBank, &QComboBox::activated, this, [this](int index) {
         if (m_loading || cbDluznikBank->count() == 0)
             return;
-        FillAccounts(cbDluznikBank->itemText(index), QString());
+        TConfigForm::FillOwnAccounts(cbDluznikRachunek, cbDluznikBank->itemText(index));
         SetChanged();
     });
     connect(miNowyDokument, &QAction::triggered, this, [this] { SaveAs(true); });
@@ -246,17 +235,6 @@ void TPrzelewForm::SetDebtorFree(bool free)
             c->clear();
         c->setProperty("freeText", free);
     }
-}
-
-void TPrzelewForm::FillAccounts(const QString& bank, const QString& select)
-{
-    cbDluznikRachunek->clear();
-    if (!Setup || !Setup->IniFile)
-        return;
-    const QStringList accounts = TConfigForm::ReadAccounts(IniFile(Setup->IniFile->FileName()), bank);
-    cbDluznikRachunek->addItems(accounts);
-    const int i = select.isEmpty() ? 0 : accounts.indexOf(select);
-    cbDluznikRachunek->setCurrentIndex(accounts.isEmpty() ? -1 : std::max(i, 0));
 }
 
 void TPrzelewForm::LoadBanks()
@@ -436,8 +414,7 @@ bool TPrzelewForm::SaveTransfer()
     d.DluznikNo = DebtorNo;
     d.DataWystawienia = dtpData->date() == noDate() ? QDate() : dtpData->date();
     d.Kwota = amount;
-    const QString title = memTytulem->toPlainText();
-    d.Tytulem = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    d.Tytulem = PrzelewTitleLines(memTytulem->toPlainText());
     try {
         SavePrzelew(db::Database::main(), d, NewMode);
     } catch (...) {
@@ -462,11 +439,10 @@ void TPrzelewForm::FillPrinter(TPrzelew& p) const
     p.Lk = lk;
     p.ClientBankNumber = bank;
     p.ClientAccountNumber = rest;
-    const QString title = memTytulem->toPlainText();
-    p.Info = title.isEmpty() ? QStringList() : title.split(QLatin1Char('\n'));
+    p.Info = PrzelewTitleLines(memTytulem->toPlainText());
     p.SenderName = edtDluznikNazwa->text();
     p.SenderName_2 = edtDluznikAdres1->text() + QLatin1Char(' ') + edtDluznikAdres2->text();
-    p.SenderAccountNumber = accountForBoxes(cbDluznikRachunek->currentText());
+    p.SenderAccountNumber = PrzelewAccountForBoxes(cbDluznikRachunek->currentText());
     p.Date = cbDrukujDate->isChecked() && dtpData->date() != noDate() ? dtpData->date() : QDate();
     double amount = 0;
     QString text = edtKwota->text();

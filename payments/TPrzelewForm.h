@@ -96,7 +96,6 @@ private:
     void ApplyTypeRules();
     void SetChanged();
     void SetDebtorFree(bool free);
-    void FillAccounts(const QString& bank, const QString& select);
     void PickCreditor();
     void PickDebtor();
     bool SaveAs(bool asNew);

@@ -4,6 +4,7 @@
 #include "core/ReportPages.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
+#include "core/controls/FormBuild.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/CashReports.h"
 #include "payments/TKasaDok.h"
@@ -39,23 +40,6 @@ TfrmKasa* frmKasa = nullptr;
 
 using Btn = ui::MessageBox::Button;
 
-namespace {
-
-QToolButton* Button(QToolBar* bar, const char* name, const QString& text, const QString& hint,
-                    QStyle::StandardPixmap icon)
-{
-    auto* b = new QToolButton(bar);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setToolTip(hint);
-    b->setIcon(bar->style()->standardIcon(icon));
-    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKasa"));
@@ -68,9 +52,9 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("Toolbar"));
     layout->addWidget(bar);
-    btnKP = Button(bar, "btnKP", QStringLiteral("KP"), QStringLiteral("Nowy dowód wpłaty"), QStyle::SP_FileIcon);
-    btnKW = Button(bar, "btnKW", QStringLiteral("KW"), QStringLiteral("Nowy dowód wypłaty"), QStyle::SP_FileIcon);
-    btnUsun = Button(bar, "btnUsun", QStringLiteral("Usuń"), QStringLiteral("Usuwa dokument"), QStyle::SP_TrashIcon);
+    btnKP = NewToolButton(bar, "btnKP", QStringLiteral("KP"), QStringLiteral("Nowy dowód wpłaty"), QStyle::SP_FileIcon);
+    btnKW = NewToolButton(bar, "btnKW", QStringLiteral("KW"), QStringLiteral("Nowy dowód wypłaty"), QStyle::SP_FileIcon);
+    btnUsun = NewToolButton(bar, "btnUsun", QStringLiteral("Usuń"), QStringLiteral("Usuwa dokument"), QStyle::SP_TrashIcon);
     auto* label = new QLabel(QStringLiteral("  Pokaż:  "), bar);
     bar->addWidget(label);
     cbZakres = new QComboBox(bar);
@@ -79,7 +63,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
                         QStringLiteral("Bieżący dzień"), QStringLiteral("Bieżący miesiąc"), QStringLiteral("Bieżący rok"),
                         QStringLiteral("Wszystkie"), QStringLiteral("Poprzedni miesiąc")});
     bar->addWidget(cbZakres);
-    btnFiltr = Button(bar, "btnFiltr", QStringLiteral("Zdefiniuj filtr"), QStringLiteral("Zdefiniuj filtr"),
+    btnFiltr = NewToolButton(bar, "btnFiltr", QStringLiteral("Zdefiniuj filtr"), QStringLiteral("Zdefiniuj filtr"),
                       QStyle::SP_FileDialogContentsView);
     btnFiltr->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction* filtrAction = bar->actions().last();
@@ -88,10 +72,10 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     dtpDzien->setCalendarPopup(true);
     dtpDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     QAction* dayAction = bar->addWidget(dtpDzien);
-    btnBO = Button(bar, "btnBO", QStringLiteral("BO"), QStringLiteral("Bilans Otwarcia"), QStyle::SP_DialogApplyButton);
-    btnRaport = Button(bar, "btnRaport", QStringLiteral("Raport"), QStringLiteral("Generowanie raportu kasowego"),
+    btnBO = NewToolButton(bar, "btnBO", QStringLiteral("BO"), QStringLiteral("Bilans Otwarcia"), QStyle::SP_DialogApplyButton);
+    btnRaport = NewToolButton(bar, "btnRaport", QStringLiteral("Raport"), QStringLiteral("Generowanie raportu kasowego"),
                        QStyle::SP_BrowserReload);
-    btnDrukuj = Button(bar, "btnDrukuj", QStringLiteral("Drukuj"), QStringLiteral("Wydruk raportów kasowych"),
+    btnDrukuj = NewToolButton(bar, "btnDrukuj", QStringLiteral("Drukuj"), QStringLiteral("Wydruk raportów kasowych"),
                        QStyle::SP_DialogSaveButton);
     auto* printMenu = new QMenu(btnDrukuj);
     miRaportKasowy = printMenu->addAction(QStringLiteral("Raport Kasowy"));
@@ -100,8 +84,8 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     miZaznaczone->setObjectName(QStringLiteral("miZaznaczone"));
     btnDrukuj->setMenu(printMenu);
     btnDrukuj->setPopupMode(QToolButton::InstantPopup);
-    btnPomoc = Button(bar, "btnPomoc", QStringLiteral("Pomoc"), QStringLiteral("Pomoc"), QStyle::SP_MessageBoxQuestion);
-    btnZamknij = Button(bar, "btnZamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij"),
+    btnPomoc = NewToolButton(bar, "btnPomoc", QStringLiteral("Pomoc"), QStringLiteral("Pomoc"), QStyle::SP_MessageBoxQuestion);
+    btnZamknij = NewToolButton(bar, "btnZamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij"),
                         QStyle::SP_DialogCloseButton);
     ui::Help::hideWithoutFile(btnPomoc);
 

@@ -1,5 +1,6 @@
 #include "payments/TfrmKasaFiltr.h"
 
+#include "core/controls/FormBuild.h"
 #include "payments/CashReports.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/StoredValues.h"
@@ -13,28 +14,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-// A date field that may stay empty: its lowest date shows as a blank.
-QDateEdit* DateField(QWidget* parent, const char* name)
-{
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(d->minimumDate());
-    d->setToolTip(QStringLiteral("Wywołuje kalendarz"));
-    return d;
-}
-
-QDate DateOf(const QDateEdit* d)
-{
-    return d->date() == d->minimumDate() ? QDate() : d->date();
-}
-
-} // namespace
 
 TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
 {
@@ -44,8 +23,8 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
 
     auto* dates = new QGroupBox(QStringLiteral("Data wystawienia dokumentu"), this);
     auto* datesLayout = new QFormLayout(dates);
-    dtpOd = DateField(dates, "dtpOd");
-    dtpDo = DateField(dates, "dtpDo");
+    dtpOd = NewEmptyDateField(dates, "dtpOd");
+    dtpDo = NewEmptyDateField(dates, "dtpDo");
     datesLayout->addRow(QStringLiteral("Od"), dtpOd);
     datesLayout->addRow(QStringLiteral("Do"), dtpDo);
     layout->addWidget(dates);
@@ -88,13 +67,7 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     btnOK->hide();
 
-    connect(edtSymbol, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // The mask is typed in upper case.
-        const int pos = edtSymbol->cursorPosition();
-        edtSymbol->setText(text.toUpper());
-        edtSymbol->setCursorPosition(pos);
-        Changed();
-    });
+    UpperCaseWhileTyping(edtSymbol, [this] { Changed(); });
     connect(edtKwota, &QLineEdit::textEdited, this, [this] { Changed(); });
     connect(dtpOd, &QDateEdit::dateChanged, this, [this] { Changed(); });
     connect(dtpDo, &QDateEdit::dateChanged, this, [this] { Changed(); });
@@ -123,8 +96,8 @@ void TfrmKasaFiltr::Changed()
 KasaFilter TfrmKasaFiltr::Values() const
 {
     KasaFilter f;
-    f.od = DateOf(dtpOd);
-    f.do_ = DateOf(dtpDo);
+    f.od = DateOrNull(dtpOd);
+    f.do_ = DateOrNull(dtpDo);
     f.strona = rbWinien->isChecked() ? 1 : rbMa->isChecked() ? 2 : 0;
     f.symbol = edtSymbol->text().isEmpty() ? QStringLiteral("*") : edtSymbol->text();
     double amount = 0;

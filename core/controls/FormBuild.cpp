@@ -3,10 +3,14 @@
 #include "platform/ui/Help.h"
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QLineEdit>
 #include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 void CentreOnScreen(QWidget& window)
 {
@@ -35,4 +39,46 @@ QPushButton* NewCancelButton(QDialog* dialog)
     auto* b = named(new QPushButton(QStringLiteral("Anuluj"), dialog), "btnCancel");
     QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
     return b;
+}
+
+QDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
+{
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    d->setMinimumDate(QDate(1900, 1, 1));
+    d->setSpecialValueText(QStringLiteral(" "));
+    d->setDate(d->minimumDate());
+    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
+    d->setToolTip(QStringLiteral("Wywołuje kalendarz"));
+    return d;
+}
+
+QDate DateOrNull(const QDateEdit* field)
+{
+    return field->date() == field->minimumDate() ? QDate() : field->date();
+}
+
+QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,
+                           QStyle::StandardPixmap icon)
+{
+    auto* b = named(new QToolButton(bar), name);
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setIcon(bar->style()->standardIcon(icon));
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->addWidget(b);
+    return b;
+}
+
+void UpperCaseWhileTyping(QLineEdit* field, std::function<void()> changed)
+{
+    QObject::connect(field, &QLineEdit::textEdited, field, [field, changed](const QString& text) {
+        const int pos = field->cursorPosition();
+        field->setText(text.toUpper());
+        field->setCursorPosition(pos);
+        if (changed)
+            changed();
+    });
 }

@@ -4,6 +4,13 @@
 #include <QString>
 
 class QAbstractButton;
+class QDate;
+class QDateEdit;
+class QLineEdit;
+class QToolBar;
+class QToolButton;
+#include <QStyle>
+#include <functional>
 class QDialog;
 class QPushButton;
 
@@ -35,3 +42,15 @@ void OpenHelpOnClick(QAbstractButton* button, int context);
 QPushButton* NewOkButton(QDialog* dialog);
 // "Anuluj" (btnCancel): closes the dialog rejected.
 QPushButton* NewCancelButton(QDialog* dialog);
+
+// A date field that may stay empty: its lowest date shows as a blank.
+QDateEdit* NewEmptyDateField(QWidget* parent, const char* name);
+// Its date, or a null date while it shows the blank.
+QDate DateOrNull(const QDateEdit* field);
+
+// A button of a window's tool bar: icon above its text, the hint as tooltip.
+QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,
+                           QStyle::StandardPixmap icon);
+
+// A mask field typed in upper case; changed runs after each edit.
+void UpperCaseWhileTyping(QLineEdit* field, std::function<void()> changed);

@@ -1,0 +1,57 @@
+#pragma once
+// The transfer list's filter: the creditor's code range and symbol mask,
+// signed or realised forms, and the issue, signing and realisation dates.
+// Its values are kept between runs under "FiltrPrzelew".
+#include "payments/PrzelewList.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+class TfrmPrzelewFiltr : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int kHelpContext = 17;
+
+    explicit TfrmPrzelewFiltr(QWidget* parent = nullptr);
+    ~TfrmPrzelewFiltr() override;
+
+    QSpinBox* seKodOd = nullptr;
+    QSpinBox* seKodDo = nullptr;
+    QLineEdit* edSymbol = nullptr;
+    QPushButton* btnSymbol = nullptr;       // "..."
+    QCheckBox* cbBezZnaczenia = nullptr;
+    QCheckBox* cbPodpisane = nullptr;
+    QCheckBox* cbZrealizowane = nullptr;
+    QDateEdit* dtpWystawieniaOd = nullptr;
+    QDateEdit* dtpWystawieniaDo = nullptr;
+    QDateEdit* dtpPodpisaniaOd = nullptr;
+    QDateEdit* dtpPodpisaniaDo = nullptr;
+    QDateEdit* dtpPuszczeniaOd = nullptr;
+    QDateEdit* dtpPuszczeniaDo = nullptr;
+    QPushButton* btnWyczysc = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnZamknij = nullptr;
+
+    PrzelewFilter Values() const;
+    // Called by OK before the dialog closes.
+    std::function<void()> OnApply;
+    // The customer picker of "..."; the picked customer's key, 0 when none.
+    std::function<int()> PickCustomer;
+
+    void Clear();
+
+private:
+    void Changed();
+    void LoadStored();
+    void Store() const;
+    void PickSymbol();
+};
+
+extern TfrmPrzelewFiltr* frmPrzelewFiltr;
