@@ -367,7 +367,7 @@ void TReport12::PrintLine(Canvas& c, const TDaneDoWydruku& r, bool firstOfCustom
 {
     bodyColumns(c);
     if (firstOfCustomer) {
-        c.printFitted(ui::format5d(m_lp++));
+        c.printFitted(QString::number(m_lp++));
         c.printFitted(Data.CustomerSymbols.value(r.PlatnikNo));
     } else {
         c.tab();

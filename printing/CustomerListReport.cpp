@@ -92,7 +92,7 @@ report::PageResult TReport13::PrintPage(Canvas& c)
     while (m_next < Rows.size() && LinesAboveFooter(c) >= 2) {
         const CustomerListRow& r = Rows[m_next];
         body(SideLeft | SideRight);
-        for (const QString& text : {ui::format5d(m_lp), QString::number(r.Kod), r.Symbol, r.Name, r.Phone})
+        for (const QString& text : {QString::number(m_lp), QString::number(r.Kod), r.Symbol, r.Name, r.Phone})
             c.printFitted(text);
         c.newLine();
         for (const QString& text : {QString(), QString(), QString(), r.Address, r.Fax})

@@ -119,7 +119,7 @@ report::PageResult TReport14::PrintPage(Canvas& c)
         if (needed > LinesAboveFooter(c))
             break;
         const PriceListRow& r = Data.Rows[m_next];
-        for (const QString& text : {ui::format5d(m_lp), r.Indeks, r.Symbol, r.Sww, r.VatSt, r.Jm,
+        for (const QString& text : {QString::number(m_lp), r.Indeks, r.Symbol, r.Sww, r.VatSt, r.Jm,
                                     withCurrency(FormatMoney(r.Cena).trimmed(), r.Currency),
                                     FormatMoney(r.Stan).trimmed(),
                                     withCurrency(FormatMoney(double(r.Value) / 100).trimmed(), r.Currency)})
