@@ -132,12 +132,13 @@ report::PageResult TReport14::PrintPage(Canvas& c)
     if (m_next == n && (n > 0 || int(Data.Currencies.size()) <= LinesAboveFooter(c))) {
         for (const QString& currency : Data.Currencies) {
             c.clearTabs();
-            c.setTab(c.sectionLeft(), Align::Right, 100, kMargin);
-            c.setTab(-1, Align::Right, 45, kMargin, AllSides);
+            // The caption's cell is wide enough for it in any of the report fonts.
+            c.setTab(c.sectionLeft(), Align::Right, 90, kMargin);
+            c.setTab(-1, Align::Right, 55, kMargin, AllSides);
             c.setTab(-1, Align::Right, 25, kMargin, AllSides);
             c.tab();
-            c.printFitted(withCurrency(QStringLiteral("Wartość towaru w magazynie:"), currency));
-            c.printFitted(FormatMoney(double(Data.StockValue(currency)) / 100).trimmed());
+            c.printFitted(QStringLiteral("Wartość towaru w magazynie:"));
+            c.printFitted(withCurrency(FormatMoney(double(Data.StockValue(currency)) / 100).trimmed(), currency));
             c.newLine();
         }
     }
