@@ -178,9 +178,8 @@ TEST_F(ListReports, PickModesPrintPrintsAndPicksNothing)
 {
     SqlHelpers::exec(QStringLiteral("INSERT INTO TOWARY (Kod_tw, Indeks, Symbol, Cena) VALUES (1, 'I1', 'A', 1)"));
     TTowaryForm f;
-    bool printed = false;
-    TTowaryForm::PrintList = [&printed](TTowaryForm&) { printed = true; };
-    OnNextModal([&f](QWidget*) {
+    OnNextModal([this, &f](QWidget*) {
+        toFile();
         QTest::mouseClick(f.btnDrukuj, Qt::LeftButton);
         // Still picking: the window stays with its pick buttons.
         EXPECT_TRUE(f.isVisible());
@@ -188,7 +187,8 @@ TEST_F(ListReports, PickModesPrintPrintsAndPicksNothing)
         QTest::mouseClick(f.btnAnuluj, Qt::LeftButton);
     });
     EXPECT_EQ(f.Pick(), TRecordWindow::mrCancel);
-    EXPECT_TRUE(printed);
+    EXPECT_TRUE(hasText(QStringLiteral("Cennik towarów/usług")));
+    EXPECT_EQ(bodyRows(QStringLiteral("Lp.")).front(), (QStringList{"1", "I1", "A", "1,00", "0,00", "0,00"}));
 }
 
 TEST_F(ListReports, PrintButtonsStayDisabledWithoutTheirPrintout)
