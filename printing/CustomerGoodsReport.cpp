@@ -1,7 +1,6 @@
 #include "printing/CustomerGoodsReport.h"
 
 #include "core/ReportPages.h"
-#include "core/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Statement.h"
@@ -227,6 +226,7 @@ void CustomerGoodsSales::PrepareData(db::Database& db, const DocumentFilter& fil
 namespace {
 
 constexpr double kWidths[] = {10, 35, 20, 30, 20, 25, 25, 25};
+constexpr const char* kCaptions[] = {"Lp.", "Kontrahent", "Indeks", "Symbol", "Ilość", "Netto", "VAT", "Brutto"};
 constexpr Align kAligns[] = {Align::Right, Align::Left, Align::Left, Align::Left,
                              Align::Right, Align::Right, Align::Right, Align::Right};
 constexpr double kMargin = 5;
@@ -322,13 +322,7 @@ void TReport12::PrintHeader(Canvas& c)
                      QStringLiteral("Zakres dat :    "), Captions.dateRange,
                      QStringLiteral("Ciąg numeracji :"), Captions.series,
                      QStringLiteral("Stan :          "), Captions.state);
-    c.clearTabs();
-    const int shade = Setup ? Setup->HeaderShade : 5;
-    for (size_t i = 0; i < std::size(kWidths); ++i)
-        c.setTab(i == 0 ? c.sectionLeft() : -1, Align::Center, kWidths[i], kMargin, report::AllSides, shade);
-    for (const char* caption : {"Lp.", "Kontrahent", "Indeks", "Symbol", "Ilość", "Netto", "VAT", "Brutto"})
-        c.printFitted(QString::fromUtf8(caption));
-    c.newLine();
+    PrintColumnTitles(c, kWidths, kCaptions);
 }
 
 report::PageResult TReport12::PrintPage(Canvas& c)

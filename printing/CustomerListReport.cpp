@@ -1,7 +1,6 @@
 #include "printing/CustomerListReport.h"
 
 #include "core/ReportPages.h"
-#include "core/TSetup.h"
 #include "documents/TFirmyForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -19,6 +18,7 @@ using report::Canvas;
 namespace {
 
 constexpr double kWidths[] = {10, 10, 30, 100, 20};
+constexpr const char* kCaptions[] = {"Lp.", "Kod", "Symbol", "Nazwa/Adres", "Telefon/faks"};
 constexpr double kMargin = 5;
 
 QString joined(std::initializer_list<QString> parts)
@@ -34,13 +34,7 @@ std::vector<CustomerListRow> ReadCustomerList(const db::Table& firmy)
     db::Query q(firmy.database());
     q.add(QStringLiteral("select t.Kod_fi, t.Symbol, t.Adr_nazwa, t.Adr_kod, t.Adr_poczta, t.Adr_prefix,"
                          " t.Adr_ulica, t.Kontakt_tel1, t.Kontakt_fax from FIRMY t"));
-    const QString where = firmy.whereClause(QStringLiteral("t"));
-    if (!where.isEmpty())
-        q.add(QStringLiteral("where ") + where);
-    q.add(firmy.orderByClause(QStringLiteral("t")));
-    const QVariantMap params = firmy.whereParams();
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
+    SelectAsShown(q, firmy, QStringLiteral("t"));
     q.open();
     std::vector<CustomerListRow> rows;
     rows.reserve(size_t(q.recordCount()));
@@ -60,9 +54,7 @@ std::vector<CustomerListRow> ReadCustomerList(const db::Table& firmy)
 
 void TReport13::BeforePrint(Canvas& c)
 {
-    c.setStatusArgs(QString(), QStringLiteral("Selekcja danych do raportu"));
-    c.setStatusFormat(QStringLiteral("Przygotowanie raportu %p\r%0\r%1"));
-    SetupPortraitPage(c);
+    BeginListReport(c);
     m_next = 0;
     m_lp = 1;
     Rows = ReadCustomerList(m_firmy);
@@ -73,13 +65,7 @@ report::PageResult TReport13::PrintPage(Canvas& c)
     using namespace report;
     c.setStatusArgs(QString(), QStringLiteral("Tworzenie wydruku"));
     PrintReportTitle(c, QStringLiteral("Lista kontrahentów"));
-    c.clearTabs();
-    const int shade = Setup ? Setup->HeaderShade : 5;
-    for (size_t i = 0; i < std::size(kWidths); ++i)
-        c.setTab(i == 0 ? c.sectionLeft() : -1, Align::Center, kWidths[i], kMargin, AllSides, shade);
-    for (const char* caption : {"Lp.", "Kod", "Symbol", "Nazwa/Adres", "Telefon/faks"})
-        c.printFitted(QString::fromUtf8(caption));
-    c.newLine();
+    PrintColumnTitles(c, kWidths, kCaptions);
 
     auto body = [&c](unsigned sides) {
         c.clearTabs();

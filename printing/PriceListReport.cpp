@@ -1,7 +1,6 @@
 #include "printing/PriceListReport.h"
 
 #include "core/ReportPages.h"
-#include "core/TSetup.h"
 #include "core/Util.h"
 #include "documents/TTowaryForm.h"
 #include "platform/db/Query.h"
@@ -22,6 +21,7 @@ using report::Canvas;
 namespace {
 
 constexpr double kWidths[] = {10, 20, 30, 20, 10, 10, 25, 20, 25};
+constexpr const char* kCaptions[] = {"Lp.", "Indeks", "Symbol", "SWW", "VAT", "jm", "Cena", "Stan", "Wartość"};
 constexpr Align kAligns[] = {Align::Right, Align::Right, Align::Left, Align::Right, Align::Center,
                              Align::Center, Align::Right, Align::Right, Align::Right};
 constexpr double kMargin = 5;
@@ -53,13 +53,7 @@ PriceList ReadPriceList(const db::Table& towary)
                          " on M.MTowarNo = T.Kod_tw"));
     q.add(QStringLiteral("left join (select WALUTANO as WNo, SYMBOL as WSymbol from Waluta) W"
                          " on W.WNo = T.WalutaNo"));
-    const QString where = towary.whereClause(QStringLiteral("T"));
-    if (!where.isEmpty())
-        q.add(QStringLiteral("where ") + where);
-    q.add(towary.orderByClause(QStringLiteral("T")));
-    const QVariantMap params = towary.whereParams();
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q.setParam(it.key(), it.value());
+    SelectAsShown(q, towary, QStringLiteral("T"));
     q.open();
 
     PriceList list;
@@ -87,9 +81,7 @@ PriceList ReadPriceList(const db::Table& towary)
 
 void TReport14::BeforePrint(Canvas& c)
 {
-    c.setStatusArgs(QString(), QStringLiteral("Selekcja danych do raportu"));
-    c.setStatusFormat(QStringLiteral("Przygotowanie raportu %p\r%0\r%1"));
-    SetupPortraitPage(c);
+    BeginListReport(c);
     m_next = 0;
     m_lp = 1;
     Data = ReadPriceList(m_towary);
@@ -100,13 +92,7 @@ report::PageResult TReport14::PrintPage(Canvas& c)
     using namespace report;
     c.setStatusArgs(QString(), QStringLiteral("Tworzenie wydruku"));
     PrintReportTitle(c, QStringLiteral("Cennik towarów/usług"));
-    c.clearTabs();
-    const int shade = Setup ? Setup->HeaderShade : 5;
-    for (size_t i = 0; i < std::size(kWidths); ++i)
-        c.setTab(i == 0 ? c.sectionLeft() : -1, Align::Center, kWidths[i], kMargin, AllSides, shade);
-    for (const char* caption : {"Lp.", "Indeks", "Symbol", "SWW", "VAT", "jm", "Cena", "Stan", "Wartość"})
-        c.printFitted(QString::fromUtf8(caption));
-    c.newLine();
+    PrintColumnTitles(c, kWidths, kCaptions);
 
     c.clearTabs();
     for (size_t i = 0; i < std::size(kWidths); ++i)

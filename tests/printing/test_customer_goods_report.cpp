@@ -15,6 +15,7 @@
 #include "support/MessageRecorder.h"
 #include "support/NamedCase.h"
 #include "support/NextModal.h"
+#include "support/ReportToFile.h"
 #include "support/QtPrint.h"
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
@@ -301,13 +302,7 @@ protected:
     const Recording& print(QWidget* owner = nullptr)
     {
         const QString file = dir.filePath(QStringLiteral("k9.pdf"));
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
+        NextReportToFile(file);
         EXPECT_TRUE(DoReport(owner, 9, rs));
         return rs.lastRecording();
     }
@@ -416,7 +411,7 @@ TEST_F(CustomerGoodsPrint, NothingReachesTheFooterLineAndTheTotalEqualsItsRows)
         SqlHelpers::exec(QStringLiteral("INSERT INTO FIRMY (Kod_fi, Symbol) VALUES (:k, :s)"),
                          {{"k", k}, {"s", QStringLiteral("K%1").arg(k)}});
     for (int k = 1; k <= 40; ++k)
-        sales.add({kMarch, {{"A", "a", 10.01 * k, 1}, {"B", "b", 1.11, k}}, k});
+        sales.add({kMarch, {{"A", "a", 10.01 * k, 1}, {"B", "b", 1.11, double(k)}}, k});
     const Recording& rec = print();
     ASSERT_GE(rec.pageCount(), 3);
     // A4 with 10 mm margins: the footer's line (7 pt, 3,5 mm) starts at 283,5 mm.
@@ -462,13 +457,7 @@ TEST_F(CustomerGoodsPrint, ChooserRunsItWithItsFilter)
         f.cboTypDok->setCurrentIndex(3);
         f.DataOd->setText(QStringLiteral("01.03.2024"));
         const QString file = dir.filePath(QStringLiteral("k9.pdf"));
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
+        NextReportToFile(file);
         QTest::mouseClick(f.btnPrint, Qt::LeftButton);
     }
     TfrmZestawienia::RunReport = previous;

@@ -13,6 +13,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
+#include "support/ReportToFile.h"
 #include "support/QtPrint.h"
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
@@ -59,13 +60,7 @@ protected:
     void toFile()
     {
         const QString file = dir.filePath(QStringLiteral("lista.pdf"));
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
+        NextReportToFile(file);
     }
 
     // The body rows of every page (texts on one baseline, left to right),
