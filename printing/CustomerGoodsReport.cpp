@@ -15,6 +15,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -70,11 +74,18 @@ struct Amounts
 {
     double Ilosc = 0;
     qint64 Netto = 0, Vat = 0;
-    void add(const db::Statement& st, int ilosc)
+    // The line's quantity, net and VAT from the statement's columns i, i+1, i+2.
+    void add(const db::Statement& st, int i)
     {
-        Ilosc += st.column(ilosc).toDouble();
-        Netto += ToGrosze(st.column(ilosc + 1).toDouble());
-        Vat += ToGrosze(st.column(ilosc + 2).toDouble());
+        Ilosc += st.columnDouble(i);
+        Netto += ToGrosze(st.columnDouble(i + 1));
+        Vat += ToGrosze(st.columnDouble(i + 2));
+    }
+    void add(const Amounts& a)
+    {
+        Ilosc += a.Ilosc;
+        Netto += a.Netto;
+        Vat += a.Vat;
     }
     bool operator==(const Amounts& o) const
     {
@@ -82,57 +93,78 @@ struct Amounts
     }
 };
 
-// A customer's goods within one document.
-using GoodsKey = std::tuple<int, QString, QString>;
+// Texts are kept once each and handled by number: a million lines name only
+// as many goods as the catalogue holds.
+class Texts
+{
+public:
+    int id(std::string_view utf8)
+    {
+        const auto it = m_ids.find(utf8);
+        if (it != m_ids.end())
+            return it->second;
+        const int id = int(m_texts.size());
+        m_texts << QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        m_ids.emplace(std::string(utf8), id);
+        return id;
+    }
+    int id(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        return id(std::string_view(utf8.constData(), size_t(utf8.size())));
+    }
+    const QString& text(int id) const { return m_texts[id]; }
+    // Each text's place in the order of `before`.
+    template <class Before>
+    std::vector<int> ranks(Before before) const
+    {
+        std::vector<int> order(size_t(m_texts.size()));
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return before(m_texts[a], m_texts[b]); });
+        std::vector<int> rank(order.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            rank[size_t(order[i])] = int(i);
+        return rank;
+    }
+
+private:
+    struct Hash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> m_ids;
+    QStringList m_texts;
+};
+
+// A customer's goods: payer, index and symbol (text numbers).
+using GoodsKey = std::tuple<int, int, int>;
 using DocumentGoods = std::map<GoodsKey, Amounts>;
 
 struct Correction
 {
-    int DocumentNo = 0;
-    QString Currency;
+    int Currency = 0;
     DocumentGoods Lines, Base;
 };
 
-struct LineKey
+struct Line
 {
-    int PlatnikNo;
-    QString Indeks, Symbol, Currency;
-    bool operator==(const LineKey&) const = default;
+    int PlatnikNo, Indeks, Symbol, Currency;
+    int DocumentNo;
+    Amounts Sums;
 };
 
-size_t qHash(const LineKey& k, size_t seed = 0)
-{
-    return qHashMulti(seed, k.PlatnikNo, k.Indeks, k.Symbol, k.Currency);
-}
-
-// Adds to the line of a customer's goods, starting it when new.
+// The lines of the documents as they come, in blocks that never move;
+// sorted and merged at the end.
 class Collector
 {
 public:
-    explicit Collector(std::vector<TDaneDoWydruku>& out) : m_out(out) {}
-    void add(int documentNo, const GoodsKey& g, const QString& currency, const Amounts& a)
+    void add(int documentNo, const GoodsKey& g, int currency, const Amounts& a)
     {
-        const LineKey key{std::get<0>(g), std::get<1>(g), std::get<2>(g), currency};
-        auto it = m_index.constFind(key);
-        if (it == m_index.constEnd()) {
-            TDaneDoWydruku r;
-            r.DocumentNo = documentNo;
-            r.PlatnikNo = key.PlatnikNo;
-            r.Indeks = key.Indeks;
-            r.Symbol = key.Symbol;
-            r.Currency = currency;
-            it = m_index.insert(key, m_out.size());
-            m_out.push_back(std::move(r));
-        }
-        TDaneDoWydruku& r = m_out[*it];
-        r.Ilosc += a.Ilosc;
-        r.Netto += a.Netto;
-        r.Vat += a.Vat;
+        Lines.push_back({std::get<0>(g), std::get<1>(g), std::get<2>(g), currency, documentNo, a});
     }
-
-private:
-    std::vector<TDaneDoWydruku>& m_out;
-    QHash<LineKey, size_t> m_index;
+    std::deque<Line> Lines;
 };
 
 } // namespace
@@ -143,45 +175,44 @@ void CustomerGoodsSales::PrepareData(db::Database& db, const DocumentFilter& fil
     CustomerSymbols.clear();
     Currencies.clear();
     ReadSnapshot snapshot(db);
-    Collector collect(Records);
+    Collector collect;
+    Texts goods, currencies;
+    auto currencyOf = [&currencies](std::string_view waluta) {
+        return currencies.id(ReportCurrency(QString::fromUtf8(waluta.data(), qsizetype(waluta.size()))));
+    };
 
     // The documents' own lines; a correction's are kept for its difference.
     std::map<int, Correction> corrections;
     {
         auto st = prepare(db, linesSql(), filter);
+        int lastDocument = -1, currency = 0;
+        bool isCorrection = false;
         while (st->step()) {
-            const int documentNo = st->column(0).toInt();
-            const GoodsKey g{st->column(2).toInt(), st->column(4).toString(), st->column(5).toString()};
-            const QString currency = ReportCurrency(st->column(3).toString());
+            const int documentNo = int(st->columnInt(0));
+            if (documentNo != lastDocument) {
+                lastDocument = documentNo;
+                isCorrection = st->columnInt(1) != 0;
+                currency = currencyOf(st->columnUtf8(3));
+            }
+            const GoodsKey g{int(st->columnInt(2)), goods.id(st->columnUtf8(4)), goods.id(st->columnUtf8(5))};
             Amounts a;
             a.add(*st, 6);
-            if (st->column(1).toInt() == 0) {
+            if (!isCorrection) {
                 collect.add(documentNo, g, currency, a);
                 continue;
             }
             Correction& c = corrections[documentNo];
-            c.DocumentNo = documentNo;
             c.Currency = currency;
-            Amounts& sum = c.Lines[g];
-            sum.Ilosc += a.Ilosc;
-            sum.Netto += a.Netto;
-            sum.Vat += a.Vat;
+            c.Lines[g].add(a);
         }
     }
     {
         auto st = prepare(db, baseLinesSql(), filter);
         while (st->step()) {
-            const int documentNo = st->column(0).toInt();
-            Correction& c = corrections[documentNo];
-            c.DocumentNo = documentNo;
-            c.Currency = ReportCurrency(st->column(1).toString());
-            const GoodsKey g{st->column(2).toInt(), st->column(3).toString(), st->column(4).toString()};
-            Amounts& sum = c.Base[g];
-            Amounts a;
-            a.add(*st, 5);
-            sum.Ilosc += a.Ilosc;
-            sum.Netto += a.Netto;
-            sum.Vat += a.Vat;
+            Correction& c = corrections[int(st->columnInt(0))];
+            c.Currency = currencyOf(st->columnUtf8(1));
+            const GoodsKey g{int(st->columnInt(2)), goods.id(st->columnUtf8(3)), goods.id(st->columnUtf8(4))};
+            c.Base[g].add(*st, 5);
         }
     }
     // A correction by goods: what it says less what the corrected document said.
@@ -199,25 +230,49 @@ void CustomerGoodsSales::PrepareData(db::Database& db, const DocumentFilter& fil
                 collect.add(documentNo, g, c.Currency, now);
     }
 
-    std::sort(Records.begin(), Records.end(), [](const TDaneDoWydruku& a, const TDaneDoWydruku& b) {
-        if (a.PlatnikNo != b.PlatnikNo)
-            return a.PlatnikNo < b.PlatnikNo;
-        if (const int c = db::Database::comparePolish(a.Indeks, b.Indeks))
-            return c < 0;
-        if (const int c = db::Database::comparePolish(a.Symbol, b.Symbol))
-            return c < 0;
-        return CurrencyBefore(a.Currency, b.Currency);
+    const std::vector<int> rank =
+        goods.ranks([](const QString& a, const QString& b) { return db::Database::comparePolish(a, b) < 0; });
+    const std::vector<int> currencyRank = currencies.ranks(CurrencyBefore);
+    std::deque<Line>& lines = collect.Lines;
+    auto key = [&](const Line& l) {
+        return std::tuple(l.PlatnikNo, rank[size_t(l.Indeks)], rank[size_t(l.Symbol)],
+                          currencyRank[size_t(l.Currency)]);
+    };
+    std::sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+        return std::tuple_cat(key(a), std::tuple(a.DocumentNo)) < std::tuple_cat(key(b), std::tuple(b.DocumentNo));
     });
+    // One record per customer, goods and currency.
+    size_t distinct = 0;
+    for (size_t i = 0; i < lines.size(); ++i)
+        distinct += i == 0 || key(lines[i]) != key(lines[i - 1]);
+    Records.reserve(distinct);
+    std::vector<bool> used(currencyRank.size(), false);
+    for (size_t i = 0; i < lines.size();) {
+        const Line& first = lines[i];
+        TDaneDoWydruku r;
+        r.DocumentNo = first.DocumentNo;
+        r.PlatnikNo = first.PlatnikNo;
+        r.Indeks = goods.text(first.Indeks);
+        r.Symbol = goods.text(first.Symbol);
+        r.Currency = currencies.text(first.Currency);
+        used[size_t(first.Currency)] = true;
+        Amounts sum;
+        for (; i < lines.size() && key(lines[i]) == key(first); ++i)
+            sum.add(lines[i].Sums);
+        r.Ilosc = sum.Ilosc;
+        r.Netto = sum.Netto;
+        r.Vat = sum.Vat;
+        Records.push_back(std::move(r));
+    }
 
     db::Statement customers(db, QStringLiteral("select Kod_fi, Symbol from FIRMY"));
     while (customers.step())
         CustomerSymbols.insert(customers.column(0).toInt(), customers.column(1).toString());
 
-    for (const TDaneDoWydruku& r : Records)
-        if (!Currencies.contains(r.Currency))
-            Currencies << r.Currency;
-    if (!Currencies.contains(QString()))
-        Currencies << QString();
+    Currencies << QString();
+    for (size_t i = 0; i < used.size(); ++i)
+        if (used[i] && !currencies.text(int(i)).isEmpty())
+            Currencies << currencies.text(int(i));
     std::sort(Currencies.begin(), Currencies.end(), CurrencyBefore);
 }
 
