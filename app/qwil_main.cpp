@@ -2,6 +2,7 @@
 #include "documents/InstallDocuments.h"
 #include "payments/InstallPayments.h"
 #include "platform/ui/PolishLanguage.h"
+#include "printing/InstallListReports.h"
 #include "printing/InstallPrinting.h"
 #include "printing/TfrmZestawienia.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     InstallDocuments(startup);
     InstallPrinting(startup);
     InstallReports();
+    InstallListReports();
     InstallPayments(startup);
     return startup.Run(app);
 }

@@ -32,6 +32,8 @@
 #include <QVBoxLayout>
 
 TFirmyForm* FirmyForm = nullptr;
+std::function<void(TFirmyForm&)> TFirmyForm::PrintList;
+std::function<void(TFirmyForm&)> TFirmyForm::PrintLabels;
 
 using Btn = ui::MessageBox::Button;
 
@@ -668,6 +670,11 @@ void TFirmyForm::BuildWindow()
     bottom->addStretch(1);
     AddCloseButtons(bottom, QStringLiteral("Drukuje listę kontrahentów"));
     root->addLayout(bottom);
+    btnDrukuj->setEnabled(bool(PrintList));
+    connect(btnDrukuj, &QPushButton::clicked, this, [this] {
+        if (PrintList && PostEdits())
+            PrintList(*this);
+    });
 
     // Marks menu.
     pmZnaczniki = named(new QMenu(this), "pmZnaczniki");
@@ -683,6 +690,10 @@ void TFirmyForm::BuildWindow()
     miNaklejki = pmZnaczniki->addAction(QStringLiteral("Naklejki adresowe"));
     miNaklejki->setObjectName(QStringLiteral("miNaklejki"));
     miNaklejki->setVisible(false);
+    connect(miNaklejki, &QAction::triggered, this, [this] {
+        if (PrintLabels && PostEdits())
+            PrintLabels(*this);
+    });
 
     // Links to the current customer.
     Links = new TRecordLinks(FirmyDB, this);

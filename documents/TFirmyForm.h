@@ -224,6 +224,11 @@ public:
 
     static QString StoredSection() { return QStringLiteral("Firmy"); }
 
+    // The printouts the printing layer hands in: the customer list behind
+    // "&Drukuj" (enabled when set) and the address labels of the marks.
+    static std::function<void(TFirmyForm&)> PrintList;
+    static std::function<void(TFirmyForm&)> PrintLabels;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 TTowaryForm* TowaryForm = nullptr;
+std::function<void(TTowaryForm&)> TTowaryForm::PrintList;
 
 using Btn = ui::MessageBox::Button;
 
@@ -308,6 +309,11 @@ void TTowaryForm::BuildWindow()
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     AddCloseButtons(bottom, QStringLiteral("Drukuje cennik"));
+    btnDrukuj->setEnabled(bool(PrintList));
+    connect(btnDrukuj, &QPushButton::clicked, this, [this] {
+        if (PrintList && PostEdits())
+            PrintList(*this);
+    });
     for (QPushButton* b : {btnDostawa, btnInwentaryzacja, btnDodaj, btnUsun, btnKorekta})
         b->setAutoDefault(false);
     root->addLayout(bottom);

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -132,6 +133,10 @@ public:
     void RestoreStoredValues();
     void SaveStoredValues() override;
     static QString StoredSection() { return QStringLiteral("TTowaryForm"); }
+
+    // The price list behind "&Drukuj" (enabled when set); also while
+    // picking, where it prints and picks nothing.
+    static std::function<void(TTowaryForm&)> PrintList;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,11 +6,11 @@
 #include "documents/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "printing/ReportRead.h"
 
 #include <QHash>
 #include <algorithm>
 #include <map>
-#include <sqlite3.h>
 
 namespace {
 
@@ -75,46 +75,6 @@ void addSummaries(db::Query& q, bool vatFromNet, QHash<int, Summary>& out)
         }
     }
 }
-
-QString oneLine(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
-bool isLocalCurrency(const QString& waluta)
-{
-    const QString w = waluta.trimmed();
-    return w.isEmpty() || w == QString::fromUtf8("zł") || (Setup && w == Setup->DefWalutaStr.trimmed());
-}
-
-// Ends a read snapshot it started itself, however the read ends.
-class ReadSnapshot
-{
-public:
-    explicit ReadSnapshot(db::Database& db) : db_(db), own_(sqlite3_get_autocommit(db.handle()) != 0)
-    {
-        if (own_)
-            db_.exec(QStringLiteral("BEGIN DEFERRED"));
-    }
-    ~ReadSnapshot()
-    {
-        if (own_) {
-            try {
-                db_.exec(QStringLiteral("COMMIT"));
-            } catch (...) {
-            }
-        }
-    }
-    ReadSnapshot(const ReadSnapshot&) = delete;
-    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
-
-private:
-    db::Database& db_;
-    bool own_;
-};
 
 } // namespace
 
@@ -258,14 +218,14 @@ void SalesVatRegister::Read(db::Database& db, int year, int month, const QList<i
         row.DataSprz = docs.asDate("DataSprz");
         row.PlatnoscData = docs.asDate("PlatnoscData");
         row.HasCustomer = !docs.isNull("KodFi");
-        row.Name = oneLine(docs.asString("Adr_Nazwa"));
+        row.Name = OneLine(docs.asString("Adr_Nazwa"));
         row.Prefix = docs.asString("Adr_Prefix");
         row.Street = docs.asString("Adr_Ulica");
         row.Zip = docs.asString("Adr_Kod");
         row.PostOffice = docs.asString("Adr_Poczta");
         row.Nip = docs.asString("VAT_NIP");
         const QString waluta = docs.asString("Waluta").trimmed();
-        if (isLocalCurrency(waluta)) {
+        if (IsLocalCurrency(waluta)) {
             haveLocal = true;
         } else {
             row.Currency = waluta;

@@ -147,4 +147,20 @@ QVariant Statement::column(int i) const
     }
 }
 
+qint64 Statement::columnInt(int i) const
+{
+    return sqlite3_column_int64(stmt_, i);
+}
+
+double Statement::columnDouble(int i) const
+{
+    return sqlite3_column_double(stmt_, i);
+}
+
+std::string_view Statement::columnUtf8(int i) const
+{
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    return t ? std::string_view(t, size_t(sqlite3_column_bytes(stmt_, i))) : std::string_view();
+}
+
 } // namespace db

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <string_view>
 
 struct sqlite3_stmt;
 
@@ -33,6 +34,11 @@ public:
     QString columnName(int i) const;
     QString declaredType(int i) const;                  // "" for expressions
     QVariant column(int i) const;                       // null, qlonglong, double, QString or QByteArray
+    // The same without a QVariant, for loops over very many rows: NULL reads
+    // as 0 or an empty text; the text stays valid until the next step.
+    qint64 columnInt(int i) const;
+    double columnDouble(int i) const;
+    std::string_view columnUtf8(int i) const;
 
 private:
     Database& db_;

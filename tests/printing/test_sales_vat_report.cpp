@@ -9,6 +9,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
+#include "support/ReportToFile.h"
 
 #include "platform/ui/PolishFormat.h"
 
@@ -49,13 +50,7 @@ protected:
     {
         SetSalesVatRequest({2024, 3, series});
         const QString file = dir.filePath(QStringLiteral("rejestr.pdf"));
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
+        NextReportToFile(file);
         EXPECT_TRUE(DoReport(nullptr, 2, rs));
         return rs.lastRecording();
     }
