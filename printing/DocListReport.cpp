@@ -15,18 +15,6 @@ using report::SideMode;
 
 namespace {
 
-template <class Run>
-void bind(TReportForm& form, report::ReportSystem& rs, void (Run::*before)(Canvas&),
-          report::PageResult (Run::*page)(Canvas&), void (Run::*after)(Canvas&))
-{
-    auto run = std::make_shared<Run>();
-    form.Handler = run;
-    Run* r = run.get();
-    rs.onBeforePrint = [r, before](Canvas& c) { (r->*before)(c); };
-    rs.onPrintPage = [r, page](Canvas& c) { return (r->*page)(c); };
-    rs.onAfterPrint = [r, after](Canvas& c) { (r->*after)(c); };
-}
-
 std::vector<SummaryColumn> docListColumns(int w)
 {
     return {{"Lp.", 8, Align::Right},          {"Numer", 29, Align::Right},     {"Typ", 8, Align::Center},
@@ -46,11 +34,11 @@ QString amounts(const MoneyGrosze& m)
 void RegisterDocListReports()
 {
     RegisterReportKind(3, [](TReportForm& form, report::ReportSystem& rs) {
-        bind<DocListRun>(form, rs, &DocListRun::BeforePrintDocList, &DocListRun::PrintPageDocList,
+        BindSummaryRun<DocListRun>(form, rs, &DocListRun::BeforePrintDocList, &DocListRun::PrintPageDocList,
                          &DocListRun::AfterPrintDocList);
     });
     RegisterReportKind(4, [](TReportForm& form, report::ReportSystem& rs) {
-        bind<MonthSalesTotalRun>(form, rs, &MonthSalesTotalRun::BeforePrintMonthSalesTotal,
+        BindSummaryRun<MonthSalesTotalRun>(form, rs, &MonthSalesTotalRun::BeforePrintMonthSalesTotal,
                                  &MonthSalesTotalRun::PrintPageMonthSalesTotal,
                                  &MonthSalesTotalRun::AfterPrintMonthSalesTotal);
     });

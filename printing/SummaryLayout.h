@@ -3,10 +3,12 @@
 // their pages share.
 #include "printing/SalesSummaries.h"
 
-#include <QString>
-#include <vector>
+#include "platform/report/ReportSystem.h"
+#include "printing/TReportForm.h"
 
-namespace report { class Canvas; enum class Align; }
+#include <QString>
+#include <memory>
+#include <vector>
 
 struct SummaryRequest
 {
@@ -48,3 +50,16 @@ QString ShortDayName(const QDate& date);
 // The width left for the flexible columns: the printable width less the
 // fixed ones, in whole millimetres.
 int FlexibleWidth(const report::Canvas& c, int fixed);
+
+// Binds a run object's three handlers for one run; the engine keeps the object.
+template <class Run>
+void BindSummaryRun(TReportForm& form, report::ReportSystem& rs, void (Run::*before)(report::Canvas&),
+                    report::PageResult (Run::*page)(report::Canvas&), void (Run::*after)(report::Canvas&))
+{
+    auto run = std::make_shared<Run>();
+    form.Handler = run;
+    Run* r = run.get();
+    rs.onBeforePrint = [r, before](report::Canvas& c) { (r->*before)(c); };
+    rs.onPrintPage = [r, page](report::Canvas& c) { return (r->*page)(c); };
+    rs.onAfterPrint = [r, after](report::Canvas& c) { (r->*after)(c); };
+}

@@ -14,6 +14,7 @@
 #include "platform/ui/StoredValues.h"
 #include "printing/DoReport.h"
 #include "printing/DocListReport.h"
+#include "printing/SalesReports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -126,6 +127,8 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
         RegisterSalesVatReport();
     if (!HasReportKind(3))
         RegisterDocListReports();
+    if (!HasReportKind(5))
+        RegisterSalesReports();
 
     TreeView = named(new QTreeWidget(this), "TreeView");
     TreeView->setHeaderHidden(true);
@@ -702,5 +705,6 @@ void InstallReports()
 {
     RegisterSalesVatReport();
     RegisterDocListReports();
+    RegisterSalesReports();
     TDocListForm::OpenReports = [] { ShowReportChooser(QApplication::activeWindow()); };
 }

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cmath>
+#include <set>
 #include <vector>
 
 struct SumLine
@@ -58,6 +60,34 @@ inline QString summarySettings(bool sumVatPoz)
     return QStringLiteral("[Global]\nZaokraglajNettoJednZBrutto=0\nSumVATPoz=%1\nPrintMarginLeft=10\n"
                           "PrintMarginTop=10\nPrintMarginRight=10\nPrintMarginBottom=10\n")
         .arg(sumVatPoz ? 1 : 0);
+}
+
+// The vertical cell lines of the first header row.
+inline std::set<double> headerEdges(const report::Page& p, double top)
+{
+    std::set<double> xs;
+    for (const report::LineOp* l : p.lines())
+        if (l->from.x() == l->to.x() && qAbs(l->from.y() - top) < 0.01)
+            xs.insert(std::round(l->from.x() * 100) / 100);
+    return xs;
+}
+
+// Nothing but the footer itself on or below the footer's line.
+inline void expectFooterClear(const report::Recording& r)
+{
+    for (const report::Page& p : r.pages) {
+        double footerTop = 1e9;
+        for (const report::TextOp* t : p.texts())
+            if (t->text.startsWith(QStringLiteral("DRUK: ")))
+                footerTop = t->y - 0.3 * t->font.size;
+        ASSERT_LT(footerTop, 1e9);
+        for (const report::TextOp* t : p.texts())
+            if (!t->text.startsWith(QStringLiteral("DRUK: ")) && !t->text.startsWith(QStringLiteral("Strona: ")))
+                EXPECT_LE(t->y + 0.1 * t->font.size, footerTop + 1e-6) << qPrintable(t->text);
+        for (const report::LineOp* l : p.lines())
+            if (l->from.y() != l->to.y() || qAbs(l->from.y() - footerTop) > 0.01)
+                EXPECT_LE(std::max(l->from.y(), l->to.y()), footerTop + 1e-6);
+    }
 }
 
 class SummaryFixture : public ::testing::Test
@@ -167,6 +197,8 @@ protected:
         });
         return t;
     }
+    // A printed text trimmed, its no-break spaces as plain ones.
+    static QString plain(QString s) { return s.replace(QChar(0x00A0), QLatin1Char(' ')).trimmed(); }
     // Each printed line of the page as its texts joined by " | ".
     static QStringList lines(const report::Page& p)
     {
@@ -174,10 +206,10 @@ protected:
         double y = -1;
         for (const report::TextOp* t : ordered(p)) {
             if (out.isEmpty() || qAbs(t->y - y) > 0.01) {
-                out << t->text.trimmed();
+                out << plain(t->text);
                 y = t->y;
             } else {
-                out.last() += QStringLiteral(" | ") + t->text.trimmed();
+                out.last() += QStringLiteral(" | ") + plain(t->text);
             }
         }
         return out;

@@ -9,7 +9,6 @@
 #include "platform/db/Database.h"
 #include "platform/ui/PolishFormat.h"
 
-#include <set>
 
 using namespace report;
 
@@ -25,7 +24,7 @@ protected:
         RegisterReportKind(4, nullptr);
     }
 
-    static QString money(qint64 grosze) { return MoneyText(grosze).trimmed(); }
+    static QString money(qint64 grosze) { return plain(MoneyText(grosze)); }
 };
 
 TEST(DocumentTypeLetter, FollowsTheFlagsLaterRulesWinning)
@@ -105,34 +104,6 @@ TEST_F(DocListTest, FilterAndOrderSelectTheDocuments)
     f.typeChosen = true;
     f.typeIndex = 0;   // "ProForma"
     EXPECT_EQ(keys(ReadDocList(db::Database::main(), f, false)), (std::vector<int>{3}));
-}
-
-// The vertical cell lines of the first header row.
-std::set<double> headerEdges(const Page& p, double top)
-{
-    std::set<double> xs;
-    for (const LineOp* l : p.lines())
-        if (l->from.x() == l->to.x() && qAbs(l->from.y() - top) < 0.01)
-            xs.insert(std::round(l->from.x() * 100) / 100);
-    return xs;
-}
-
-// Nothing but the footer itself on or below the footer's line.
-void expectFooterClear(const Recording& r)
-{
-    for (const Page& p : r.pages) {
-        double footerTop = 1e9;
-        for (const TextOp* t : p.texts())
-            if (t->text.startsWith(QStringLiteral("DRUK: ")))
-                footerTop = t->y - 0.3 * t->font.size;
-        ASSERT_LT(footerTop, 1e9);
-        for (const TextOp* t : p.texts())
-            if (!t->text.startsWith(QStringLiteral("DRUK: ")) && !t->text.startsWith(QStringLiteral("Strona: ")))
-                EXPECT_LE(t->y + 0.1 * t->font.size, footerTop + 1e-6) << qPrintable(t->text);
-        for (const LineOp* l : p.lines())
-            if (l->from.y() != l->to.y() || qAbs(l->from.y() - footerTop) > 0.01)
-                EXPECT_LE(std::max(l->from.y(), l->to.y()), footerTop + 1e-6);
-    }
 }
 
 TEST_F(DocListTest, OnePageHasItsCellsAndOneClosingRow)
