@@ -8,9 +8,14 @@
 #include "printing/ReportTotal.h"
 
 #include <algorithm>
+#include <sqlite3.h>
 #include <functional>
 #include <map>
 #include <tuple>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -77,6 +82,43 @@ QHash<QString, int> polishRanks(const Interned::Set& texts)
     for (int i = 0; i < sorted.size(); ++i)
         ranks.insert(sorted[i], i);
     return ranks;
+}
+
+// The same for a large result read with the bare engine: no value of a
+// row outlives it, so nothing is converted that is not needed.
+void forEachRawRow(db::Database& db, const db::Query& q, const std::function<void(sqlite3_stmt*)>& row)
+{
+    const QByteArray sql = q.preparedText().toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(st, sqlite3_finalize);
+    std::vector<QByteArray> texts;
+    for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+        const QString name = QString::fromUtf8(sqlite3_bind_parameter_name(st, i)).mid(1);
+        const QVariant v = db::Query::toSqlValue(q.param(name));
+        if (v.isNull())
+            sqlite3_bind_null(st, i);
+        else if (v.typeId() == QMetaType::Double)
+            sqlite3_bind_double(st, i, v.toDouble());
+        else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool)
+            sqlite3_bind_int64(st, i, v.toLongLong());
+        else {
+            texts.push_back(v.toString().toUtf8());
+            sqlite3_bind_text(st, i, texts.back().constData(), int(texts.back().size()), SQLITE_TRANSIENT);
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
+        row(st);
+    if (rc != SQLITE_DONE)
+        throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+}
+
+std::string_view rawText(sqlite3_stmt* st, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(st, i))) : std::string_view();
 }
 
 } // namespace
@@ -430,7 +472,50 @@ void GoodsSalesData::Read(db::Database& db, const DocumentFilter& filter, bool d
         groups.clear();
     };
 
+    if (!detail) {
+        // The lines of the chosen documents, less those of the documents the
+        // chosen corrections correct, summed per currency, index and symbol.
+        struct Sum
+        {
+            double qty = 0;
+            qint64 net = 0, vat = 0;
+        };
+        std::unordered_map<std::string, Sum> sums;
+        std::string key;
+        for (const bool correctedLines : {false, true}) {
+            db::Query q(db);
+            q.add("select F.Waluta, S.Indeks, S.Symbol, S.Ilosc, S.Netto, S.VAT from");
+            addFilteredDocuments(q);
+            q.add(correctedLines ? "join FAKSPEC S on S.DocumentNo = F.KorektaNo"
+                                 : "join FAKSPEC S on S.DocumentNo = F.DocumentNo");
+            q.add(correctedLines ? "where F.ProForma = 0 and F.KorektaNo <> 0" : "where F.ProForma = 0");
+            ApplyDocumentFilter(q, filter);
+            const int sign = correctedLines ? -1 : 1;
+            forEachRawRow(db, q, [&](sqlite3_stmt* st) {
+                key.assign(rawText(st, 0));
+                key += '\x1f';
+                key += rawText(st, 1);
+                key += '\x1f';
+                key += rawText(st, 2);
+                Sum& s = sums[key];
+                s.qty += sign * sqlite3_column_double(st, 3);
+                s.net += sign * ToGrosze(sqlite3_column_double(st, 4));
+                s.vat += sign * ToGrosze(sqlite3_column_double(st, 5));
+            });
+        }
+        for (const auto& [k, s] : sums) {
+            const QStringList parts = QString::fromUtf8(k.data(), qsizetype(k.size())).split(QChar(0x1f));
+            MoneyGrosze m;
+            m.Qty = s.qty;
+            m.Net = s.net;
+            m.Vat = s.vat;
+            m.Gross = s.net + s.vat;
+            totals[{&interned(parts.value(1)), &interned(parts.value(2)), CurrencyKey(parts.value(0))}].add(m);
+        }
+    }
     for (const bool correctedLines : {false, true}) {
+        if (!detail)
+            break;
         db::Query q(db);
         q.add("select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst,");
         q.add("S.Ilosc, S.Netto, S.VAT from");
@@ -448,14 +533,6 @@ void GoodsSalesData::Read(db::Database& db, const DocumentFilter& filter, bool d
             const QString& indeks = interned(text(st, 3));
             const QString& symbol = interned(text(st, 4));
             const MoneyGrosze line = MoneyGrosze::fromNetVat(num(st, 9), num(st, 10), num(st, 8));
-            if (!detail) {
-                MoneyGrosze& t = totals[{&indeks, &symbol, currency}];
-                if (correctedLines)
-                    t.subtract(line);
-                else
-                    t.add(line);
-                return;
-            }
             if (doc != currentDoc) {
                 flush(correctedLines);
                 currentDoc = doc;
@@ -465,8 +542,7 @@ void GoodsSalesData::Read(db::Database& db, const DocumentFilter& filter, bool d
             }
             addToGroups(groups, {&indeks, &symbol, num(st, 5), num(st, 6), &interned(text(st, 7))}, line);
         });
-        if (detail)
-            flush(correctedLines);
+        flush(correctedLines);
     }
     if (detail) {
         // A correction whose corrected document has no lines keeps its own.

@@ -6,6 +6,7 @@
 #include "documents/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "printing/SalesSummaries.h"
 
 #include <QHash>
 #include <algorithm>
@@ -82,12 +83,6 @@ QString oneLine(QString text)
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
-}
-
-bool isLocalCurrency(const QString& waluta)
-{
-    const QString w = waluta.trimmed();
-    return w.isEmpty() || w == QString::fromUtf8("zł") || (Setup && w == Setup->DefWalutaStr.trimmed());
 }
 
 // Ends a read snapshot it started itself, however the read ends.
@@ -264,8 +259,8 @@ void SalesVatRegister::Read(db::Database& db, int year, int month, const QList<i
         row.Zip = docs.asString("Adr_Kod");
         row.PostOffice = docs.asString("Adr_Poczta");
         row.Nip = docs.asString("VAT_NIP");
-        const QString waluta = docs.asString("Waluta").trimmed();
-        if (isLocalCurrency(waluta)) {
+        const QString waluta = CurrencyKey(docs.asString("Waluta"));
+        if (waluta.isEmpty()) {
             haveLocal = true;
         } else {
             row.Currency = waluta;

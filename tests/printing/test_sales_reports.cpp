@@ -6,6 +6,7 @@
 #include "printing/SalesSummaries.h"
 
 #include "SummaryFixture.h"
+#include "support/NamedCase.h"
 
 #include "platform/db/Database.h"
 #include "platform/ui/StoredValues.h"
@@ -19,6 +20,21 @@ using namespace report;
 
 namespace {
 
+// Net and VAT of the lines as the item table prints them, summed in SQL:
+// the chosen documents' lines less, for a correction, its corrected
+// document's lines.
+std::pair<qint64, qint64> sqlLineSums(const QString& where = QStringLiteral("1 = 1"))
+{
+    auto sum = [&](const char* join, const char* col) {
+        return SqlHelpers::value(QStringLiteral("select coalesce(sum(cast(round(S.%1 * 100) as integer)), 0) "
+                                                "from FAKTURA F join FAKSPEC S on S.DocumentNo = F.%2 "
+                                                "where F.ProForma = 0 and %3")
+                                     .arg(QLatin1String(col), QLatin1String(join), where))
+            .toLongLong();
+    };
+    return {sum("DocumentNo", "Netto") - sum("KorektaNo", "Netto"), sum("DocumentNo", "VAT") - sum("KorektaNo", "VAT")};
+}
+
 class SalesReportsTest : public SummaryFixture
 {
 protected:
@@ -29,21 +45,6 @@ protected:
             RegisterReportKind(kind, nullptr);
     }
     static QString money(qint64 grosze) { return plain(MoneyText(grosze)); }
-
-    // Net and VAT of the lines as the item table prints them, summed in SQL:
-    // the chosen documents' lines less, for a correction, its corrected
-    // document's lines.
-    static std::pair<qint64, qint64> sqlLineSums(const QString& where = QStringLiteral("1 = 1"))
-    {
-        auto sum = [&](const char* join, const char* col) {
-            return SqlHelpers::value(QStringLiteral("select coalesce(sum(cast(round(S.%1 * 100) as integer)), 0) "
-                                                    "from FAKTURA F join FAKSPEC S on S.DocumentNo = F.%2 "
-                                                    "where F.ProForma = 0 and %3")
-                                         .arg(QLatin1String(col), QLatin1String(join), where))
-                .toLongLong();
-        };
-        return {sum("DocumentNo", "Netto") - sum("KorektaNo", "Netto"), sum("DocumentNo", "VAT") - sum("KorektaNo", "VAT")};
-    }
 
     static double headerTop(const Page& p)
     {
@@ -370,3 +371,81 @@ TEST_F(ChooserRunsSummaries, EachEntryPrintsItsSummaryWithTheChosenFilter)
     }
     EXPECT_EQ(kinds, (QList<int>{3, 4, 5, 6, 7, 8}));
 }
+
+// ---- every summary against the document model, by price kind and VAT rule ----
+
+struct ModelCase
+{
+    const char* name;
+    bool sumVatPoz;
+    bool cenyNetto;
+};
+NAMED_CASE_PRINTS_ITS_NAME(ModelCase)
+
+class SummariesMatchTheModel : public SummaryFixture, public ::testing::WithParamInterface<ModelCase>
+{
+protected:
+    SummariesMatchTheModel() : SummaryFixture(GetParam().sumVatPoz) {}
+};
+
+TEST_P(SummariesMatchTheModel, DocumentTotalsAndLineSums)
+{
+    const bool net = GetParam().cenyNetto;
+    std::vector<int> docs;
+    for (int i = 0; i < 8; ++i) {
+        SumDoc d{QDate(2026, 10 + i % 3, 1 + 3 * i), {{"A1", "LAMPA", 215.18, 4.0 + i, "5"},
+                                                      {"B1", "MŁOTEK", 140.19, 6, i % 2 ? "5" : "23"},
+                                                      {"C1", "PIŁA", 0.33, 7, "8", 12.5}}};
+        d.cenyNetto = net;
+        d.payer = 1 + i % 3;
+        d.korektaNo = i == 6 ? docs[1] : 0;
+        docs.push_back(addDoc(d));
+    }
+    MoneyGrosze all;
+    std::map<int, MoneyGrosze> byCustomer;
+    std::map<int, MoneyGrosze> byMonth;
+    for (int no : docs) {
+        const MoneyGrosze m = modelTotals(no);
+        all.add(m);
+        byCustomer[SqlHelpers::value(QStringLiteral("select PlatnikNo from FAKTURA where DocumentNo = %1").arg(no)).toInt()]
+            .add(m);
+        byMonth[SqlHelpers::value(QStringLiteral("select DataWyst from FAKTURA where DocumentNo = %1").arg(no))
+                    .toDate()
+                    .month()]
+            .add(m);
+    }
+
+    MoneyGrosze list;
+    for (const DocListRow& r : ReadDocList(db::Database::main(), {}, false))
+        list.add(r.Amount);
+    EXPECT_EQ(list.Net, all.Net);
+    EXPECT_EQ(list.Vat, all.Vat);
+    EXPECT_EQ(list.Gross, all.Gross);
+
+    for (const PeriodRow& r : ReadPeriodTotals(db::Database::main(), {})) {
+        EXPECT_EQ(r.Sums.Net, byMonth[r.Month].Net) << r.Month;
+        EXPECT_EQ(r.Sums.Vat, byMonth[r.Month].Vat) << r.Month;
+    }
+    for (const CustomerTotal& t : TotalByCustomer(ReadCustomerSales(db::Database::main(), {}, {}))) {
+        EXPECT_EQ(t.Sums.of({}).Net, byCustomer[t.KodFi].Net) << t.KodFi;
+        EXPECT_EQ(t.Sums.of({}).Gross, byCustomer[t.KodFi].Gross) << t.KodFi;
+    }
+
+    GoodsSalesData goods;
+    goods.Read(db::Database::main(), {}, false);
+    qint64 goodsNet = 0, goodsVat = 0;
+    for (const GoodsEntry& e : goods.Entries) {
+        goodsNet += e.Sums.Net;
+        goodsVat += e.Sums.Vat;
+    }
+    const auto lines = sqlLineSums();
+    EXPECT_EQ(goodsNet, lines.first);
+    EXPECT_EQ(goodsVat, lines.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prices, SummariesMatchTheModel,
+                         ::testing::Values(ModelCase{"net_prices_vat_per_rate", false, true},
+                                           ModelCase{"net_prices_vat_per_line", true, true},
+                                           ModelCase{"gross_prices_vat_per_rate", false, false},
+                                           ModelCase{"gross_prices_vat_per_line", true, false}),
+                         CaseTestName<ModelCase>);
