@@ -67,26 +67,6 @@ double peakMb()
     return 0;
 }
 
-// Steps a bare statement to its end reading every column; returns the rows.
-qint64 bare(sqlite3* h, const char* sql, const QString& from = {}, const QString& to = {})
-{
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    const QByteArray f = from.toUtf8(), t = to.toUtf8();
-    if (!from.isEmpty()) {
-        sqlite3_bind_text(st, 1, f.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
-    }
-    qint64 rows = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < sqlite3_column_count(st); ++c)
-            sqlite3_column_value(st, c);
-        ++rows;
-    }
-    sqlite3_finalize(st);
-    return rows;
-}
-
 template <class Run>
 bool toPdf(report::ReportSystem& rs, Run& run, void (Run::*before)(report::Canvas&),
            report::PageResult (Run::*page)(report::Canvas&), void (Run::*after)(report::Canvas&))
@@ -146,7 +126,7 @@ int main(int argc, char** argv)
             }));
             pages = rs.lastRecording().pageCount();
             sql.push_back(seconds([&] {
-                bare(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
+                StepAll(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
                         "S.Ilosc, S.Netto, S.VAT from FAKTURA F join FAKSPEC S on S.DocumentNo = F.DocumentNo "
                         "where F.ProForma = 0 order by F.DocumentNo");
             }));
@@ -187,7 +167,7 @@ int main(int argc, char** argv)
             }));
             pages = rs.lastRecording().pageCount();
             sql.push_back(seconds([&] {
-                rows = bare(h, "select F.*, K.Symbol, C.TotalNetto, C.TotalVAT, C.TotalBrutto from FAKTURA F "
+                rows = StepAll(h, "select F.*, K.Symbol, C.TotalNetto, C.TotalVAT, C.TotalBrutto from FAKTURA F "
                                "left join FIRMY K on K.Kod_fi = F.PlatnikNo left join FAKTURA C on F.KorektaNo <> 0 "
                                "and C.DocumentNo = F.KorektaNo where F.DataWyst >= ?1 and F.DataWyst <= ?2 and "
                                "F.ProForma = 0 order by F.DocumentNo",
@@ -230,7 +210,7 @@ int main(int argc, char** argv)
             }));
             peak = std::max(peak, peakMb());
             sql.push_back(seconds([&] {
-                bare(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
+                StepAll(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
                         "S.Ilosc, S.Netto, S.VAT from FAKTURA F join FAKSPEC S on S.DocumentNo = F.DocumentNo "
                         "where F.DataWyst >= ?1 and F.DataWyst <= ?2 and F.ProForma = 0 order by F.DocumentNo",
                      QDate(year, 1, 1).toString(Qt::ISODate), QDate(year, 12, 31).toString(Qt::ISODate));

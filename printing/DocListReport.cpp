@@ -23,12 +23,6 @@ std::vector<SummaryColumn> docListColumns(int w)
             {"Zapł.", 8, Align::Center}};
 }
 
-QString amounts(const MoneyGrosze& m)
-{
-    return QLatin1Char('\t') + MoneyText(m.Net) + QLatin1Char('\t') + MoneyText(m.Vat) + QLatin1Char('\t')
-           + MoneyText(m.Gross);
-}
-
 } // namespace
 
 void RegisterDocListReports()
@@ -81,7 +75,7 @@ report::PageResult DocListRun::PrintPageDocList(Canvas& c)
         c.printFitted(r.Typ);
         c.printFitted(r.Kontrah);
         c.print(QLatin1Char('\t') + ui::formatDate(r.DataWyst) + QLatin1Char('\t') + ui::formatDate(r.PlatnoscData)
-                + amounts(r.Amount) + QLatin1Char('\t') + r.Zaplacona);
+                + AmountCells(r.Amount) + QLatin1Char('\t') + r.Zaplacona);
         c.newLine();
         page.add(r.Currency, r.Amount);
         ++Next;
@@ -103,7 +97,7 @@ report::PageResult DocListRun::PrintPageDocList(Canvas& c)
     for (const QString& cur : Currencies) {
         c.tab(SideMode::Own, SideMode::Own, SideMode::Thin);
         c.printFitted((PageNo == 1 && done ? QStringLiteral("R A Z E M:") : QStringLiteral("suma strony")).left(30));
-        c.print(amounts(page.of(cur)));
+        c.print(AmountCells(page.of(cur)));
         if (const report::Cell* d = c.tab(SideMode::Own, SideMode::Own, SideMode::Thin))
             c.printCenter(cur, d->left + d->width / 2);
         c.newLine();
@@ -113,11 +107,11 @@ report::PageResult DocListRun::PrintPageDocList(Canvas& c)
             MoneyGrosze total = Carried.of(cur);
             c.print(QStringLiteral("\t"));
             c.printFitted(QStringLiteral("z poprzedniej strony"));
-            c.println(amounts(total) + QLatin1Char('\t') + cur);
+            c.println(AmountCells(total) + QLatin1Char('\t') + cur);
             total.add(page.of(cur));
             c.print(QStringLiteral("\t"));
             c.printFitted(done ? QStringLiteral("R A Z E M") : QStringLiteral("razem do przeniesienia"));
-            c.println(amounts(total) + QLatin1Char('\t') + cur);
+            c.println(AmountCells(total) + QLatin1Char('\t') + cur);
         }
     }
     Carried.add(page);
@@ -251,12 +245,9 @@ report::PageResult MonthSalesTotalRun::PrintPageMonthSalesTotal(Canvas& c)
     for (int i = 0; i < 3; ++i)
         c.setTab(-1, Align::Right, 25, 5, report::AllSides);
     if (done) {
-        for (const QString& cur : Total.currencies()) {
-            const MoneyGrosze m = Total.of(cur);
-            c.println(QStringLiteral("\t\t") + WithCurrency(QStringLiteral("R A Z E M"), cur)
-                      + QLatin1Char('\t') + MoneyText(m.Net) + QLatin1Char('\t') + MoneyText(m.Vat)
-                      + QLatin1Char('\t') + MoneyText(m.Gross));
-        }
+        PrintSumRows(c, Total, [](const QString& cur) {
+            return QStringLiteral("\t\t") + WithCurrency(QStringLiteral("R A Z E M"), cur);
+        });
     }
     PrintReportFooter(c);
     return done ? report::PageResult::last() : report::PageResult::next(printed);

@@ -256,11 +256,9 @@ report::PageResult ItemsSalesRun::PrintPageItemsSalesTotal(Canvas& c)
             cells.push_back({columns[i].width, columns[i].align, sides, headerShade()});
         }
         setCells(c, cells);
-        for (const QString& cur : IndexSums.currencies()) {
-            const MoneyGrosze m = IndexSums.of(cur);
-            c.println(tabbed({{}, WithCurrency(QStringLiteral("RAZEM DLA ") + quoted(indeks), cur), {}, {},
-                              MoneyText(m.Net), MoneyText(m.Vat), MoneyText(m.Gross)}));
-        }
+        PrintSumRows(c, IndexSums, [&](const QString& cur) {
+            return tabbed({{}, WithCurrency(QStringLiteral("RAZEM DLA ") + quoted(indeks), cur), {}, {}});
+        });
         IndexSums.clear();
         SetSummaryDataCells(c, columns);
     };
@@ -306,11 +304,9 @@ report::PageResult ItemsSalesRun::PrintPageItemsSalesTotal(Canvas& c)
                      {columns[4].width, Align::Right, AllSides},
                      {columns[5].width, Align::Right, AllSides},
                      {columns[6].width, Align::Right, AllSides}});
-        for (const QString& cur : Total.currencies()) {
-            const MoneyGrosze m = Total.of(cur);
-            c.println(tabbed({{}, {}, {}, WithCurrency(QStringLiteral("R A Z E M:"), cur), MoneyText(m.Net),
-                              MoneyText(m.Vat), MoneyText(m.Gross)}));
-        }
+        PrintSumRows(c, Total, [](const QString& cur) {
+            return tabbed({{}, {}, {}, WithCurrency(QStringLiteral("R A Z E M:"), cur)});
+        });
     }
     PrintReportFooter(c);
     return done ? report::PageResult::last() : report::PageResult::next(printed);
@@ -367,8 +363,7 @@ report::PageResult CustomerSalesRun::PrintPageCustomerSales(Canvas& c)
         const bool first = GroupRows == 0;
         c.print(QLatin1Char('\t') + (first ? ui::format5d(RowNo) : QString()));
         c.printFitted(first ? r.Symbol : QString());
-        c.print(tabbed({r.NumerStr, ui::formatDate(r.DataWyst), MoneyText(r.Amount.Net), MoneyText(r.Amount.Vat),
-                        MoneyText(r.Amount.Gross)}));
+        c.print(tabbed({r.NumerStr, ui::formatDate(r.DataWyst)}) + AmountCells(r.Amount));
         GroupSums = group;
         Total = total;
         ++GroupRows;
@@ -390,12 +385,9 @@ report::PageResult CustomerSalesRun::PrintPageCustomerSales(Canvas& c)
             std::vector<CellSpec> cells;
             for (size_t i = 0; i < columns.size(); ++i)
                 cells.push_back({columns[i].width, columns[i].align,
-                                 i >= 4 ? unsigned(AllSides) : unsigned(SideTop | SideBottom | (i == 0 ? SideLeft : 0))});
+                                 i >= 4 ? unsigned(AllSides) : unsigned(SideTop | SideBottom) | (i == 0 ? unsigned(SideLeft) : 0u)});
             setCells(c, cells);
-            for (const QString& cur : GroupSums.currencies()) {
-                const MoneyGrosze m = GroupSums.of(cur);
-                c.println(tabbed({{}, {}, {}, cur, MoneyText(m.Net), MoneyText(m.Vat), MoneyText(m.Gross)}));
-            }
+            PrintSumRows(c, GroupSums, [](const QString& cur) { return tabbed({{}, {}, {}, cur}); });
             SetSummaryDataCells(c, columns);
         }
         GroupRows = 0;
@@ -411,11 +403,9 @@ report::PageResult CustomerSalesRun::PrintPageCustomerSales(Canvas& c)
                      {25, Align::Right, AllSides},
                      {25, Align::Right, AllSides},
                      {25, Align::Right, AllSides}});
-        for (const QString& cur : Total.currencies()) {
-            const MoneyGrosze m = Total.of(cur);
-            c.println(tabbed({{}, {}, {}, WithCurrency(QStringLiteral("R A Z E M:"), cur), MoneyText(m.Net),
-                              MoneyText(m.Vat), MoneyText(m.Gross)}));
-        }
+        PrintSumRows(c, Total, [](const QString& cur) {
+            return tabbed({{}, {}, {}, WithCurrency(QStringLiteral("R A Z E M:"), cur)});
+        });
     }
     PrintReportFooter(c);
     return done ? report::PageResult::last() : report::PageResult::next(printed);
@@ -461,7 +451,7 @@ report::PageResult CustomerSalesRun::PrintPageCustomerSalesTotal(Canvas& c)
             const MoneyGrosze m = t.Sums.of(cur);
             c.print(QLatin1Char('\t') + (first ? ui::format5d(RowNo) : QString()));
             c.printFitted(WithCurrency(t.Symbol, cur));
-            c.println(tabbed({MoneyText(m.Net), MoneyText(m.Vat), MoneyText(m.Gross)}));
+            c.println(AmountCells(m));
             first = false;
         }
         Total = total;
@@ -477,11 +467,9 @@ report::PageResult CustomerSalesRun::PrintPageCustomerSalesTotal(Canvas& c)
                      {25, Align::Right, AllSides},
                      {25, Align::Right, AllSides},
                      {25, Align::Right, AllSides}});
-        for (const QString& cur : Total.currencies()) {
-            const MoneyGrosze m = Total.of(cur);
-            c.println(tabbed({{}, WithCurrency(QStringLiteral("R A Z E M:"), cur), MoneyText(m.Net),
-                              MoneyText(m.Vat), MoneyText(m.Gross)}));
-        }
+        PrintSumRows(c, Total, [](const QString& cur) {
+            return tabbed({{}, WithCurrency(QStringLiteral("R A Z E M:"), cur)});
+        });
     }
     PrintReportFooter(c);
     return done ? report::PageResult::last() : report::PageResult::next(printed);

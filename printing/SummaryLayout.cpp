@@ -70,6 +70,18 @@ QString MoneyText(qint64 grosze)
     return ui::format12_2n(double(grosze) / 100.0);
 }
 
+QString AmountCells(const MoneyGrosze& m)
+{
+    return QLatin1Char('\t') + MoneyText(m.Net) + QLatin1Char('\t') + MoneyText(m.Vat) + QLatin1Char('\t')
+           + MoneyText(m.Gross);
+}
+
+void PrintSumRows(Canvas& c, const CurrencySums& sums, const std::function<QString(const QString&)>& lead)
+{
+    for (const QString& currency : sums.currencies())
+        c.println(lead(currency) + AmountCells(sums.of(currency)));
+}
+
 QString QuantityText(double value)
 {
     QString s = QString::number(value, 'g', 8);

@@ -7,6 +7,7 @@
 #include "printing/TReportForm.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,11 @@ bool RowsFit(const report::Canvas& c, int rows);
 
 // "%12.2n" of whole grosze.
 QString MoneyText(qint64 grosze);
+// The net, VAT and gross, each after a tab.
+QString AmountCells(const MoneyGrosze& m);
+// One line per currency of the sums: the cells `lead` gives for the
+// currency, then its net, VAT and gross.
+void PrintSumRows(report::Canvas& c, const CurrencySums& sums, const std::function<QString(const QString&)>& lead);
 // A quantity with at most 8 significant digits, a decimal comma, no grouping.
 QString QuantityText(double value);
 // "pon." ... "niedz.".

@@ -82,11 +82,13 @@ inline void expectFooterClear(const report::Recording& r)
                 footerTop = t->y - 0.3 * t->font.size;
         ASSERT_LT(footerTop, 1e9);
         for (const report::TextOp* t : p.texts())
-            if (!t->text.startsWith(QStringLiteral("DRUK: ")) && !t->text.startsWith(QStringLiteral("Strona: ")))
+            if (!t->text.startsWith(QStringLiteral("DRUK: ")) && !t->text.startsWith(QStringLiteral("Strona: "))) {
                 EXPECT_LE(t->y + 0.1 * t->font.size, footerTop + 1e-6) << qPrintable(t->text);
+            }
         for (const report::LineOp* l : p.lines())
-            if (l->from.y() != l->to.y() || qAbs(l->from.y() - footerTop) > 0.01)
+            if (l->from.y() != l->to.y() || qAbs(l->from.y() - footerTop) > 0.01) {
                 EXPECT_LE(std::max(l->from.y(), l->to.y()), footerTop + 1e-6);
+            }
     }
 }
 
@@ -169,10 +171,9 @@ protected:
         return m;
     }
 
-    // Runs a summary kind to a PDF file and returns its recording.
-    const report::Recording& print(int kind, const SummaryRequest& request = {})
+    // Answers the next set-up dialog with the PDF file destination.
+    void answerSetupWithFile()
     {
-        SetSummaryRequest(request);
         const QString file = dir.filePath(QStringLiteral("wydruk.pdf"));
         OnNextModal([file](QWidget* w) {
             auto* d = qobject_cast<report::ReportSetupDialog*>(w);
@@ -181,6 +182,12 @@ protected:
             d->edtPlik->setText(file);
             QTest::mouseClick(d->btnOK, Qt::LeftButton);
         });
+    }
+    // Runs a summary kind to a PDF file and returns its recording.
+    const report::Recording& print(int kind, const SummaryRequest& request = {})
+    {
+        SetSummaryRequest(request);
+        answerSetupWithFile();
         EXPECT_TRUE(DoReport(nullptr, kind, rs));
         return rs.lastRecording();
     }

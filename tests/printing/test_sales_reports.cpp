@@ -317,14 +317,7 @@ protected:
         RegisterDocListReports();
         previousRunner = TfrmZestawienia::RunReport;
         TfrmZestawienia::RunReport = [this](QWidget* owner, int kind) {
-            const QString file = dir.filePath(QStringLiteral("z.pdf"));
-            OnNextModal([file](QWidget* w) {
-                auto* d = qobject_cast<report::ReportSetupDialog*>(w);
-                ASSERT_NE(d, nullptr);
-                d->rbPlik->setChecked(true);
-                d->edtPlik->setText(file);
-                QTest::mouseClick(d->btnOK, Qt::LeftButton);
-            });
+            answerSetupWithFile();
             kinds << kind;
             return DoReport(owner, kind, rs);
         };
