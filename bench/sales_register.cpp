@@ -80,19 +80,8 @@ qint64 bareReads(sqlite3* h, const QString& from, const QString& to)
         "where B.DocumentNo in (select F.KorektaNo from FAKTURA F where F.DataWyst between ?1 and ?2 and "
         "F.ProForma = 0 and F.KorektaNo <> 0) order by S.DocumentNo, S.PozycjaNo"};
     qint64 rows = 0;
-    for (const char* sql : sqls) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-        const QByteArray f = from.toUtf8(), t = to.toUtf8();
-        sqlite3_bind_text(st, 1, f.constData(), -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(st); ++c)
-                sqlite3_column_value(st, c);
-            ++rows;
-        }
-        sqlite3_finalize(st);
-    }
+    for (const char* sql : sqls)
+        rows += StepAll(h, sql, from, to);
     return rows;
 }
 

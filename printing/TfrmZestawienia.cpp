@@ -13,6 +13,8 @@
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
 #include "printing/DoReport.h"
+#include "printing/DocListReport.h"
+#include "printing/SalesReports.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -123,6 +125,10 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Wydruki"));
     if (!HasReportKind(2))
         RegisterSalesVatReport();
+    if (!HasReportKind(3))
+        RegisterDocListReports();
+    if (!HasReportKind(5))
+        RegisterSalesReports();
 
     TreeView = named(new QTreeWidget(this), "TreeView");
     TreeView->setHeaderHidden(true);
@@ -182,7 +188,16 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
         ix.open();
         for (; !ix.eof(); ix.next())
             cboIndeks->addItem(ix.asString("Indeks"));
+        db::Query sy(database());
+        sy.add("select distinct Symbol from Towary order by Symbol collate PL");
+        sy.open();
+        for (; !sy.eof(); sy.next())
+            cboSymbolTowaru->addItem(sy.asString("Symbol"));
     });
+    const int syItem = stored.readInt(QStringLiteral("cboSymbolTowaru_Item"), -1);
+    cboSymbolTowaru->setCurrentIndex(syItem < cboSymbolTowaru->count() ? syItem : -1);
+    (stored.readInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), 0) == 1 ? rbnSymbolWybrany : rbnSymbolWszystkie)
+        ->setChecked(true);
     const int ixItem = stored.readInt(QStringLiteral("cboIndexTowaru_Item"), -1);
     cboIndeks->setCurrentIndex(ixItem < cboIndeks->count() ? ixItem : -1);
     const int typeItem = stored.readInt(QStringLiteral("cboTypDok_Item"), -1);
@@ -248,6 +263,7 @@ void TfrmZestawienia::updateVisibility()
     cboCiagNumeracji->setVisible(rbnWybrCiag->isChecked());
     cboTypDok->setVisible(rbnWybranDok->isChecked());
     cboIndeks->setVisible(rbnWybranySymb->isChecked());
+    cboSymbolTowaru->setVisible(rbnSymbolWybrany->isChecked());
     edtDataOd->setVisible(rbnWybranyMies->isChecked());
     edtDataDo->setVisible(rbnWybranyMies->isChecked());
     const bool chosen = rbnKWybrany->isChecked();
@@ -422,10 +438,21 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     ml->addWidget(edtDataOd);
     ml->addWidget(edtDataDo);
     ckPodzNaDni = named(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
-    for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies})
+    rgSymbolTowaru = named(new QGroupBox(QStringLiteral("Symbol towaru"), page), "rgSymbolTowaru");
+    rbnSymbolWszystkie = named(new QRadioButton(QStringLiteral("Wszystkie"), rgSymbolTowaru), "rbnSymbolWszystkie");
+    rbnSymbolWybrany = named(new QRadioButton(QStringLiteral("Wybrany"), rgSymbolTowaru), "rbnSymbolWybrany");
+    rbnSymbolWszystkie->setChecked(true);
+    cboSymbolTowaru = named(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
+    auto* sl = new QHBoxLayout(rgSymbolTowaru);
+    sl->addWidget(rbnSymbolWszystkie);
+    sl->addWidget(rbnSymbolWybrany);
+    sl->addWidget(cboSymbolTowaru, 1);
+    for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies, rbnSymbolWszystkie,
+                            rbnSymbolWybrany})
         connect(r, &QRadioButton::toggled, this, [this] { updateVisibility(); });
     auto* l = new QVBoxLayout(page);
     l->addWidget(index);
+    l->addWidget(rgSymbolTowaru);
     l->addWidget(months);
     l->addWidget(ckPodzNaDni);
     l->addStretch();
@@ -438,6 +465,50 @@ SalesVatRequest TfrmZestawienia::RegisterRequest() const
     r.Year = speRok1->value();
     r.Month = cboMiesiac1->currentIndex() + 1;
     r.SeriesIds = SalesVatRegister::ParseSeriesIds(SelectedSeriesIds);
+    return r;
+}
+
+int TfrmZestawienia::SymbolTowaruIndex() const
+{
+    return rbnSymbolWybrany->isChecked() ? 1 : 0;
+}
+
+SummaryRequest TfrmZestawienia::ReportRequest() const
+{
+    SummaryRequest r;
+    DocumentFilter& f = r.Filter;
+    f.dataOdText = DataOd->text().trimmed();
+    f.dataDoText = DataDo->text().trimmed();
+    f.dataOd = dateOf(DataOd);
+    f.dataDo = dateOf(DataDo);
+    f.typeChosen = rbnWybranDok->isChecked();
+    f.typeIndex = cboTypDok->currentIndex();
+    f.typeText = cboTypDok->currentText();
+    f.seriesChosen = rbnWybrCiag->isChecked();
+    f.seriesKey = cboCiagNumeracji->currentData().toInt();
+    f.seriesText = cboCiagNumeracji->currentText();
+    f.paid = rbnZapl->isChecked()      ? DocumentFilter::Paid::Paid
+             : rbnNieZapl->isChecked() ? DocumentFilter::Paid::Unpaid
+                                       : DocumentFilter::Paid::Any;
+    r.SortByDate = cbSortujDate->isChecked();
+
+    PeriodRequest& p = r.Period;
+    p.monthsChosen = rbnWybranyMies->isChecked();
+    p.dateFrom = dateOf(edtDataOd);
+    p.dateTo = dateOf(edtDataDo);
+    p.byDay = ckPodzNaDni->isChecked();
+    p.indexChosen = rbnWybranySymb->isChecked();
+    p.index = cboIndeks->currentText();
+    p.symbolChosen = SymbolTowaruIndex() == 1;
+    p.symbol = cboSymbolTowaru->currentText();
+
+    CustomerRequest& c = r.Customers;
+    c.who = rbnKZablokowani->isChecked() ? CustomerRequest::Who::Blocked
+            : rbnKWybrany->isChecked()   ? CustomerRequest::Who::Chosen
+                                         : CustomerRequest::Who::All;
+    c.kodFi = seKod_fi->value();
+    c.name = edtKontrahent->text();
+    c.nonCash = ckBezgotowkowe->isChecked();
     return r;
 }
 
@@ -454,6 +525,8 @@ void TfrmZestawienia::btnPrintClick()
             return;
         }
         SetSalesVatRequest(r);
+    } else {
+        SetSummaryRequest(ReportRequest());
     }
     RunReport(this, kNodes[child].kind);
 }
@@ -610,6 +683,8 @@ void TfrmZestawienia::storeValues()
     stored.writeInt(QStringLiteral("cboCiagNumeracji_Item"),
                     cboCiagNumeracji->currentIndex() < 0 ? -1 : cboCiagNumeracji->currentData().toInt());
     stored.writeInt(QStringLiteral("cboIndexTowaru_Item"), cboIndeks->currentIndex());
+    stored.writeInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), SymbolTowaruIndex());
+    stored.writeInt(QStringLiteral("cboSymbolTowaru_Item"), cboSymbolTowaru->currentIndex());
     stored.writeString(QStringLiteral("WybraneCiagiNumerID"), SelectedSeriesIds);
     stored.sync();
 }
@@ -629,5 +704,7 @@ void ShowReportChooser(QWidget* parent)
 void InstallReports()
 {
     RegisterSalesVatReport();
+    RegisterDocListReports();
+    RegisterSalesReports();
     TDocListForm::OpenReports = [] { ShowReportChooser(QApplication::activeWindow()); };
 }

@@ -2,6 +2,7 @@
 // "Wydruki": the chooser of the registers and summaries. A tree of the
 // reports, a page of parameters for the chosen one, and the print button.
 #include "printing/SalesVatReport.h"
+#include "printing/SummaryLayout.h"
 
 #include <QDate>
 #include <QDialog>
@@ -84,9 +85,17 @@ public:
     QLineEdit* edtDataOd = nullptr;
     QLineEdit* edtDataDo = nullptr;
     QCheckBox* ckPodzNaDni = nullptr;
+    // Goods symbol: "Wszystkie" or "Wybrany" with cboSymbolTowaru.
+    QGroupBox* rgSymbolTowaru = nullptr;
+    QRadioButton* rbnSymbolWszystkie = nullptr;
+    QRadioButton* rbnSymbolWybrany = nullptr;
+    QComboBox* cboSymbolTowaru = nullptr;
+    int SymbolTowaruIndex() const;
 
     // The month the register prints, as the register page shows it.
     SalesVatRequest RegisterRequest() const;
+    // The choices of the document-list and monthly pages.
+    SummaryRequest ReportRequest() const;
 
     void btnPrintClick();
     void btnHelpClick();

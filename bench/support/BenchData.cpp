@@ -368,3 +368,22 @@ BenchDataOptions BenchDataOptionsFrom(const QStringList& arguments)
         o.folder = QFileInfo(arguments[folder + 1]).absoluteFilePath();
     return o;
 }
+
+qint64 StepAll(sqlite3* h, const char* sql, const QString& from, const QString& to)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    const QByteArray f = from.toUtf8(), t = to.toUtf8();
+    if (!from.isEmpty()) {
+        sqlite3_bind_text(st, 1, f.constData(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, t.constData(), -1, SQLITE_TRANSIENT);
+    }
+    qint64 rows = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+            sqlite3_column_value(st, c);
+        ++rows;
+    }
+    sqlite3_finalize(st);
+    return rows;
+}

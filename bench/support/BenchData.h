@@ -29,6 +29,10 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
+// Steps a bare statement to its end reading every column of every row; the
+// text values from and to, when given, bound to ?1 and ?2. Returns the rows.
+qint64 StepAll(sqlite3* h, const char* sql, const QString& from = {}, const QString& to = {});
+
 struct BenchDataOptions {
     int docs = 100000;
     int customers = 5000;
