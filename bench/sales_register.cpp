@@ -7,12 +7,13 @@
 // file written). Beside it, the bare work on the same data in the same run:
 // the three reads of the register as raw SQL, stepped to their last row.
 //
-//   bench_sales_register [--docs N] [--runs N] [--folder DIR] [--month-docs N]
+//   bench_sales_register [--docs N] [--runs N] [--folder DIR] [--month-docs N] [--pdf FILE]
 #include "BenchData.h"
 
 #include "core/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/report/Metrics.h"
+#include "platform/report/Playback.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/SalesVatReport.h"
 #include "printing/TReportForm.h"
@@ -103,11 +104,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     int monthDocs = 4000;
-    for (int i = 1; i + 1 < args.size(); ++i)
+    QString keepPdf;
+    for (int i = 1; i + 1 < args.size();)
         if (args[i] == QLatin1String("--month-docs")) {
             monthDocs = args[i + 1].toInt();
             args.remove(i, 2);
-            break;
+        } else if (args[i] == QLatin1String("--pdf")) {
+            keepPdf = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
         }
     BenchDataOptions options = BenchDataOptionsFrom(args);
     const int runs = options.runs > 0 ? options.runs : 3;
@@ -134,7 +140,7 @@ int main(int argc, char** argv)
     rs.setMetrics(report::realMetrics());
     rs.allowSetup = false;
     rs.defaultDest = report::Destination::File;
-    const QString pdf = dir.filePath(QStringLiteral("rejestr.pdf"));
+    const QString pdf = keepPdf.isEmpty() ? dir.filePath(QStringLiteral("rejestr.pdf")) : keepPdf;
     rs.outputFileName = pdf;
     SetSalesVatRequest({year, month, {}});
 
@@ -163,6 +169,29 @@ int main(int argc, char** argv)
         rows = bareReads(h, from, to);
         bare.push_back(t.nsecsElapsed() / 1e9);
     }
+    // Where the program's time goes: the same run by hand, step by step.
+    std::vector<double> readT, layoutT, pdfT;
+    for (int r = 0; r < runs; ++r) {
+        TReportForm form;
+        ReportForm = &form;
+        report::Canvas canvas(report::realMetrics());
+        canvas.setOrientation(report::Orientation::Landscape);
+        QElapsedTimer t;
+        t.start();
+        form.BeforePrintSalesVat(canvas);
+        readT.push_back(t.nsecsElapsed() / 1e9);
+        t.restart();
+        canvas.beginPage();
+        while (form.PrintPageSalesVat(canvas).more)
+            canvas.newPage();
+        form.AfterPrintSalesVat(canvas);
+        layoutT.push_back(t.nsecsElapsed() / 1e9);
+        ReportForm = nullptr;
+        const report::Recording rec = canvas.takeRecording();
+        t.restart();
+        report::writePdf(rec, pdf, *report::realMetrics());
+        pdfT.push_back(t.nsecsElapsed() / 1e9);
+    }
     RawStatement count(h, "select count(*) from FAKTURA where DataWyst between ?1 and ?2 and ProForma = 0");
     const qint64 docs = count.t(1, from).t(2, to).run();
     std::printf("month %s: %lld documents, %d pages, PDF %lld bytes (median of %d runs)\n", qPrintable(ym),
@@ -170,5 +199,7 @@ int main(int argc, char** argv)
     std::printf("register to PDF    %8.3f s\n", median(program));
     std::printf("bare reads (SQL)   %8.3f s  (%lld rows)  ratio %.1f\n", median(bare), static_cast<long long>(rows),
                 median(program) / std::max(median(bare), 1e-9));
+    std::printf("  of which: data read %.3f s, pages laid out %.3f s, PDF written %.3f s\n", median(readT),
+                median(layoutT), median(pdfT));
     return 0;
 }
