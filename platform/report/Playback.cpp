@@ -6,6 +6,9 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
 #include <tuple>
 
@@ -219,6 +222,22 @@ QPageLayout layoutOf(const Page& page)
                        page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
+// The PDF and printer engines take a buffer of megabytes for every page and
+// free it again; by default glibc hands each back to the system and the next
+// page faults it in anew, which costs more than drawing the page. Freed
+// memory is kept for reuse instead (once, for the whole program).
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -238,6 +257,7 @@ void playPage(QPainter& painter, const Page& page, int pageNo, int pageCount,
 bool writePdf(const Recording& rec, const QString& path, const TextMetrics& metrics,
               QString* error, const QString& title)
 {
+    keepFreedMemory();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, QStringLiteral("Nie można zapisać pliku \"%1\".\r%2").arg(path, file.errorString()));
@@ -316,6 +336,7 @@ bool printRecording(const Recording& rec, QPrinter& printer, const TextMetrics& 
         setError(error, QStringLiteral("Brak stron do wydrukowania."));
         return false;
     }
+    keepFreedMemory();
     printer.setFullPage(true);
     printer.setPageLayout(layoutOf(rec.pages[from - 1]));
     QPainter painter;
