@@ -1,6 +1,7 @@
 #include "printing/TfrmZestawienia.h"
 
 #include "core/Util.h"
+#include "core/controls/TRadioGroup.h"
 #include "documents/TDocListForm.h"
 #include "documents/TFirmyForm.h"
 #include "platform/db/Database.h"
@@ -182,9 +183,17 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
         ix.open();
         for (; !ix.eof(); ix.next())
             cboIndeks->addItem(ix.asString("Indeks"));
+        db::Query sym(database());
+        sym.add("select distinct Kod_tw, Symbol from Towary order by Symbol");
+        sym.open();
+        for (; !sym.eof(); sym.next())
+            cboSymbolTowaru->addItem(sym.asString("Symbol"), sym.asInt("Kod_tw"));
     });
     const int ixItem = stored.readInt(QStringLiteral("cboIndexTowaru_Item"), -1);
     cboIndeks->setCurrentIndex(ixItem < cboIndeks->count() ? ixItem : -1);
+    rgSymbolTowaru->SetItemIndex(stored.readInt(QStringLiteral("rgSymbolTowaru.ItemIndex")) == 1 ? 1 : 0);
+    const int symItem = stored.readInt(QStringLiteral("cboSymbolTowaru_Item"), -1);
+    cboSymbolTowaru->setCurrentIndex(symItem < cboSymbolTowaru->count() ? symItem : -1);
     const int typeItem = stored.readInt(QStringLiteral("cboTypDok_Item"), -1);
     cboTypDok->setCurrentIndex(typeItem < cboTypDok->count() ? typeItem : -1);
 
@@ -248,6 +257,7 @@ void TfrmZestawienia::updateVisibility()
     cboCiagNumeracji->setVisible(rbnWybrCiag->isChecked());
     cboTypDok->setVisible(rbnWybranDok->isChecked());
     cboIndeks->setVisible(rbnWybranySymb->isChecked());
+    cboSymbolTowaru->setVisible(rgSymbolTowaru->ItemIndex() == 1);
     edtDataOd->setVisible(rbnWybranyMies->isChecked());
     edtDataDo->setVisible(rbnWybranyMies->isChecked());
     const bool chosen = rbnKWybrany->isChecked();
@@ -422,10 +432,18 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     ml->addWidget(edtDataOd);
     ml->addWidget(edtDataDo);
     ckPodzNaDni = named(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
+    rgSymbolTowaru = named(new TRadioGroup(QStringLiteral("Symbol towaru"),
+                                           {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany")}, page),
+                           "rgSymbolTowaru");
+    rgSymbolTowaru->SetItemIndex(0);
+    cboSymbolTowaru = named(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
+    rgSymbolTowaru->layout()->addWidget(cboSymbolTowaru);
     for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies})
         connect(r, &QRadioButton::toggled, this, [this] { updateVisibility(); });
+    connect(rgSymbolTowaru, &TRadioGroup::clicked, this, [this] { updateVisibility(); });
     auto* l = new QVBoxLayout(page);
     l->addWidget(index);
+    l->addWidget(rgSymbolTowaru);
     l->addWidget(months);
     l->addWidget(ckPodzNaDni);
     l->addStretch();
@@ -610,6 +628,8 @@ void TfrmZestawienia::storeValues()
     stored.writeInt(QStringLiteral("cboCiagNumeracji_Item"),
                     cboCiagNumeracji->currentIndex() < 0 ? -1 : cboCiagNumeracji->currentData().toInt());
     stored.writeInt(QStringLiteral("cboIndexTowaru_Item"), cboIndeks->currentIndex());
+    stored.writeInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), rgSymbolTowaru->ItemIndex());
+    stored.writeInt(QStringLiteral("cboSymbolTowaru_Item"), cboSymbolTowaru->currentIndex());
     stored.writeString(QStringLiteral("WybraneCiagiNumerID"), SelectedSeriesIds);
     stored.sync();
 }
