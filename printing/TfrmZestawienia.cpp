@@ -36,6 +36,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSection = QStringLiteral("Zestawienia");
@@ -224,6 +226,9 @@ void TfrmZestawienia::buildTree()
     for (const ReportNode& n : kNodes)
         new QTreeWidgetItem(root, {QString::fromUtf8(n.caption)});
     TreeView->expandAll();
+    // Every report's caption whole, without a scroll bar.
+    const int captions = static_cast<QAbstractItemView*>(TreeView)->sizeHintForColumn(0);
+    TreeView->setMinimumWidth(std::max(TreeView->minimumWidth(), captions + 2 * TreeView->frameWidth() + 8));
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeViewChanging(item); });
     TreeView->setCurrentItem(root);
@@ -433,11 +438,12 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     ml->addWidget(edtDataDo);
     ckPodzNaDni = named(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
     rgSymbolTowaru = named(new TRadioGroup(QStringLiteral("Symbol towaru"),
-                                           {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany")}, page),
+                                           {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany")}, page,
+                                           Qt::Horizontal),
                            "rgSymbolTowaru");
     rgSymbolTowaru->SetItemIndex(0);
     cboSymbolTowaru = named(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
-    rgSymbolTowaru->layout()->addWidget(cboSymbolTowaru);
+    static_cast<QBoxLayout*>(rgSymbolTowaru->layout())->addWidget(cboSymbolTowaru, 1);
     for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies})
         connect(r, &QRadioButton::toggled, this, [this] { updateVisibility(); });
     connect(rgSymbolTowaru, &TRadioGroup::clicked, this, [this] { updateVisibility(); });
