@@ -7,12 +7,13 @@
 // file written). Beside it, the bare work on the same data in the same run:
 // the three reads of the register as raw SQL, stepped to their last row.
 //
-//   bench_sales_register [--docs N] [--runs N] [--folder DIR] [--month-docs N]
+//   bench_sales_register [--docs N] [--runs N] [--folder DIR] [--month-docs N] [--pdf FILE]
 #include "BenchData.h"
 
 #include "core/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/report/Metrics.h"
+#include "platform/report/Playback.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/SalesVatReport.h"
 #include "printing/TReportForm.h"
@@ -26,9 +27,31 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
+
+// Wall time and the process's CPU time: on a busy machine the CPU time says
+// more about the program than the wall clock does.
+struct Stopwatch
+{
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec + ts.tv_nsec / 1e9;
+    }
+    void start()
+    {
+        wall.start();
+        cpu0 = cpuNow();
+    }
+    double seconds() const { return wall.nsecsElapsed() / 1e9; }
+    double cpu() const { return cpuNow() - cpu0; }
+};
 
 double median(std::vector<double> v)
 {
@@ -92,11 +115,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments();
     int monthDocs = 4000;
-    for (int i = 1; i + 1 < args.size(); ++i)
+    QString keepPdf;
+    for (int i = 1; i + 1 < args.size();)
         if (args[i] == QLatin1String("--month-docs")) {
             monthDocs = args[i + 1].toInt();
             args.remove(i, 2);
-            break;
+        } else if (args[i] == QLatin1String("--pdf")) {
+            keepPdf = args[i + 1];
+            args.remove(i, 2);
+        } else {
+            ++i;
         }
     BenchDataOptions options = BenchDataOptionsFrom(args);
     const int runs = options.runs > 0 ? options.runs : 3;
@@ -123,15 +151,15 @@ int main(int argc, char** argv)
     rs.setMetrics(report::realMetrics());
     rs.allowSetup = false;
     rs.defaultDest = report::Destination::File;
-    const QString pdf = dir.filePath(QStringLiteral("rejestr.pdf"));
+    const QString pdf = keepPdf.isEmpty() ? dir.filePath(QStringLiteral("rejestr.pdf")) : keepPdf;
     rs.outputFileName = pdf;
     SetSalesVatRequest({year, month, {}});
 
-    std::vector<double> program, bare;
+    std::vector<double> program, programCpu, bare;
     int pages = 0;
     qint64 rows = 0;
     for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
+        Stopwatch t;
         t.start();
         {
             TReportForm form;
@@ -146,18 +174,44 @@ int main(int argc, char** argv)
             }
             ReportForm = nullptr;
         }
-        program.push_back(t.nsecsElapsed() / 1e9);
+        program.push_back(t.seconds());
+        programCpu.push_back(t.cpu());
         pages = rs.lastRecording().pageCount();
-        t.restart();
+        t.start();
         rows = bareReads(h, from, to);
-        bare.push_back(t.nsecsElapsed() / 1e9);
+        bare.push_back(t.seconds());
+    }
+    // Where the program's time goes: the same run by hand, step by step.
+    std::vector<double> readT, layoutT, pdfT;
+    for (int r = 0; r < runs; ++r) {
+        TReportForm form;
+        ReportForm = &form;
+        report::Canvas canvas(report::realMetrics());
+        canvas.setOrientation(report::Orientation::Landscape);
+        Stopwatch t;
+        t.start();
+        form.BeforePrintSalesVat(canvas);
+        readT.push_back(t.cpu());
+        t.start();
+        canvas.beginPage();
+        while (form.PrintPageSalesVat(canvas).more)
+            canvas.newPage();
+        form.AfterPrintSalesVat(canvas);
+        layoutT.push_back(t.cpu());
+        ReportForm = nullptr;
+        const report::Recording rec = canvas.takeRecording();
+        t.start();
+        report::writePdf(rec, pdf, *report::realMetrics());
+        pdfT.push_back(t.cpu());
     }
     RawStatement count(h, "select count(*) from FAKTURA where DataWyst between ?1 and ?2 and ProForma = 0");
     const qint64 docs = count.t(1, from).t(2, to).run();
     std::printf("month %s: %lld documents, %d pages, PDF %lld bytes (median of %d runs)\n", qPrintable(ym),
                 static_cast<long long>(docs), pages, static_cast<long long>(QFileInfo(pdf).size()), runs);
-    std::printf("register to PDF    %8.3f s\n", median(program));
+    std::printf("register to PDF    %8.3f s  (CPU %.3f s)\n", median(program), median(programCpu));
     std::printf("bare reads (SQL)   %8.3f s  (%lld rows)  ratio %.1f\n", median(bare), static_cast<long long>(rows),
                 median(program) / std::max(median(bare), 1e-9));
+    std::printf("  CPU by step: data read %.3f s, pages laid out %.3f s, PDF written %.3f s\n", median(readT),
+                median(layoutT), median(pdfT));
     return 0;
 }

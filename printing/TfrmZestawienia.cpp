@@ -1,6 +1,7 @@
 #include "printing/TfrmZestawienia.h"
 
 #include "core/Util.h"
+#include "core/controls/TRadioGroup.h"
 #include "documents/TDocListForm.h"
 #include "documents/TFirmyForm.h"
 #include "platform/db/Database.h"
@@ -36,6 +37,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -188,18 +191,17 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
         ix.open();
         for (; !ix.eof(); ix.next())
             cboIndeks->addItem(ix.asString("Indeks"));
-        db::Query sy(database());
-        sy.add("select distinct Symbol from Towary order by Symbol collate PL");
-        sy.open();
-        for (; !sy.eof(); sy.next())
-            cboSymbolTowaru->addItem(sy.asString("Symbol"));
+        db::Query sym(database());
+        sym.add("select distinct Kod_tw, Symbol from Towary order by Symbol");
+        sym.open();
+        for (; !sym.eof(); sym.next())
+            cboSymbolTowaru->addItem(sym.asString("Symbol"), sym.asInt("Kod_tw"));
     });
-    const int syItem = stored.readInt(QStringLiteral("cboSymbolTowaru_Item"), -1);
-    cboSymbolTowaru->setCurrentIndex(syItem < cboSymbolTowaru->count() ? syItem : -1);
-    (stored.readInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), 0) == 1 ? rbnSymbolWybrany : rbnSymbolWszystkie)
-        ->setChecked(true);
     const int ixItem = stored.readInt(QStringLiteral("cboIndexTowaru_Item"), -1);
     cboIndeks->setCurrentIndex(ixItem < cboIndeks->count() ? ixItem : -1);
+    rgSymbolTowaru->SetItemIndex(stored.readInt(QStringLiteral("rgSymbolTowaru.ItemIndex")) == 1 ? 1 : 0);
+    const int symItem = stored.readInt(QStringLiteral("cboSymbolTowaru_Item"), -1);
+    cboSymbolTowaru->setCurrentIndex(symItem < cboSymbolTowaru->count() ? symItem : -1);
     const int typeItem = stored.readInt(QStringLiteral("cboTypDok_Item"), -1);
     cboTypDok->setCurrentIndex(typeItem < cboTypDok->count() ? typeItem : -1);
 
@@ -230,6 +232,9 @@ void TfrmZestawienia::buildTree()
     for (const ReportNode& n : kNodes)
         new QTreeWidgetItem(root, {QString::fromUtf8(n.caption)});
     TreeView->expandAll();
+    // Every report's caption whole, without a scroll bar.
+    const int captions = static_cast<QAbstractItemView*>(TreeView)->sizeHintForColumn(0);
+    TreeView->setMinimumWidth(std::max(TreeView->minimumWidth(), captions + 2 * TreeView->frameWidth() + 8));
     connect(TreeView, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* item) { TreeViewChanging(item); });
     TreeView->setCurrentItem(root);
@@ -263,7 +268,7 @@ void TfrmZestawienia::updateVisibility()
     cboCiagNumeracji->setVisible(rbnWybrCiag->isChecked());
     cboTypDok->setVisible(rbnWybranDok->isChecked());
     cboIndeks->setVisible(rbnWybranySymb->isChecked());
-    cboSymbolTowaru->setVisible(rbnSymbolWybrany->isChecked());
+    cboSymbolTowaru->setVisible(rgSymbolTowaru->ItemIndex() == 1);
     edtDataOd->setVisible(rbnWybranyMies->isChecked());
     edtDataDo->setVisible(rbnWybranyMies->isChecked());
     const bool chosen = rbnKWybrany->isChecked();
@@ -438,18 +443,16 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     ml->addWidget(edtDataOd);
     ml->addWidget(edtDataDo);
     ckPodzNaDni = named(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
-    rgSymbolTowaru = named(new QGroupBox(QStringLiteral("Symbol towaru"), page), "rgSymbolTowaru");
-    rbnSymbolWszystkie = named(new QRadioButton(QStringLiteral("Wszystkie"), rgSymbolTowaru), "rbnSymbolWszystkie");
-    rbnSymbolWybrany = named(new QRadioButton(QStringLiteral("Wybrany"), rgSymbolTowaru), "rbnSymbolWybrany");
-    rbnSymbolWszystkie->setChecked(true);
+    rgSymbolTowaru = named(new TRadioGroup(QStringLiteral("Symbol towaru"),
+                                           {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany")}, page,
+                                           Qt::Horizontal),
+                           "rgSymbolTowaru");
+    rgSymbolTowaru->SetItemIndex(0);
     cboSymbolTowaru = named(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
-    auto* sl = new QHBoxLayout(rgSymbolTowaru);
-    sl->addWidget(rbnSymbolWszystkie);
-    sl->addWidget(rbnSymbolWybrany);
-    sl->addWidget(cboSymbolTowaru, 1);
-    for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies, rbnSymbolWszystkie,
-                            rbnSymbolWybrany})
+    static_cast<QBoxLayout*>(rgSymbolTowaru->layout())->addWidget(cboSymbolTowaru, 1);
+    for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies})
         connect(r, &QRadioButton::toggled, this, [this] { updateVisibility(); });
+    connect(rgSymbolTowaru, &TRadioGroup::clicked, this, [this] { updateVisibility(); });
     auto* l = new QVBoxLayout(page);
     l->addWidget(index);
     l->addWidget(rgSymbolTowaru);
@@ -466,11 +469,6 @@ SalesVatRequest TfrmZestawienia::RegisterRequest() const
     r.Month = cboMiesiac1->currentIndex() + 1;
     r.SeriesIds = SalesVatRegister::ParseSeriesIds(SelectedSeriesIds);
     return r;
-}
-
-int TfrmZestawienia::SymbolTowaruIndex() const
-{
-    return rbnSymbolWybrany->isChecked() ? 1 : 0;
 }
 
 SummaryRequest TfrmZestawienia::ReportRequest() const
@@ -499,7 +497,7 @@ SummaryRequest TfrmZestawienia::ReportRequest() const
     p.byDay = ckPodzNaDni->isChecked();
     p.indexChosen = rbnWybranySymb->isChecked();
     p.index = cboIndeks->currentText();
-    p.symbolChosen = SymbolTowaruIndex() == 1;
+    p.symbolChosen = rgSymbolTowaru->ItemIndex() == 1;
     p.symbol = cboSymbolTowaru->currentText();
 
     CustomerRequest& c = r.Customers;
@@ -683,7 +681,7 @@ void TfrmZestawienia::storeValues()
     stored.writeInt(QStringLiteral("cboCiagNumeracji_Item"),
                     cboCiagNumeracji->currentIndex() < 0 ? -1 : cboCiagNumeracji->currentData().toInt());
     stored.writeInt(QStringLiteral("cboIndexTowaru_Item"), cboIndeks->currentIndex());
-    stored.writeInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), SymbolTowaruIndex());
+    stored.writeInt(QStringLiteral("rgSymbolTowaru.ItemIndex"), rgSymbolTowaru->ItemIndex());
     stored.writeInt(QStringLiteral("cboSymbolTowaru_Item"), cboSymbolTowaru->currentIndex());
     stored.writeString(QStringLiteral("WybraneCiagiNumerID"), SelectedSeriesIds);
     stored.sync();

@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QGroupBox;
+class TRadioGroup;
 namespace db { class Database; }
 
 class TfrmZestawienia : public QDialog
@@ -85,12 +86,10 @@ public:
     QLineEdit* edtDataOd = nullptr;
     QLineEdit* edtDataDo = nullptr;
     QCheckBox* ckPodzNaDni = nullptr;
-    // Goods symbol: "Wszystkie" or "Wybrany" with cboSymbolTowaru.
-    QGroupBox* rgSymbolTowaru = nullptr;
-    QRadioButton* rbnSymbolWszystkie = nullptr;
-    QRadioButton* rbnSymbolWybrany = nullptr;
+    // Goods symbol: "Wszystkie" (0) or "Wybrany" (1) with the symbol list,
+    // whose items carry the goods key.
+    TRadioGroup* rgSymbolTowaru = nullptr;
     QComboBox* cboSymbolTowaru = nullptr;
-    int SymbolTowaruIndex() const;
 
     // The month the register prints, as the register page shows it.
     SalesVatRequest RegisterRequest() const;

@@ -1,12 +1,14 @@
 #include "core/controls/TRadioGroup.h"
 
 #include <QRadioButton>
-#include <QVBoxLayout>
+#include <QBoxLayout>
 
-TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent,
+                         Qt::Orientation orientation)
     : QGroupBox(caption, parent)
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new QBoxLayout(orientation == Qt::Vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight,
+                                  this);
     layout->setContentsMargins(8, 4, 8, 6);
     layout->setSpacing(2);
     for (int i = 0; i < items.size(); ++i) {

@@ -12,7 +12,9 @@ class TRadioGroup : public QGroupBox
 {
     Q_OBJECT
 public:
-    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr);
+    // The buttons one under another, or side by side when horizontal.
+    TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent = nullptr,
+                Qt::Orientation orientation = Qt::Vertical);
     int ItemIndex() const;
     void SetItemIndex(int index);
     void SetItemText(int index, const QString& text);

@@ -5,9 +5,44 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <algorithm>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cmath>
+#include <tuple>
 
 namespace report {
+
+std::vector<QLineF> joinLines(std::vector<QLineF> ls)
+{
+    struct Span { bool vertical; double at, from, to; };
+    std::vector<Span> spans;
+    std::vector<QLineF> out;
+    spans.reserve(ls.size());
+    for (const QLineF& l : ls) {
+        if (l.y1() == l.y2() && l.x1() != l.x2())
+            spans.push_back({false, l.y1(), std::min(l.x1(), l.x2()), std::max(l.x1(), l.x2())});
+        else if (l.x1() == l.x2() && l.y1() != l.y2())
+            spans.push_back({true, l.x1(), std::min(l.y1(), l.y2()), std::max(l.y1(), l.y2())});
+        else
+            out.push_back(l);
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return std::tie(a.vertical, a.at, a.from) < std::tie(b.vertical, b.at, b.from);
+    });
+    constexpr double kTouch = 1e-6;   // far below a dot of any device
+    for (size_t i = 0; i < spans.size();) {
+        Span s = spans[i++];
+        while (i < spans.size() && spans[i].vertical == s.vertical && spans[i].at == s.at
+               && spans[i].from <= s.to + kTouch) {
+            s.to = std::max(s.to, spans[i].to);
+            ++i;
+        }
+        out.push_back(s.vertical ? QLineF(s.at, s.from, s.at, s.to) : QLineF(s.from, s.at, s.to, s.at));
+    }
+    return out;
+}
 
 namespace {
 
@@ -63,6 +98,12 @@ public:
     void flushLines()
     {
         for (auto& [pen, ls] : m_pending) {
+            // Cell frames draw every shared edge twice and a column's edge
+            // once per line; drawn as one line each they look the same and
+            // make a much shorter page for a file or printer. Not for dashes
+            // (their pattern restarts) nor for inverting pens.
+            if (pen.style == Qt::SolidLine && !pen.xorMode)
+                ls = joinLines(std::move(ls));
             setPen(pen);
             m_p.drawLines(ls.data(), int(ls.size()));
         }
@@ -79,7 +120,7 @@ public:
             m_font = t.font;
             m_haveFont = true;
         }
-        const QString s = resolveMacros(t.text, pageNo, count);
+        QString s = resolveMacros(t.text, pageNo, count);
         const QColor c = t.font.color;
         if (!m_havePen || m_pen.color != c || m_pen.xorMode) {
             PenSpec ps;
@@ -87,7 +128,22 @@ public:
             setPen(ps);
         }
         if (t.font.rotation == 0) {
-            const double x = t.align == Align::Left ? t.x : resolvedLeft(t, m_m, pageNo, count);
+            double x = t.align == Align::Left ? t.x : resolvedLeft(t, m_m, pageNo, count);
+            // Amounts come padded with spaces; blank glyphs only lengthen a
+            // file or printer page. Under- and struck-out text shows them.
+            if (!t.font.underline && !t.font.strikeOut) {
+                qsizetype lead = 0, end = s.size();
+                while (lead < end && s[lead] == QLatin1Char(' '))
+                    ++lead;
+                while (end > lead && s[end - 1] == QLatin1Char(' '))
+                    --end;
+                if (lead == end)
+                    return;
+                if (lead > 0)
+                    x += m_m.width(t.font, s.left(lead));
+                if (lead > 0 || end < s.size())
+                    s = s.mid(lead, end - lead);
+            }
             m_p.drawText(pt(QPointF(x, t.y)), s);
             return;
         }
@@ -166,6 +222,22 @@ QPageLayout layoutOf(const Page& page)
                        page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
+// The PDF and printer engines take a buffer of megabytes for every page and
+// free it again; by default glibc hands each back to the system and the next
+// page faults it in anew, which costs more than drawing the page. Freed
+// memory is kept for reuse instead (once, for the whole program).
+void keepFreedMemory()
+{
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(done);
+#endif
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -185,6 +257,7 @@ void playPage(QPainter& painter, const Page& page, int pageNo, int pageCount,
 bool writePdf(const Recording& rec, const QString& path, const TextMetrics& metrics,
               QString* error, const QString& title)
 {
+    keepFreedMemory();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, QStringLiteral("Nie można zapisać pliku \"%1\".\r%2").arg(path, file.errorString()));
@@ -263,6 +336,7 @@ bool printRecording(const Recording& rec, QPrinter& printer, const TextMetrics& 
         setError(error, QStringLiteral("Brak stron do wydrukowania."));
         return false;
     }
+    keepFreedMemory();
     printer.setFullPage(true);
     printer.setPageLayout(layoutOf(rec.pages[from - 1]));
     QPainter painter;

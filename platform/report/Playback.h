@@ -3,7 +3,9 @@
 // pictures or a printer. Page numbers and counts are filled in here.
 #include "platform/report/Recording.h"
 
+#include <QLineF>
 #include <QString>
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -15,6 +17,11 @@ namespace report {
 // whose origin sits inside the unprintable strip).
 void playPage(QPainter& painter, const Page& page, int pageNo, int pageCount,
               const TextMetrics& metrics, double dpi, QPointF originMm = {});
+
+// The lines with every horizontal or vertical run that touches or overlaps
+// another on the same line joined into one (cell frames draw shared edges
+// twice and a column's edge once per text line); others as they are.
+std::vector<QLineF> joinLines(std::vector<QLineF> lines);
 
 // A PDF of every page, fonts embedded. Written to a temporary file and
 // renamed, so a failure leaves no half-written file; false and a Polish

@@ -2,6 +2,7 @@
 // stored choices and what "&Drukuj" runs.
 #include "printing/TfrmZestawienia.h"
 #include "printing/DoReport.h"
+#include "core/controls/TRadioGroup.h"
 #include "platform/ui/StoredValues.h"
 
 #include "support/FixedClock.h"
@@ -200,6 +201,42 @@ TEST_F(ChooserTest, DefaultsResetTheDocumentListPage)
     EXPECT_TRUE(f.rbnBezZnacz->isChecked());
     EXPECT_TRUE(f.DataOd->text().isEmpty());
     EXPECT_TRUE(f.cboTypDok->isHidden());
+}
+
+TEST_F(ChooserTest, GoodsSymbolChoiceShowsItsListAndIsStored)
+{
+    SqlHelpers::exec(QStringLiteral("INSERT INTO TOWARY (Kod_tw, Indeks, Symbol) VALUES "
+                                    "(1, 'A1', 'ŻARÓWKA'), (2, 'A2', 'KABEL'), (3, 'A3', 'ŁĄCZNIK')"));
+    {
+        TfrmZestawienia f;
+        select(f, 2);
+        ASSERT_EQ(f.cboSymbolTowaru->count(), 3);
+        EXPECT_EQ(f.cboSymbolTowaru->itemText(1), QStringLiteral("ŁĄCZNIK"));   // Polish order
+        EXPECT_EQ(f.cboSymbolTowaru->itemData(1).toInt(), 3);
+        EXPECT_EQ(f.rgSymbolTowaru->ItemIndex(), 0);
+        EXPECT_TRUE(f.cboSymbolTowaru->isHidden());
+        QTest::mouseClick(f.rgSymbolTowaru->Button(1), Qt::LeftButton);
+        EXPECT_FALSE(f.cboSymbolTowaru->isHidden());
+        f.cboSymbolTowaru->setCurrentIndex(2);
+        // "Domyślne" leaves the goods symbol as it is.
+        QTest::mouseClick(f.btnWyczysc, Qt::LeftButton);
+        EXPECT_EQ(f.rgSymbolTowaru->ItemIndex(), 1);
+        f.close();
+    }
+    {
+        TfrmZestawienia again;
+        EXPECT_EQ(again.rgSymbolTowaru->ItemIndex(), 1);
+        EXPECT_EQ(again.cboSymbolTowaru->currentText(), QStringLiteral("ŻARÓWKA"));
+        EXPECT_FALSE(again.cboSymbolTowaru->isHidden());
+    }
+    // Values that do not read select nothing and show the whole range.
+    ui::StoredValues stored(QStringLiteral("Zestawienia"));
+    stored.writeString(QStringLiteral("cboSymbolTowaru_Item"), QStringLiteral("7"));
+    stored.writeString(QStringLiteral("rgSymbolTowaru.ItemIndex"), QStringLiteral("x"));
+    stored.sync();
+    TfrmZestawienia tampered;
+    EXPECT_EQ(tampered.cboSymbolTowaru->currentIndex(), -1);
+    EXPECT_EQ(tampered.rgSymbolTowaru->ItemIndex(), 0);
 }
 
 TEST_F(ChooserTest, PrintRunsTheRegisterOnlyForAMonthWithDocuments)

@@ -1,7 +1,8 @@
 // qwil-screenshots <folder>: draws the main window, the document editor at
-// its minimum size and the currency window on a small made-up data folder,
-// into main-window.png, editor-minimum.png and currencies.png. Run it with
-// QT_QPA_PLATFORM=offscreen; nothing is shown and no data of the user is read.
+// its minimum size, the currency window and the report chooser on a small
+// made-up data folder, into main-window.png, editor-minimum.png,
+// currencies.png and report-chooser.png. Run it with QT_QPA_PLATFORM=offscreen;
+// nothing is shown and no data of the user is read.
 #include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
@@ -17,9 +18,14 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishLanguage.h"
+#include "platform/ui/StoredValues.h"
+#include "printing/TfrmZestawienia.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -79,6 +85,8 @@ int main(int argc, char** argv)
                       .arg(data)
                       .toUtf8());
     }
+    // Window values the windows store go to the made-up folder, not the user's.
+    ui::StoredValues::setStorageFile(QDir(tmp.path()).filePath(QStringLiteral("stored.ini")));
     TSetup setup(iniPath);
     ::Setup = &setup;
     ui::Clock::setFixed(QDate(2024, 3, 10));
@@ -97,6 +105,9 @@ int main(int argc, char** argv)
         exec(seed, "insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Adr_prefix, Adr_ulica, Adr_kod, Adr_poczta, "
                    "VAT_NIP, Aktywny, Odbiorca, Dostawca) values (1, 'ŻABKA', 'Żabka Ślusarstwo Sp. z o.o.', "
                    "'ul.', 'Łąkowa 7', '80-001', 'Gdańsk', '584-000-11-22', 'T', 'T', 'T')");
+        exec(seed, "insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) values "
+                   "(1, 'Faktury VAT', 1, 'FV <NR>/<rrrr>', 0), (2, 'Rachunki', 1, 'R <NR>/<rrrr>', 0), "
+                   "(3, 'Korekty', 1, 'KOR <NR>/<rrrr>', 0)");
         seed.closeAll();
     }
     // The program's own start-up, so the main window is wired as the user sees it.
@@ -134,6 +145,15 @@ int main(int argc, char** argv)
         QApplication::processEvents();
         ok = save(currencies, out, "currencies.png") && ok;
         TfrmWalutaKurs::ReleaseInstance();
+    }
+    {
+        // The register page with one numbering series chosen from its menu.
+        TfrmZestawienia chooser;
+        chooser.TreeView->setCurrentItem(chooser.TreeView->topLevelItem(0)->child(0));
+        const QList<QAction*> series = chooser.pmCiagiNumeracji->actions();
+        if (!series.isEmpty())
+            series.first()->trigger();
+        ok = save(chooser, out, "report-chooser.png") && ok;
     }
     return ok ? 0 : 1;
 }

@@ -249,3 +249,76 @@ TEST(Playback, RightAlignedTextEndsAtItsAnchorAtAnyResolution)
         EXPECT_NEAR(left * mmPerDot, 150 - width, 0.8) << dpi << " dpi";
     }
 }
+
+TEST(Playback, JoinLinesMergesOnlyRunsThatTouchOnOneLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<QLineF> in;
+        std::vector<QLineF> out;   // in the order joinLines gives them
+    };
+    const Case cases[] = {
+        {"shared cell edge drawn twice", {QLineF(20, 0, 20, 4), QLineF(20, 0, 20, 4)}, {QLineF(20, 0, 20, 4)}},
+        {"column edge over three text lines",
+         {QLineF(5, 8, 5, 12), QLineF(5, 0, 5, 4), QLineF(5, 4, 5, 8)},
+         {QLineF(5, 0, 5, 12)}},
+        {"bottom edges of adjacent cells, one drawn backwards",
+         {QLineF(0, 4, 10, 4), QLineF(25, 4, 10, 4)},
+         {QLineF(0, 4, 25, 4)}},
+        {"overlap", {QLineF(0, 1, 10, 1), QLineF(3, 1, 6, 1), QLineF(8, 1, 12, 1)}, {QLineF(0, 1, 12, 1)}},
+        {"gap stays a gap", {QLineF(0, 1, 10, 1), QLineF(10.5, 1, 12, 1)},
+         {QLineF(0, 1, 10, 1), QLineF(10.5, 1, 12, 1)}},
+        {"parallel lines stay apart", {QLineF(0, 1, 10, 1), QLineF(0, 2, 10, 2)},
+         {QLineF(0, 1, 10, 1), QLineF(0, 2, 10, 2)}},
+        {"a horizontal and a vertical line through one point",
+         {QLineF(0, 5, 10, 5), QLineF(5, 0, 5, 5)},
+         {QLineF(0, 5, 10, 5), QLineF(5, 0, 5, 5)}},
+        {"slanted lines and dots as they are",
+         {QLineF(0, 0, 10, 10), QLineF(3, 3, 3, 3), QLineF(0, 0, 10, 10)},
+         {QLineF(0, 0, 10, 10), QLineF(3, 3, 3, 3), QLineF(0, 0, 10, 10)}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(joinLines(c.in), c.out) << c.name;
+}
+
+TEST(Playback, PaddedTextAndJoinedFramesDrawAsRecorded)
+{
+    // What the back end leaves out or joins must not show: a padded amount
+    // ends where the bare one does, a frame drawn cell by cell looks like
+    // one drawn whole, and an inverting line drawn twice still cancels.
+    auto draw = [](bool padded) {
+        Canvas c(realMetrics());
+        c.setPaperSize(QSizeF(60, 30));
+        c.setMargins(5, 5, 5, 5);
+        c.beginPage();
+        c.setFont(QStringLiteral("Arial CE"), 10);
+        c.setPenWidth(1);
+        if (padded) {
+            c.setTab(5, Align::Right, 25, 2, AllSides);
+            c.setTab(-1, Align::Right, 25, 2, AllSides);
+            c.println(QStringLiteral("\t     12,50  \t  7,00"));
+            c.setTab(5, Align::Right, 25, 2, AllSides);
+            c.setTab(-1, Align::Right, 25, 2, AllSides);
+            c.println(QStringLiteral("\t\t"));
+            c.setPen(Qt::red, Qt::SolidLine, 10, true);
+            c.line(5, 20, 55, 20);
+            c.line(5, 20, 55, 20);
+        } else {
+            const double h = c.lineHeight(), m = 2 * Canvas::kHundredth;
+            c.frameRect(5, 5, 55, 5 + 2 * h);
+            c.line(30, 5, 30, 5 + 2 * h);
+            c.line(5, 5 + h, 55, 5 + h);
+            c.printRight(QStringLiteral("12,50"), 30 - m - c.textWidth(QStringLiteral("  ")));
+            c.printRight(QStringLiteral("7,00"), 55 - m);
+        }
+        return renderPage(c.recording(), 0, *realMetrics(), 300);
+    };
+    const QImage padded = draw(true), bare = draw(false);
+    ASSERT_EQ(padded.size(), bare.size());
+    int differing = 0;
+    for (int y = 0; y < padded.height(); ++y)
+        for (int x = 0; x < padded.width(); ++x)
+            differing += qAbs(padded.pixelColor(x, y).lightness() - bare.pixelColor(x, y).lightness()) > 64;
+    EXPECT_LE(differing, 20);   // antialiased corners only
+}
