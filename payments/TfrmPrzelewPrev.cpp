@@ -161,6 +161,8 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
     m_model->addColumn(QStringLiteral("DataPuszczenia"), QStringLiteral("Data realiz."), db::GridModel::Format::Date);
     m_model->addColumn(QStringLiteral("Typ"), QStringLiteral("Dokument"));
     m_model->addColumn(QStringLiteral("Wydrukowano"), QStringLiteral("Wydr."));
+    for (const char* centred : {"DataWystawienia", "DataPodpisania", "DataPuszczenia", "Typ", "Wydrukowano"})
+        m_model->setAlignment(QString::fromLatin1(centred), Qt::AlignHCenter);
 
     grdPrzelew->OnGetCheckMarkState = [](TVLMDBGrid* grid, TCheckMarkState& state) {
         state = grid->FieldValue(QStringLiteral("WydrukPaska")).toString() == QLatin1String("T") ? 0 : 2;

@@ -199,6 +199,16 @@ void GridModel::setFormat(const QString& field, Format format, int decimals)
         emit dataChanged(index(0, c), index(rowCount() - 1, c));
 }
 
+void GridModel::setAlignment(const QString& field, Qt::Alignment alignment)
+{
+    const int c = columnOf(field);
+    if (c < 0)
+        return;
+    columns_[c].alignment = alignment;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, c), index(rowCount() - 1, c));
+}
+
 int GridModel::columnOf(const QString& field) const
 {
     for (int i = 0; i < columns_.size(); ++i)
@@ -567,6 +577,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     const int col = index.column();
     if (role == Qt::TextAlignmentRole) {
+        if (const Qt::Alignment a = columns_[col].alignment & Qt::AlignHorizontal_Mask)
+            return int(a | Qt::AlignVCenter);
         const Format f = effectiveFormat(col);
         if (f == Format::Money || f == Format::Number || f == Format::Integer)
             return int(Qt::AlignRight | Qt::AlignVCenter);

@@ -69,6 +69,8 @@ public:
     void clearColumns();
     void setCaption(const QString& field, const QString& caption);
     void setFormat(const QString& field, Format format, int decimals = 2);
+    // Overrides the alignment the format gives (numbers right, the rest left).
+    void setAlignment(const QString& field, Qt::Alignment alignment);
     int columnOf(const QString& field) const;          // -1 when not shown
     QString fieldOf(int column) const;
     void setPageSize(int rows) { pageSize_ = rows > 0 ? rows : 200; }
@@ -108,6 +110,7 @@ private:
         QString expression;      // SQL for a calculated column, empty for a plain field
         Format format = Format::Auto;
         int decimals = 2;
+        Qt::Alignment alignment;   // none: by the format
     };
     void tableReloaded();
     void ensureColumns();

@@ -143,6 +143,16 @@ TEST_F(DataFolderTest, TableGridReadsOnlyTheRowsShownWithJoinsAndFormats)
     EXPECT_EQ(m.keyOfRow(500), (QVariantList{doc}));
     EXPECT_EQ(m.rowOfKey({doc}), 500);
 
+    // Amounts stand right and texts left, unless a column says otherwise.
+    const auto horizontal = [&m](int column) {
+        return Qt::Alignment(m.data(m.index(500, column), Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(horizontal(2), Qt::AlignRight);
+    EXPECT_EQ(horizontal(1), Qt::AlignLeft);
+    m.setAlignment("DataWyst", Qt::AlignHCenter);
+    EXPECT_EQ(horizontal(1), Qt::AlignHCenter);
+    EXPECT_EQ(horizontal(0), Qt::AlignLeft);
+
     // The model follows the table's changes: an edit in place, a row moving
     // in the order, a narrower range.
     t.edit();
