@@ -261,27 +261,27 @@ TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
         TStartup startup;
         InstallDocuments(startup);
         ASSERT_TRUE(startup.Start({"qwil"}));
-        TFirmyForm* const FirmyForm = TFirmyForm::Window();
-        TTowaryForm* const TowaryForm = TTowaryForm::Window();
-        ASSERT_TRUE(FirmyForm && TowaryForm);
-        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
-        EXPECT_FALSE(TowaryForm->TowaryTable->isOpen());
+        TFirmyForm* const firmy = TFirmyForm::Window();
+        TTowaryForm* const towary = TTowaryForm::Window();
+        ASSERT_TRUE(firmy && towary);
+        EXPECT_FALSE(firmy->FirmyDB->isOpen());
+        EXPECT_FALSE(towary->TowaryTable->isOpen());
         EXPECT_FALSE(DocListForm->FakturaQ->isOpen());
 
         // Refreshing a window not yet opened leaves it for its first use.
-        FirmyForm->RefreshCustomers();
-        TowaryForm->RefreshGoods();
-        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
+        firmy->RefreshCustomers();
+        towary->RefreshGoods();
+        EXPECT_FALSE(firmy->FirmyDB->isOpen());
 
-        TowaryForm->ShowCatalogue();
-        ASSERT_TRUE(TowaryForm->TowaryTable->isOpen());
-        EXPECT_EQ(TowaryForm->TowaryTable->asString("Symbol"), QString::fromUtf8("MŁOTEK"));
-        FirmyForm->ShowWithFilter(0);
-        ASSERT_TRUE(FirmyForm->FirmyDB->isOpen());
-        EXPECT_EQ(FirmyForm->FirmyDB->asString("Symbol"), "ABC");
+        towary->ShowCatalogue();
+        ASSERT_TRUE(towary->TowaryTable->isOpen());
+        EXPECT_EQ(towary->TowaryTable->asString("Symbol"), QString::fromUtf8("MŁOTEK"));
+        firmy->ShowWithFilter(0);
+        ASSERT_TRUE(firmy->FirmyDB->isOpen());
+        EXPECT_EQ(firmy->FirmyDB->asString("Symbol"), "ABC");
         DocListForm->ShowSavedDocument(1, 0);
         EXPECT_TRUE(DocListForm->FakturaQ->isOpen());
-        for (QWidget* w : std::initializer_list<QWidget*>{TowaryForm, FirmyForm})
+        for (QWidget* w : std::initializer_list<QWidget*>{towary, firmy})
             w->hide();
     }
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('\n').toStdString();
