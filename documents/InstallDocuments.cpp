@@ -71,7 +71,8 @@ void InstallDocuments(TStartup& startup)
                        TStartup::Creation::OnFirstUse);
     startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
     startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm, false); });
-    startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); });
+    startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); },
+                       TStartup::Creation::OnFirstUse);
     // The editor is the costliest window to build: it waits for its first use.
     startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); },
                        TStartup::Creation::OnFirstUse);

@@ -1748,7 +1748,7 @@ bool TDokumentForm::SaveCommand()
 
 bool TDokumentForm::SaveDocument()
 {
-    TSaveAsForm* dialog = SaveAsForm;
+    TSaveAsForm* dialog = TSaveAsForm::Dialog();
     if (!dialog)
         dialog = new TSaveAsForm(this);
     int series = Doc->NumerStylNo;

@@ -9,6 +9,7 @@
 #include "documents/TDocListForm.h"
 #include "documents/TDokumentForm.h"
 #include "documents/TFirmyForm.h"
+#include "documents/TSaveAsForm.h"
 #include "documents/TTowaryForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -41,8 +42,9 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
         QStringList order;
         for (QObject* o : startup.Forms())
             order << o->objectName();
-        // The document editor, the customer file and the goods catalogue wait for their first use.
-        EXPECT_EQ(order, (QStringList{"MainForm", "SpecEditForm", "DocListFilterForm", "DocListForm", "SaveAsForm",
+        // The document editor, the customer file, the goods catalogue and the
+        // save dialog wait for their first use.
+        EXPECT_EQ(order, (QStringList{"MainForm", "SpecEditForm", "DocListFilterForm", "DocListForm",
                                       "UprawnieniaForm", "frmProgressInfo"}));
         ASSERT_NE(MainForm, nullptr);
         for (const char* entry : {"NewDocument", "DocumentList", "Goods", "Currencies", "Numbering", "Tools",
@@ -69,6 +71,8 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
              [] { return TFirmyForm::Window(); }},
             {"TowaryForm", [] { return TowaryForm; }, [] { EXPECT_TRUE(MainForm->runEntry("Goods")); },
              [] { return TTowaryForm::Window(); }},
+            {"SaveAsForm", [] { return SaveAsForm; }, [] { TSaveAsForm::Dialog(); },
+             [] { return TSaveAsForm::Dialog(); }},
         };
         for (const Lazy& w : lazy) {
             SCOPED_TRACE(w.name);
@@ -88,6 +92,7 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
     EXPECT_EQ(DokumentForm, nullptr);   // freed with the others
     EXPECT_EQ(FirmyForm, nullptr);
     EXPECT_EQ(TowaryForm, nullptr);
+    EXPECT_EQ(SaveAsForm, nullptr);
     EXPECT_FALSE(db::Database::main().isOpen());
     delete ::Setup;
     ::Setup = previous;
