@@ -27,6 +27,11 @@ TStartup* CurrentStartup = nullptr;
 
 TStartup* TStartup::Current() { return CurrentStartup; }
 
+QObject* TStartup::EnsureCurrentForm(const QString& formName)
+{
+    return CurrentStartup ? CurrentStartup->EnsureForm(formName) : nullptr;
+}
+
 TStartup::TStartup()
 {
     CurrentStartup = this;

@@ -43,6 +43,8 @@ public:
     QObject* EnsureForm(const QString& formName);
     // The start-up of the running program (the last one constructed).
     static TStartup* Current();
+    // EnsureForm on the running start-up, if there is one.
+    static QObject* EnsureCurrentForm(const QString& formName);
     // Runs once every form exists: menu actions and the main window's other hooks.
     void addMainFormHook(std::function<void(TMainForm&)> hook);
     // Told how long each step of Start took (opening the data file, each form,

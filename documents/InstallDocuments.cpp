@@ -25,8 +25,8 @@ QPointer<TSpecEditForm> SpecEditForm;
 
 void wireMenu(TMainForm& m)
 {
-    m.setCustomerAction([](int filter) { FirmyForm->ShowWithFilter(filter); });
-    m.setAction(QStringLiteral("Goods"), [] { TowaryForm->ShowCatalogue(); });
+    m.setCustomerAction([](int filter) { TFirmyForm::Window()->ShowWithFilter(filter); });
+    m.setAction(QStringLiteral("Goods"), [] { TTowaryForm::Window()->ShowCatalogue(); });
     m.setAction(QStringLiteral("Tools"), [] { TfrmTools::Execute(MainForm); });
     m.setAction(QStringLiteral("Currencies"), [] { TfrmWalutaKurs::ShowWindow(); });
     m.setAction(QStringLiteral("NewDocument"), [] { TDokumentForm::Editor()->NewDocument(); });
@@ -60,15 +60,19 @@ void wireHooks()
 
 void InstallDocuments(TStartup& startup)
 {
-    // Hidden at start-up: their tables open when they are first used.
+    // The customer file and the goods catalogue are made on first use (many
+    // sessions open neither); their tables open when they are first shown.
     startup.setFactory(QStringLiteral("FirmyForm"),
-                       [] { return new TFirmyForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); });
+                       [] { return new TFirmyForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); },
+                       TStartup::Creation::OnFirstUse);
     startup.setFactory(QStringLiteral("SpecEditForm"), [] { return SpecEditForm = new TSpecEditForm(MainForm); });
     startup.setFactory(QStringLiteral("TowaryForm"),
-                       [] { return new TTowaryForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); });
+                       [] { return new TTowaryForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); },
+                       TStartup::Creation::OnFirstUse);
     startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
     startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm, false); });
-    startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); });
+    startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); },
+                       TStartup::Creation::OnFirstUse);
     // The editor is the costliest window to build: it waits for its first use.
     startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); },
                        TStartup::Creation::OnFirstUse);

@@ -19,14 +19,15 @@
 TDocListFilterForm* DocListFilterForm = nullptr;
 
 std::function<bool(QString&, int&)> TDocListFilterForm::PickCustomer = [](QString& symbol, int& kodFi) {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return false;
-    FirmyForm->cboFiltr->setCurrentIndex(ffWszyscy);
-    FirmyForm->ApplyFilter();
-    if (FirmyForm->PickCustomer(0) != TFirmyForm::mrUse)
+    firmy->cboFiltr->setCurrentIndex(ffWszyscy);
+    firmy->ApplyFilter();
+    if (firmy->PickCustomer(0) != TFirmyForm::mrUse)
         return false;
-    symbol = FirmyForm->FirmyDB->asString(QStringLiteral("Symbol"));
-    kodFi = FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi"));
+    symbol = firmy->FirmyDB->asString(QStringLiteral("Symbol"));
+    kodFi = firmy->FirmyDB->asInt(QStringLiteral("Kod_fi"));
     return true;
 };
 

@@ -210,8 +210,7 @@ private:
 TDokumentForm* TDokumentForm::Editor()
 {
     if (!DokumentForm)
-        if (TStartup* startup = TStartup::Current())
-            startup->EnsureForm(QStringLiteral("DokumentForm"));
+        TStartup::EnsureCurrentForm(QStringLiteral("DokumentForm"));
     return DokumentForm;
 }
 
@@ -1247,29 +1246,30 @@ void TDokumentForm::ShowRecipient(int kodFi)
 
 void TDokumentForm::FirmySBClick()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
     bool retickInactive = false;
     const bool ok = GuardedRun(this, [&] {
         const int shown = m_payerCode;
         if (shown <= 0) {
-            FirmyForm->cboFiltr->setCurrentIndex(1);
+            firmy->cboFiltr->setCurrentIndex(1);
         } else {
             const CustomerRow c = readCustomer(shown);
-            FirmyForm->cboFiltr->setCurrentIndex(c.odbiorca == QLatin1String("T") ? 1 : 0);
-            if (c.found && c.aktywny != QLatin1String("T") && FirmyForm->chkAktywny->isChecked()) {
+            firmy->cboFiltr->setCurrentIndex(c.odbiorca == QLatin1String("T") ? 1 : 0);
+            if (c.found && c.aktywny != QLatin1String("T") && firmy->chkAktywny->isChecked()) {
                 ui::MessageBox::warning(QString::fromUtf8("Uwaga ! Kontrahent jest nieaktywny.\r\n"
                                                           "Wyłączona zostanie opcja ukrywania\r\n"
                                                           "nieaktywnych kontrahentów"),
                                         Btn::Ok, QString(), this);
-                FirmyForm->chkAktywny->setChecked(false);
+                firmy->chkAktywny->setChecked(false);
                 retickInactive = true;
             }
         }
-        FirmyForm->ApplyFilter();
-        if (FirmyForm->PickCustomer(shown > 0 ? shown : 0) != TFirmyForm::mrUse)
+        firmy->ApplyFilter();
+        if (firmy->PickCustomer(shown > 0 ? shown : 0) != TFirmyForm::mrUse)
             return;
-        const int picked = FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi"));
+        const int picked = firmy->FirmyDB->asInt(QStringLiteral("Kod_fi"));
         ShowPayer(picked);
         UpdateNumberField();
         Doc->PlatnikNo = picked;
@@ -1279,20 +1279,21 @@ void TDokumentForm::FirmySBClick()
         SetModified(true);
     });
     if (retickInactive) {
-        FirmyForm->chkAktywny->setChecked(true);
-        GuardedRun(this, [] { FirmyForm->ApplyFilter(); });
+        firmy->chkAktywny->setChecked(true);
+        GuardedRun(this, [firmy] { firmy->ApplyFilter(); });
     }
     Q_UNUSED(ok);
 }
 
 void TDokumentForm::OdbiorcaSBClick()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    GuardedRun(this, [this] {
-        if (FirmyForm->PickCustomer(m_recipientCode > 0 ? m_recipientCode : 0) != TFirmyForm::mrUse)
+    GuardedRun(this, [this, firmy] {
+        if (firmy->PickCustomer(m_recipientCode > 0 ? m_recipientCode : 0) != TFirmyForm::mrUse)
             return;
-        const int picked = FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi"));
+        const int picked = firmy->FirmyDB->asInt(QStringLiteral("Kod_fi"));
         Doc->OdbiorcaNo = picked;
         ShowRecipient(picked);
         SetModified(true);
@@ -1747,7 +1748,7 @@ bool TDokumentForm::SaveCommand()
 
 bool TDokumentForm::SaveDocument()
 {
-    TSaveAsForm* dialog = SaveAsForm;
+    TSaveAsForm* dialog = TSaveAsForm::Dialog();
     if (!dialog)
         dialog = new TSaveAsForm(this);
     int series = Doc->NumerStylNo;

@@ -1,6 +1,7 @@
 #include "documents/TFirmyForm.h"
 
 #include "core/DbUtil.h"
+#include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/controls/FormBuild.h"
@@ -36,6 +37,13 @@ std::function<void(TFirmyForm&)> TFirmyForm::PrintList;
 std::function<void(TFirmyForm&)> TFirmyForm::PrintLabels;
 
 using Btn = ui::MessageBox::Button;
+
+TFirmyForm* TFirmyForm::Window()
+{
+    if (!FirmyForm)
+        TStartup::EnsureCurrentForm(QStringLiteral("FirmyForm"));
+    return FirmyForm;
+}
 
 // ---------------------------------------------------------------------------
 // Shared helpers

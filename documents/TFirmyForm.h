@@ -126,6 +126,10 @@ public:
     explicit TFirmyForm(QWidget* parent = nullptr, Tables tables = Tables::OpenNow);
     ~TFirmyForm() override;
 
+    // The program's customer file, made by the start-up on first use; null
+    // before the start-up has made the main window.
+    static TFirmyForm* Window();
+
     // ---- data sets read by other windows ----
     db::Table* FirmyDB = nullptr;      // customers, filtered by ApplyFilter
     db::Table* datblZnacz = nullptr;   // marks: (OperatorNo, Kod_Fi)

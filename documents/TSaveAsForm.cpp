@@ -1,6 +1,7 @@
 #include "documents/TSaveAsForm.h"
 #include "core/controls/FormBuild.h"
 
+#include "core/Startup.h"
 #include "core/TSetup.h"
 #include "core/controls/TSQLComboBox.h"
 #include "platform/db/Database.h"
@@ -17,6 +18,13 @@
 #include <QVBoxLayout>
 
 TSaveAsForm* SaveAsForm = nullptr;
+
+TSaveAsForm* TSaveAsForm::Dialog()
+{
+    if (!SaveAsForm)
+        TStartup::EnsureCurrentForm(QStringLiteral("SaveAsForm"));
+    return SaveAsForm;
+}
 
 namespace {
 

@@ -16,6 +16,10 @@ public:
     explicit TSaveAsForm(QWidget* parent = nullptr);
     ~TSaveAsForm() override;
 
+    // The program's save dialog, made by the start-up on first use; null
+    // before the start-up has made the main window.
+    static TSaveAsForm* Dialog();
+
     // Runs the dialog for a document of that kind. Returns -1 when it was not
     // closed by "&Zapisz", else 0, 1 or 2 for the answer checked; then
     // numerStylNo receives the key of the series chosen in the list (-1 when

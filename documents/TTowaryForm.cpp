@@ -1,6 +1,7 @@
 #include "documents/TTowaryForm.h"
 
 #include "core/DbUtil.h"
+#include "core/Startup.h"
 #include "core/TSetup.h"
 #include "core/controls/FormBuild.h"
 #include "core/controls/THistoryComboBox.h"
@@ -38,6 +39,13 @@
 
 TTowaryForm* TowaryForm = nullptr;
 std::function<void(TTowaryForm&)> TTowaryForm::PrintList;
+
+TTowaryForm* TTowaryForm::Window()
+{
+    if (!TowaryForm)
+        TStartup::EnsureCurrentForm(QStringLiteral("TowaryForm"));
+    return TowaryForm;
+}
 
 using Btn = ui::MessageBox::Button;
 
@@ -756,7 +764,7 @@ int TTowaryForm::Pick()
 
 bool TTowaryForm::PickGoods(PickedGoods& goods, QWidget*)
 {
-    TTowaryForm* form = TowaryForm;
+    TTowaryForm* form = Window();
     if (!form || form->Pick() != mrUse)
         return false;
     db::Table* t = form->TowaryTable;

@@ -38,6 +38,10 @@ public:
     explicit TTowaryForm(QWidget* parent = nullptr, Tables tables = Tables::OpenNow);
     ~TTowaryForm() override;
 
+    // The program's goods catalogue, made by the start-up on first use; null
+    // before the start-up has made the main window.
+    static TTowaryForm* Window();
+
     // ---- data sets read by other windows ----
     db::Table* TowaryTable = nullptr;     // goods, index "IDX_Symbol" or "Symbol"
     db::Table* datblMAGRUCH = nullptr;    // movements of the current goods

@@ -52,7 +52,7 @@ TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent)
     btnDostawca->setObjectName(QStringLiteral("btnDostawca"));
     btnDostawca->setText(QStringLiteral("..."));
     btnDostawca->setToolTip(QStringLiteral("Wywołuje kartotekę kontrahentów"));
-    btnDostawca->setEnabled(FirmyForm != nullptr);
+    btnDostawca->setEnabled(TFirmyForm::Window() != nullptr);
     boxLay->addWidget(lblDostawca, 1);
     boxLay->addWidget(btnDostawca);
     root->addWidget(box);
@@ -69,14 +69,15 @@ void TfrmTowaryDostawa::SetSupplier(int kodFi, const QString& symbol)
 
 void TfrmTowaryDostawa::PickSupplier()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    GuardedRun(this, [this] {
-        FirmyForm->cboFiltr->setCurrentIndex(ffDostawcy);
-        FirmyForm->ApplyFilter();
-        if (FirmyForm->PickCustomer(m_supplierNo) == TFirmyForm::mrUse)
-            SetSupplier(FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi")),
-                        FirmyForm->FirmyDB->asString(QStringLiteral("Symbol")));
+    GuardedRun(this, [this, firmy] {
+        firmy->cboFiltr->setCurrentIndex(ffDostawcy);
+        firmy->ApplyFilter();
+        if (firmy->PickCustomer(m_supplierNo) == TFirmyForm::mrUse)
+            SetSupplier(firmy->FirmyDB->asInt(QStringLiteral("Kod_fi")),
+                        firmy->FirmyDB->asString(QStringLiteral("Symbol")));
     });
 }
 

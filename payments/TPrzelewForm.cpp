@@ -485,10 +485,11 @@ void TPrzelewForm::PrintTransfer()
 
 void TPrzelewForm::PickCreditor()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    GuardedRun(this, [this] {
-        const int kodFi = FirmyForm->PickFiltered(ffDostawcy, CreditorNo);
+    GuardedRun(this, [this, firmy] {
+        const int kodFi = firmy->PickFiltered(ffDostawcy, CreditorNo);
         if (kodFi > 0) {
             ShowCustomer(kodFi, true);
             SetChanged();
@@ -498,10 +499,11 @@ void TPrzelewForm::PickCreditor()
 
 void TPrzelewForm::PickDebtor()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    GuardedRun(this, [this] {
-        const int kodFi = FirmyForm->PickFiltered(ffOdbiorcy, DebtorNo);
+    GuardedRun(this, [this, firmy] {
+        const int kodFi = firmy->PickFiltered(ffOdbiorcy, DebtorNo);
         if (kodFi > 0) {
             ShowCustomer(kodFi, false);
             LoadBanks();

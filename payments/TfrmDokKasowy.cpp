@@ -301,10 +301,11 @@ bool TfrmDokKasowy::DateAllowed() const
 
 void TfrmDokKasowy::KartotekaClick()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    GuardedRun(this, [this] {
-        const int kodFi = FirmyForm->PickFiltered(EditorIsKP ? ffOdbiorcy : ffDostawcy, PickedCustomer);
+    GuardedRun(this, [this, firmy] {
+        const int kodFi = firmy->PickFiltered(EditorIsKP ? ffOdbiorcy : ffDostawcy, PickedCustomer);
         if (kodFi > 0) {
             ShowCustomer(kodFi);
             SetModified();

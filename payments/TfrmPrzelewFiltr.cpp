@@ -140,10 +140,11 @@ TfrmPrzelewFiltr::TfrmPrzelewFiltr(QWidget* parent) : QDialog(parent)
     });
 
     PickCustomer = [this]() -> int {
-        if (!FirmyForm)
+        TFirmyForm* const firmy = TFirmyForm::Window();
+        if (!firmy)
             return 0;
         int kodFi = 0;
-        GuardedRun(this, [&] { kodFi = FirmyForm->PickFiltered(ffWszyscy, 0); });
+        GuardedRun(this, [&] { kodFi = firmy->PickFiltered(ffWszyscy, 0); });
         return kodFi;
     };
 

@@ -106,7 +106,7 @@ void RegisterCustomerListReport()
     RegisterReportKind(10, [](TReportForm& form, report::ReportSystem& rs) {
         auto* window = qobject_cast<TFirmyForm*>(form.parent());
         if (!window)
-            window = FirmyForm;
+            window = TFirmyForm::Window();
         if (!window || !window->FirmyDB)
             return;
         auto run = std::make_shared<TReport13>(*window->FirmyDB);

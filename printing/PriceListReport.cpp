@@ -142,7 +142,7 @@ void RegisterPriceListReport()
     RegisterReportKind(11, [](TReportForm& form, report::ReportSystem& rs) {
         auto* window = qobject_cast<TTowaryForm*>(form.parent());
         if (!window)
-            window = TowaryForm;
+            window = TTowaryForm::Window();
         if (!window || !window->TowaryTable)
             return;
         auto run = std::make_shared<TReport14>(*window->TowaryTable);

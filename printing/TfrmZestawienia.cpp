@@ -655,13 +655,14 @@ void TfrmZestawienia::btnUsunCiagClick()
 
 void TfrmZestawienia::btnKontrahenciClick()
 {
-    if (!FirmyForm)
+    TFirmyForm* const firmy = TFirmyForm::Window();
+    if (!firmy)
         return;
-    FirmyForm->cboFiltr->setCurrentIndex(0);
-    FirmyForm->ApplyFilter();
-    if (FirmyForm->PickCustomer(seKod_fi->value()) == TRecordWindow::mrUse) {
-        edtKontrahent->setText(FirmyForm->FirmyDB->asString(QStringLiteral("Symbol")));
-        seKod_fi->setValue(FirmyForm->FirmyDB->asInt(QStringLiteral("Kod_fi")));
+    firmy->cboFiltr->setCurrentIndex(0);
+    firmy->ApplyFilter();
+    if (firmy->PickCustomer(seKod_fi->value()) == TRecordWindow::mrUse) {
+        edtKontrahent->setText(firmy->FirmyDB->asString(QStringLiteral("Symbol")));
+        seKod_fi->setValue(firmy->FirmyDB->asInt(QStringLiteral("Kod_fi")));
     }
 }
 

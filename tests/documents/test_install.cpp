@@ -5,9 +5,11 @@
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "documents/InstallDocuments.h"
+#include "documents/TDocListFilterForm.h"
 #include "documents/TDocListForm.h"
 #include "documents/TDokumentForm.h"
 #include "documents/TFirmyForm.h"
+#include "documents/TSaveAsForm.h"
 #include "documents/TTowaryForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -40,9 +42,10 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
         QStringList order;
         for (QObject* o : startup.Forms())
             order << o->objectName();
-        // The document editor waits for its first use.
-        EXPECT_EQ(order, (QStringList{"MainForm", "FirmyForm", "SpecEditForm", "TowaryForm", "DocListFilterForm",
-                                      "DocListForm", "SaveAsForm", "UprawnieniaForm", "frmProgressInfo"}));
+        // The document editor, the customer file, the goods catalogue and the
+        // save dialog wait for their first use.
+        EXPECT_EQ(order, (QStringList{"MainForm", "SpecEditForm", "DocListFilterForm", "DocListForm",
+                                      "UprawnieniaForm", "frmProgressInfo"}));
         ASSERT_NE(MainForm, nullptr);
         for (const char* entry : {"NewDocument", "DocumentList", "Goods", "Currencies", "Numbering", "Tools",
                                   "Settings", "Operators"})
@@ -52,16 +55,44 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
             EXPECT_FALSE(MainForm->isEntryEnabled(QString::fromLatin1(entry))) << entry;
         EXPECT_TRUE(TDocListForm::EditDocument != nullptr);
         EXPECT_TRUE(TDokumentForm::ShowSavedDocument != nullptr);
-        EXPECT_NE(FirmyForm, nullptr);
-        EXPECT_NE(TowaryForm, nullptr);
-        EXPECT_EQ(DokumentForm, nullptr);
-        TDokumentForm* editor = TDokumentForm::Editor();
-        ASSERT_NE(editor, nullptr);
-        EXPECT_EQ(editor, DokumentForm);
-        EXPECT_EQ(TDokumentForm::Editor(), editor);   // made once
-        EXPECT_EQ(startup.Forms().last(), editor);    // freed with the others
+        // Each window waiting for its first use: made by its first user (a menu
+        // entry or the accessor every caller goes through), once, and kept
+        // with the start-up's other forms so that it is freed with them.
+        struct Lazy {
+            const char* name;
+            std::function<QObject*()> global;        // the window's program-wide pointer
+            std::function<void()> firstUse;
+            std::function<QObject*()> accessor;
+        };
+        const Lazy lazy[] = {
+            {"DokumentForm", [] { return DokumentForm; }, [] { TDokumentForm::Editor(); },
+             [] { return TDokumentForm::Editor(); }},
+            {"FirmyForm", [] { return FirmyForm; }, [] { EXPECT_TRUE(MainForm->runEntry("AllCustomers")); },
+             [] { return TFirmyForm::Window(); }},
+            {"TowaryForm", [] { return TowaryForm; }, [] { EXPECT_TRUE(MainForm->runEntry("Goods")); },
+             [] { return TTowaryForm::Window(); }},
+            {"SaveAsForm", [] { return SaveAsForm; }, [] { TSaveAsForm::Dialog(); },
+             [] { return TSaveAsForm::Dialog(); }},
+        };
+        for (const Lazy& w : lazy) {
+            SCOPED_TRACE(w.name);
+            EXPECT_EQ(w.global(), nullptr);
+            w.firstUse();
+            QObject* made = w.global();
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->objectName(), w.name);
+            EXPECT_EQ(w.accessor(), made);   // made once
+            EXPECT_EQ(startup.Forms().last(), made);
+            EXPECT_EQ(startup.Forms().count(made), 1);
+        }
+        for (QWidget* w : std::initializer_list<QWidget*>{TowaryForm, FirmyForm})
+            w->hide();
     }
     EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(DokumentForm, nullptr);   // freed with the others
+    EXPECT_EQ(FirmyForm, nullptr);
+    EXPECT_EQ(TowaryForm, nullptr);
+    EXPECT_EQ(SaveAsForm, nullptr);
     EXPECT_FALSE(db::Database::main().isOpen());
     delete ::Setup;
     ::Setup = previous;
@@ -190,7 +221,7 @@ TEST(InstallDocuments, FailingWindowEndsTheStartUpWithABox)
         });
         EXPECT_FALSE(startup.Start({"qwil"}));
         EXPECT_EQ(MainForm, nullptr);
-        EXPECT_EQ(FirmyForm, nullptr);   // the windows made before it are gone too
+        EXPECT_EQ(DocListFilterForm, nullptr);   // the windows made before it are gone too
         EXPECT_TRUE(startup.Forms().isEmpty());
     }
     EXPECT_FALSE(db::Database::main().isOpen());
@@ -221,7 +252,7 @@ TEST(InstallDocuments, ClearPasswordsAreHashedWhenTheDataFileOpens)
     }
 }
 
-// The hidden windows the start-up builds read nothing until they are used:
+// The hidden windows read nothing until they are used, even once made:
 // the program starts quickly on a large data folder, and each window still
 // shows its data the first time it is opened.
 TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
@@ -235,24 +266,27 @@ TEST(InstallDocuments, HiddenWindowsOpenTheirTablesOnFirstUse)
         TStartup startup;
         InstallDocuments(startup);
         ASSERT_TRUE(startup.Start({"qwil"}));
-        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
-        EXPECT_FALSE(TowaryForm->TowaryTable->isOpen());
+        TFirmyForm* const firmy = TFirmyForm::Window();
+        TTowaryForm* const towary = TTowaryForm::Window();
+        ASSERT_TRUE(firmy && towary);
+        EXPECT_FALSE(firmy->FirmyDB->isOpen());
+        EXPECT_FALSE(towary->TowaryTable->isOpen());
         EXPECT_FALSE(DocListForm->FakturaQ->isOpen());
 
         // Refreshing a window not yet opened leaves it for its first use.
-        FirmyForm->RefreshCustomers();
-        TowaryForm->RefreshGoods();
-        EXPECT_FALSE(FirmyForm->FirmyDB->isOpen());
+        firmy->RefreshCustomers();
+        towary->RefreshGoods();
+        EXPECT_FALSE(firmy->FirmyDB->isOpen());
 
-        TowaryForm->ShowCatalogue();
-        ASSERT_TRUE(TowaryForm->TowaryTable->isOpen());
-        EXPECT_EQ(TowaryForm->TowaryTable->asString("Symbol"), QString::fromUtf8("MŁOTEK"));
-        FirmyForm->ShowWithFilter(0);
-        ASSERT_TRUE(FirmyForm->FirmyDB->isOpen());
-        EXPECT_EQ(FirmyForm->FirmyDB->asString("Symbol"), "ABC");
+        towary->ShowCatalogue();
+        ASSERT_TRUE(towary->TowaryTable->isOpen());
+        EXPECT_EQ(towary->TowaryTable->asString("Symbol"), QString::fromUtf8("MŁOTEK"));
+        firmy->ShowWithFilter(0);
+        ASSERT_TRUE(firmy->FirmyDB->isOpen());
+        EXPECT_EQ(firmy->FirmyDB->asString("Symbol"), "ABC");
         DocListForm->ShowSavedDocument(1, 0);
         EXPECT_TRUE(DocListForm->FakturaQ->isOpen());
-        for (QWidget* w : std::initializer_list<QWidget*>{TowaryForm, FirmyForm})
+        for (QWidget* w : std::initializer_list<QWidget*>{towary, firmy})
             w->hide();
     }
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('\n').toStdString();
