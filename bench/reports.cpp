@@ -90,8 +90,7 @@ int main(int argc, char** argv)
     BenchDataOptions options = BenchDataOptionsFrom(app.arguments());
     const int runs = options.runs > 0 ? options.runs : 3;
     QTemporaryDir dir;
-    const QString folder = options.folder.isEmpty() ? dir.filePath(QStringLiteral("data")) : options.folder;
-    OpenBenchData(folder, options, [](const QString& s) { std::printf("%s\n", qPrintable(s)); });
+    OpenBenchFolder(options, dir);
     TSetup::CreateGlobal();
     sqlite3* h = db::Database::main().handle();
 

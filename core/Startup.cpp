@@ -25,8 +25,6 @@ namespace {
 TStartup* CurrentStartup = nullptr;
 }
 
-TStartup* TStartup::Current() { return CurrentStartup; }
-
 QObject* TStartup::EnsureCurrentForm(const QString& formName)
 {
     return CurrentStartup ? CurrentStartup->EnsureForm(formName) : nullptr;

@@ -41,9 +41,7 @@ public:
     // The form of that name, made now when it waits for its first use; null
     // when it has no factory or the start-up has not made the main window.
     QObject* EnsureForm(const QString& formName);
-    // The start-up of the running program (the last one constructed).
-    static TStartup* Current();
-    // EnsureForm on the running start-up, if there is one.
+    // EnsureForm on the running program's start-up (the last one constructed), if any.
     static QObject* EnsureCurrentForm(const QString& formName);
     // Runs once every form exists: menu actions and the main window's other hooks.
     void addMainFormHook(std::function<void(TMainForm&)> hook);

@@ -1,6 +1,8 @@
 #include "BenchData.h"
 #include "BenchRun.h"
 
+#include <cstdio>
+
 #include "documents/DefaultSeries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -10,6 +12,7 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QHash>
 #include <QStringList>
 
@@ -386,4 +389,11 @@ qint64 StepAll(sqlite3* h, const char* sql, const QString& from, const QString& 
     }
     sqlite3_finalize(st);
     return rows;
+}
+
+QString OpenBenchFolder(const BenchDataOptions& options, const QTemporaryDir& temp)
+{
+    const QString folder = options.folder.isEmpty() ? temp.filePath(QStringLiteral("data")) : options.folder;
+    OpenBenchData(folder, options, [](const QString& s) { std::printf("%s\n", qPrintable(s)); });
+    return folder;
 }

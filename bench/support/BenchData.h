@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace db { class Database; }
+class QTemporaryDir;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -55,6 +56,10 @@ QString BenchGoodsSymbol(int k);
 // already holds a data file is reused as it stands.
 BenchSeries OpenBenchData(const QString& folder, const BenchDataOptions& options,
                           const std::function<void(const QString&)>& report);
+
+// OpenBenchData on the folder given by --folder, else on "data" in `temp`,
+// with its progress on standard output; the folder's path.
+QString OpenBenchFolder(const BenchDataOptions& options, const QTemporaryDir& temp);
 
 // The options parsed from "--docs N --customers N --goods N --runs N --folder DIR".
 BenchDataOptions BenchDataOptionsFrom(const QStringList& arguments);
