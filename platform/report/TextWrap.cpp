@@ -1,5 +1,7 @@
 #include "platform/report/TextWrap.h"
 
+#include <algorithm>
+
 namespace report {
 
 namespace {
@@ -26,18 +28,36 @@ QString withoutControls(const QString& line)
     return out;
 }
 
-// The longest head of word that fits, at least one character (a surrogate pair stays whole).
-qsizetype fittingHead(const QString& word, double width, const std::function<double(const QString&)>& textWidth)
+// How many characters of word from `from` on fit the width: at least one, a
+// surrogate pair kept whole. Widths grow with the length, so the length is
+// found by doubling and halving; only pieces up to twice a line long are
+// measured, which keeps a long word linear in its length.
+qsizetype fittingHead(const QString& word, qsizetype from, double width,
+                      const std::function<double(const QString&)>& textWidth)
 {
-    qsizetype n = 0;
-    while (n < word.size()) {
-        qsizetype next = n + 1;
-        if (word[n].isHighSurrogate() && next < word.size())
-            ++next;
-        if (n > 0 && textWidth(word.left(next)) > width + kSlack)
-            break;
-        n = next;
+    const qsizetype rest = word.size() - from;
+    const auto fits = [&](qsizetype n) { return textWidth(word.mid(from, n)) <= width + kSlack; };
+    qsizetype lo = 0;
+    qsizetype hi = 1;
+    while (hi < rest && fits(hi)) {
+        lo = hi;
+        hi *= 2;
     }
+    if (hi >= rest) {
+        if (fits(rest))
+            return rest;
+        hi = rest;
+    }
+    while (hi - lo > 1) {
+        const qsizetype mid = lo + (hi - lo) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid;
+    }
+    qsizetype n = std::max<qsizetype>(lo, 1);
+    if (n < rest && word[from + n - 1].isHighSurrogate() && word[from + n].isLowSurrogate())
+        n += n > 1 ? -1 : 1;
     return n;
 }
 
@@ -63,12 +83,15 @@ QStringList WrapText(const QString& text, double width, const std::function<doub
             }
             if (started)
                 lines << current;
-            while (textWidth(word) > width + kSlack) {
-                const qsizetype head = fittingHead(word, width, textWidth);
-                lines << word.left(head);
-                word = word.mid(head);
+            qsizetype at = 0;
+            for (;;) {
+                const qsizetype head = fittingHead(word, at, width, textWidth);
+                if (at + head >= word.size())
+                    break;
+                lines << word.mid(at, head);
+                at += head;
             }
-            current = word;
+            current = word.mid(at);
             started = true;
         }
         lines << current;

@@ -42,5 +42,25 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"lineBreaksStartLines", "pierwsza\r\ndruga\nbardzo długa", 8, {"pierwsza", "druga", "bardzo", "długa"}},
         WrapCase{"finalLineBreakAddsNoLine", "uwagi\n", 20, {"uwagi"}},
         WrapCase{"emptyTextIsOneEmptyLine", "", 20, {""}},
+        WrapCase{"surrogatePairStaysWhole", "ab" + QString::fromUcs4(U"\U0001D11E") + "cd", 3,
+                 {"ab", QString::fromUcs4(U"\U0001D11E") + "c", "d"}},
         WrapCase{"controlCharactersDropped", QString("a\tb") + QChar(7) + "c", 20, {"abc"}}),
     [](const ::testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+// A long word is measured in pieces of about a line, not as its whole rest
+// for every line: the characters measured grow with the text, not its square.
+TEST(WrapWork, LongWordIsMeasuredLinearly)
+{
+    for (const qsizetype n : {qsizetype(10'000), qsizetype(100'000)}) {
+        qsizetype measured = 0;
+        const auto counting = [&measured](const QString& s) {
+            measured += s.size();
+            return double(s.size());
+        };
+        const QString word(n, QLatin1Char('x'));
+        const QStringList lines = WrapText(QStringLiteral("Tytuł ") + word, 60, counting);
+        ASSERT_EQ(lines.size(), 1 + (n + 59) / 60);
+        EXPECT_EQ(lines.join(QString()).size(), 5 + n);
+        EXPECT_LT(measured, 40 * n) << n << " characters";
+    }
+}
