@@ -3,6 +3,7 @@
 #include "core/DbUtil.h"
 #include "platform/db/Table.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace layoutrows {
@@ -29,9 +30,9 @@ void ReadFont(const db::Table& table, const QString& prefix, TLayoutFont& font)
     const QString name = table.asString(field(prefix, "FontName")).trimmed();
     if (!name.isEmpty())
         font.Name = name;
-    const int size = table.asInt(field(prefix, "FontSize"));
-    if (size > 0 && size <= 1000)
-        font.Size = size;
+    const double size = table.asDouble(field(prefix, "FontSize"));
+    if (std::isfinite(size) && size >= 1)
+        font.Size = int(std::min<double>(size, kMaxFontSize));
     font.Color = ReadColor(table, field(prefix, "FontColor"));
     font.Bold = font.Bold || table.asBool(field(prefix, "Bold"));
     font.Italic = font.Italic || table.asBool(field(prefix, "Italic"));
@@ -53,8 +54,8 @@ void ReadPen(const db::Table& table, TLayoutPen& pen)
     pen.Color = ReadColor(table, QStringLiteral("PenColor"));
     pen.Mode = TPenMode(ReadOrdinal(table, QStringLiteral("PenMode"), 16, defaults.Mode));
     pen.Style = TPenStyle(ReadOrdinal(table, QStringLiteral("PenStyle"), 7, defaults.Style));
-    const int width = table.asInt(QStringLiteral("PenWidth"));
-    pen.Width = width >= 0 && width <= 1000 ? width : defaults.Width;
+    const double width = table.asDouble(QStringLiteral("PenWidth"));
+    pen.Width = std::isfinite(width) && width >= 0 ? int(std::min<double>(width, kMaxPenWidth)) : defaults.Width;
 }
 
 void WriteBorders(db::Table& table, int borders, bool withRound)
@@ -94,13 +95,13 @@ int ReadOrdinal(const db::Table& table, const QString& field, int count, int fal
 double ReadSize(const db::Table& table, const QString& field, double fallback)
 {
     const double v = table.asDouble(field);
-    return std::isfinite(v) && v >= 0 ? v : fallback;
+    return std::isfinite(v) && v >= 0 ? std::min(v, kMaxLayoutMM) : fallback;
 }
 
 double ReadNumber(const db::Table& table, const QString& field, double fallback)
 {
     const double v = table.asDouble(field);
-    return std::isfinite(v) ? v : fallback;
+    return std::isfinite(v) ? std::clamp(v, -kMaxLayoutMM, kMaxLayoutMM) : fallback;
 }
 
 TColor ReadColor(const db::Table& table, const QString& field)

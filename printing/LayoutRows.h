@@ -25,11 +25,18 @@ void WriteBorders(db::Table& table, int borders, bool withRound);
 // The stored flags as bits (btRoundRect only when withRound).
 int ReadBorders(const db::Table& table, bool withRound);
 
+// What a stored layout may hold: no paper is two metres long, no font a
+// thousand points high. A value past these is brought back to them when read,
+// so a damaged row cannot throw the drawing far outside any page.
+constexpr double kMaxLayoutMM = 2000;
+constexpr int kMaxFontSize = 500;
+constexpr int kMaxPenWidth = 99;
+
 // An ordinal 0..count-1, else the default.
 int ReadOrdinal(const db::Table& table, const QString& field, int count, int fallback);
-// A finite value of at least 0, else the default.
+// A size in mm: a finite value of at least 0 (else the default), at most kMaxLayoutMM.
 double ReadSize(const db::Table& table, const QString& field, double fallback);
-// A finite value, else the default.
+// A position in mm: a finite value (else the default) within ±kMaxLayoutMM.
 double ReadNumber(const db::Table& table, const QString& field, double fallback);
 TColor ReadColor(const db::Table& table, const QString& field);
 void WriteColor(db::Table& table, const QString& field, TColor color);

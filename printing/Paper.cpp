@@ -86,6 +86,7 @@ void TPaper::Clear()
 void TPaper::LoadPage(int pageNo)
 {
     Clear();
+    MissingReported = false;
     db::Table& table = *DataSet;
     if (!table.isOpen())
         table.open();
@@ -133,4 +134,13 @@ void TPaper::PrintOn(report::Canvas& report)
 {
     for (const auto& object : m_objects)
         object->PrintOn(report);
+}
+
+QStringList TPaper::MissingPictures() const
+{
+    QStringList files;
+    for (const auto& object : m_objects)
+        if (object->Picture && object->Picture->Missing && !files.contains(object->Picture->FileName))
+            files << object->Picture->FileName;
+    return files;
 }

@@ -75,6 +75,10 @@ public:
     void Clear();
     // Prints every object, backmost first.
     void PrintOn(report::Canvas& report);
+    // The linked picture files that could not be read, each once, in page order.
+    QStringList MissingPictures() const;
+    // Set once the print has told the user of the missing pictures.
+    bool MissingReported = false;
 
 private:
     double m_paperWidth = 210.0;

@@ -20,7 +20,7 @@ namespace {
 
 QImage decodeImage(const QByteArray& bytes)
 {
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || bytes.size() > TMyPicture::kMaxBytes)
         return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -29,16 +29,32 @@ QImage decodeImage(const QByteArray& bytes)
     return reader.read();
 }
 
-// A stored picture name is never a path: only its last part is looked up, in
-// the data folder. Old layouts hold whole Windows paths ("C:\QWIL\logo.bmp").
-QString pictureFilePath(const QString& storedName, const QString& folder)
+// A linked picture prints from the path the user chose. Names that are not
+// absolute paths come from old layouts ("logo.bmp", "C:\\QWIL\\logo.bmp"):
+// only their last part is looked up, in the data folder.
+QString linkedPicturePath(const QString& storedName, const QString& folder)
 {
     QString name = storedName.trimmed();
+    if (QDir::isAbsolutePath(name))
+        return QDir::cleanPath(name);
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(cut + 1);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || folder.isEmpty())
         return QString();
     return QDir(folder).filePath(name);
+}
+
+// Only a regular file is opened (never a device or a pipe that would block),
+// and no more of it is read than a picture may hold.
+QByteArray readPictureFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > TMyPicture::kMaxBytes)
+        return QByteArray();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.read(TMyPicture::kMaxBytes);
 }
 
 } // namespace
@@ -243,14 +259,12 @@ void TPrintedObject::LoadFromTable(const db::Table& table)
         if (Picture->Storage == 0) {
             Picture->SetData(table.value(QStringLiteral("Graphic")).toByteArray());
         } else {
-            const QString path = pictureFilePath(name, table.database().folder());
-            QFile file(path);
-            if (!path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadOnly))
-                Picture->SetData(file.readAll());
+            Picture->SetData(readPictureFile(linkedPicturePath(name, table.database().folder())));
         }
         Picture->FileName = name;
         Picture->Stretch = table.asBool(QStringLiteral("Stretch"));
         Picture->Empty = name == QLatin1String(" Brak ");
+        Picture->Missing = Picture->Storage == 1 && !Picture->Empty && Picture->Picture.isNull();
         break;
     }
     case otEmpty:

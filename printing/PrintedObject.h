@@ -47,6 +47,11 @@ public:
     int Storage = 0;          // 0 kept in the table, 1 read from a file
     QString FileName;
     bool Empty = true;
+    // A linked file that could not be read as a picture when loaded.
+    bool Missing = false;
+
+    // The most a picture, kept in the table or linked, may take as a file.
+    static constexpr qsizetype kMaxBytes = 16 * 1024 * 1024;
 
     // The picture as stored in the table: the file's bytes as read, or PNG.
     QByteArray Data() const;
@@ -116,8 +121,9 @@ public:
 
     // Appends and posts one row on the table.
     void SaveToTable(db::Table& table, int pageNo, int objectNo) const;
-    // Fills the object from the table's current row. Pictures kept in files
-    // are read by their bare name from the table's data folder.
+    // Fills the object from the table's current row. A linked picture is read
+    // from its stored path when that is absolute, else by its bare name from
+    // the table's data folder; one that cannot be read is left Missing.
     void LoadFromTable(const db::Table& table);
 
     // Prints the object on a page the caller has started, its top moved down
@@ -129,6 +135,9 @@ public:
 
 private:
     struct Box;
+    // The body lines wrapped to the width, in the report's font made smaller
+    // (and the lines cut) when they take more than `room` mm.
+    QStringList FittedLines(report::Canvas& report, double wrapWidth, double room) const;
     void DrawOutline(report::Canvas& report, const Box& box) const;
 
     TPaper* m_page;

@@ -1,6 +1,7 @@
 // A sales document's side of printing: its layout loaded by its series, and
 // the item table's cell texts by column kind.
 #include "core/Util.h"
+#include "platform/db/Query.h"
 #include "documents/TDocument.h"
 #include "platform/report/Canvas.h"
 #include "printing/DocSpec.h"
@@ -9,9 +10,15 @@
 #include "printing/StandardLayouts.h"
 #include "tests/documents/SettingsScope.h"
 #include "tests/printing/PrintQString.h"
+#include "support/MessageRecorder.h"
 #include "support/TempDataFolder.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -318,4 +325,49 @@ TEST_F(PrintCopyTest, CaptionsSitInsideTheirBoxesCentredOnTheTallest)
             }
         EXPECT_EQ(numbers.mid(0, 3), QStringList({"1", "2", "3"}));
     }
+}
+
+// A logo linked from outside the data folder prints; a missing one leaves its
+// box empty, and the print says so once for all its copies.
+TEST_F(PrintCopyTest, LinkedLogoPrintsFromItsPathAndAMissingOneIsToldOnce)
+{
+    QTemporaryDir elsewhere;
+    const QString logo = QDir(elsewhere.path()).filePath("logo firmy.png");
+    {
+        QImage image(6, 4, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(logo, "PNG"));
+    }
+    const QString gone = QDir(elsewhere.path()).filePath(QString::fromUtf8("usunięty.png"));
+    const auto link = [this](int objectNo, const QString& path) {
+        db::Query q(folder.db());
+        q.add("insert into DOCSETUP (PageNo, ObjectNo, Kind, MMLeft, MMTop, MMWidth, MMHeight, Transparent, "
+              "LabelFontName, LabelText) values (1, :O, 3, 150, 40, 30, 20, 1, 'InFile', :N)");
+        q.setParam("O", objectNo);
+        q.setParam("N", path);
+        q.exec();
+    };
+    link(100, logo);
+    addLine("Monitor", 1, 1000, "23");
+
+    MessageRecorder boxes;
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('\n').toStdString();
+    const auto images = canvas.recording().pages.back().images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->image.pixelColor(0, 0), QColor(Qt::darkGreen));
+
+    link(101, gone);
+    link(102, gone);
+    doc.PreparePrint();
+    for (const char* copy : {"ORYGINAŁ", "KOPIA"}) {
+        canvas.newPage();
+        doc.PrintCopy(canvas, QString::fromUtf8(copy), false);
+        EXPECT_EQ(canvas.recording().pages.back().images().size(), 1u);
+        EXPECT_TRUE(textsOf(canvas.recording().pageCount() - 1).contains(QStringLiteral("Monitor")));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains(gone));
+    EXPECT_EQ(boxes.last().text.count(gone), 1);
 }

@@ -6,6 +6,9 @@
 #include "platform/report/Canvas.h"
 #include "printing/DocSpec.h"
 #include "printing/DocSummary.h"
+#include "printing/LayoutRows.h"
+#include "platform/report/Metrics.h"
+#include "platform/report/Playback.h"
 #include "printing/Paper.h"
 #include "support/MessageRecorder.h"
 
@@ -13,7 +16,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -269,37 +275,113 @@ TEST_F(LayoutTest, EmptiedPageIsSavedAsItsPageRecordOnly)
     EXPECT_EQ(loaded.ObjectCount(), 0);
 }
 
-TEST_F(LayoutTest, PictureFilesAreReadByTheirBareNameFromTheDataFolderOnly)
+TEST_F(LayoutTest, LinkedPicturesAreReadFromTheChosenPathOldNamesFromTheDataFolder)
 {
     const QDir data(folder.path());
     QFile inFolder(data.filePath("logo.png"));
     ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
     inFolder.write(pngBytes(5, 5, Qt::red));
     inFolder.close();
-    // A picture beside the data folder must stay out of reach.
-    QFile outside(data.filePath("../obcy.png"));
+    // The user's logo lies beside the data folder, chosen by its whole path.
+    const QString chosen = QDir::cleanPath(data.filePath("../firma-logo.png"));
+    QFile outside(chosen);
     ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
     outside.write(pngBytes(5, 5, Qt::blue));
     outside.close();
+    // A file too large for a picture, and one that is not a picture.
+    const QString huge = QDir::cleanPath(data.filePath("../ogromny.png"));
+    QFile big(huge);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(pngBytes(5, 5, Qt::green));
+    big.resize(TMyPicture::kMaxBytes + 1);
+    big.close();
 
-    const QStringList names = {"C:\\QWIL\\logo.png", "../obcy.png", "../../etc/passwd", "..", ""};
-    for (int i = 0; i < names.size(); ++i) {
+    struct Case {
+        QString name;
+        QColor colour;        // invalid: no picture
+        bool missing;
+    };
+    const QList<Case> cases = {{"C:\\QWIL\\logo.png", Qt::red, false},
+                               {"logo.png", Qt::red, false},
+                               {chosen, Qt::blue, false},
+                               {"../firma-logo.png", QColor(), true},
+                               {huge, QColor(), true},
+                               {"/etc/passwd", QColor(), true},
+                               {"/dev/zero", QColor(), true},
+                               {data.filePath("brak.png"), QColor(), true},
+                               {" Brak ", QColor(), false}};
+    for (int i = 0; i < cases.size(); ++i) {
         db::Query q(folder.db());
         q.add("insert into DOCSETUP (PageNo, ObjectNo, Kind, LabelFontName, LabelText) values (1, :O, 3, 'InFile', :N)");
         q.setParam("O", i);
-        q.setParam("N", names[i]);
+        q.setParam("N", cases[i].name);
         q.exec();
     }
     TPaper page;
     page.DataSet = &table;
     page.LoadPage(1);
-    ASSERT_EQ(page.ObjectCount(), names.size());
-    EXPECT_EQ(page.Object(0)->Picture->Picture.pixelColor(0, 0), QColor(Qt::red));
-    for (int i = 1; i < names.size(); ++i) {
-        SCOPED_TRACE(names[i].toStdString());
-        EXPECT_TRUE(page.Object(i)->Picture->Picture.isNull());
-        EXPECT_EQ(page.Object(i)->Picture->FileName, names[i]);
+    ASSERT_EQ(page.ObjectCount(), cases.size());
+    QStringList missing;
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name.toStdString());
+        const TMyPicture& picture = *page.Object(i)->Picture;
+        EXPECT_EQ(picture.FileName, cases[i].name);
+        EXPECT_EQ(picture.Missing, cases[i].missing);
+        if (cases[i].colour.isValid())
+            EXPECT_EQ(picture.Picture.pixelColor(0, 0), cases[i].colour);
+        else
+            EXPECT_TRUE(picture.Picture.isNull());
+        if (cases[i].missing)
+            missing << cases[i].name;
     }
+    EXPECT_EQ(page.MissingPictures(), missing);
+}
+
+TEST_F(LayoutTest, HugePositionsSizesAndFontSizesAreBroughtIntoRangeWhenRead)
+{
+    exec("insert into DOCSETUP (PageNo, ObjectNo, Kind, MMWidth, MMHeight) values (1, -1, 5, 1e300, 1e300)");
+    exec("insert into DOCSETUP (PageNo, ObjectNo, Kind, MMLeft, MMTop, MMWidth, MMHeight, PenWidth, BodyFontSize, "
+         "BodyText) values (1, 0, 1, 1e300, -1e300, 1e300, 1e300, 5000, 5000, 'x')");
+    exec("insert into DOCSETUP (PageNo, ObjectNo, Kind, MMWidth, LabelFontSize, BodyFontSize, LabelText) "
+         "values (2, 0, 1, 1e300, 5000, 0, 'Nazwa')");
+    TPaper page;
+    page.DataSet = &table;
+    page.LoadPage(1);
+    EXPECT_DOUBLE_EQ(page.PaperWidth(), layoutrows::kMaxLayoutMM);
+    EXPECT_DOUBLE_EQ(page.PaperHeight(), layoutrows::kMaxLayoutMM);
+    ASSERT_EQ(page.ObjectCount(), 1);
+    const TPrintedObject& o = *page.Object(0);
+    EXPECT_DOUBLE_EQ(o.MMLeft(), layoutrows::kMaxLayoutMM);
+    EXPECT_DOUBLE_EQ(o.MMTop(), -layoutrows::kMaxLayoutMM);
+    EXPECT_DOUBLE_EQ(o.MMWidth(), layoutrows::kMaxLayoutMM);
+    EXPECT_DOUBLE_EQ(o.MMHeight(), layoutrows::kMaxLayoutMM);
+    EXPECT_EQ(o.Frame.Pen.Width, layoutrows::kMaxPenWidth);
+    EXPECT_EQ(o.BodyText->Font.Size, layoutrows::kMaxFontSize);
+
+    TDocSpec spec;
+    spec.DataSet = &table;
+    spec.LoadPage(2);
+    ASSERT_EQ(spec.ColumnCount(), 1);
+    EXPECT_DOUBLE_EQ(spec.Column(0)->MMWidth, layoutrows::kMaxLayoutMM);
+    EXPECT_EQ(spec.Column(0)->CaptionFont.Size, layoutrows::kMaxFontSize);
+    EXPECT_EQ(spec.Column(0)->BodyFont.Size, DefaultLayoutFont().Size);
+
+    // Such a page makes a PDF a reader takes.
+    report::Canvas canvas(report::realMetrics());
+    canvas.beginPage();
+    page.PrintOn(canvas);
+    QTemporaryDir dir;
+    const QString pdf = QDir(dir.path()).filePath("strona.pdf");
+    QString error;
+    ASSERT_TRUE(report::writePdf(canvas.recording(), pdf, canvas.metrics(), &error)) << error.toStdString();
+    const QString pdfinfo = QStandardPaths::findExecutable("pdftotext");
+    if (pdfinfo.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    QProcess check;
+    check.start(pdfinfo, {pdf, "-"});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    EXPECT_EQ(check.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(check.readAllStandardError()), QString());
 }
 
 TEST_F(LayoutTest, HostileRowsLoadAsDefaultsOrAreSkipped)
