@@ -6,6 +6,7 @@
 #include "core/Util.h"
 #include "documents/TDocument.h"
 #include "platform/report/Canvas.h"
+#include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 #include "printing/DocSpec.h"
 #include "printing/DocSummary.h"
@@ -23,6 +24,9 @@ constexpr int kInnerMargin = 5;   // hundredths of an inch
 constexpr double kCellPad = 0.5;  // mm between a cell's edge and its text
 
 QString money(double value) { return FormatMoney(value).trimmed(); }
+
+// Column kinds that hold texts rather than numbers.
+bool isTextColumn(int kind) { return (kind >= 1 && kind <= 5) || kind == 17; }
 
 // Compares amounts as printed: to the grosz.
 bool aboveZero(double value) { return RoundMoney(value) > 0; }
@@ -278,6 +282,24 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
     }
 }
 
+// A linked picture that cannot be read leaves its box empty; the print goes
+// on, and the user hears once which files are missing.
+void ReportMissingPictures(TPaper& header, TPaper& footer)
+{
+    if (header.MissingReported && footer.MissingReported)
+        return;
+    header.MissingReported = footer.MissingReported = true;
+    QStringList files = header.MissingPictures();
+    for (const QString& file : footer.MissingPictures())
+        if (!files.contains(file))
+            files << file;
+    if (files.isEmpty())
+        return;
+    ui::MessageBox::warning(QString::fromUtf8("Nie można odczytać rysunku wzoru wydruku z pliku:\n%1\n"
+                                              "Jego miejsce na wydruku pozostaje puste.")
+                                .arg(files.join(QLatin1Char('\n'))));
+}
+
 } // namespace
 
 void TDocument::PrintCopy(report::Canvas& r, const QString& copyLabel, bool duplicate)
@@ -291,6 +313,8 @@ void TDocument::PrintCopy(report::Canvas& r, const QString& copyLabel, bool dupl
     double W = 0;
     for (int i = 0; i < columns; ++i)
         W += SpecTable->Column(i)->MMWidth;
+
+    ReportMissingPictures(*HeaderPaper, *FooterPaper);
 
     // Header.
     HeaderPaper->PrintOn(r);
@@ -358,8 +382,9 @@ void TDocument::PrintCopy(report::Canvas& r, const QString& copyLabel, bool dupl
             lh = std::max(lh, r.lineHeight());
             const QString text = CellText(*this, line, number, c.Kind, own);
             const double width = std::max(0.0, c.MMWidth - 2 * kCellPad);
-            // Amounts are never wrapped or cut: only the name may take lines.
-            cells << (c.Kind == 1 ? r.wrapText(text, width) : QStringList{text});
+            // Amounts are never wrapped or cut; texts (name, symbol, index,
+            // SWW, unit, currency) take lines rather than cross their column.
+            cells << (isTextColumn(c.Kind) ? r.wrapText(text, width) : QStringList{text});
             rows = std::max(rows, int(cells.back().size()));
         }
         // A row that would cross the bottom margin starts the next page.

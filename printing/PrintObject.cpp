@@ -7,6 +7,7 @@
 #include "platform/report/TextWrap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -62,6 +63,34 @@ void TPrintedObject::DrawOutline(report::Canvas& report, const Box& b) const
         report.line(b.L + b.W, b.T, b.L + b.W, b.T + b.H);
 }
 
+// The smallest size a body font is shrunk to so that its text keeps to its box.
+constexpr double kSmallestFittedSize = 5;
+
+QStringList TPrintedObject::FittedLines(report::Canvas& report, double wrapWidth, double room) const
+{
+    const auto measure = [&report](const QString& s) { return report.textWidth(s); };
+    report::FontSpec font = report.font();
+    const auto setSize = [&](double size) {
+        font.size = size;
+        report.setFontSpec(font);
+    };
+    const report::FittedLines fitted = report::FitLines(
+        font.size, kSmallestFittedSize, room,
+        [&](double size) {
+            setSize(size);
+            QStringList lines;
+            for (const QString& line : BodyText->Text)
+                lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));
+            return lines;
+        },
+        [&](double size) {
+            setSize(size);
+            return report.lineHeight();
+        });
+    setSize(fitted.size);
+    return fitted.lines;
+}
+
 void TPrintedObject::PrintOn(report::Canvas& report)
 {
     const bool textKind = m_kind == otText || m_kind == otLabeledText || m_kind == otCalculated;
@@ -100,7 +129,7 @@ void TPrintedObject::PrintOn(report::Canvas& report)
     if (m_kind == otEmpty || m_kind == otPage)
         return;
     if (m_kind == otPicture) {
-        if (Picture->Empty)
+        if (Picture->Empty || Picture->Picture.isNull())
             return;
         report.image(inner, Picture->Picture);
         report.setBrush(report.brush().color, Qt::NoBrush);
@@ -137,10 +166,7 @@ void TPrintedObject::PrintOn(report::Canvas& report)
     }
     const double wrapWidth = (b.W - LW) - m;
     ApplyReportFont(report, BodyText->Font);
-    const auto measure = [&report](const QString& s) { return report.textWidth(s); };
-    QStringList lines;
-    for (const QString& line : BodyText->Text)
-        lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));
+    QStringList lines = FittedLines(report, wrapWidth, b.H - 2 * b.pm - b.M / 16 - std::max(0.0, LA - report.fontAscent()));
     const double LH = report.lineHeight();
     const double TH = lines.size() * LH;
     const double BA = report.fontAscent();
@@ -162,9 +188,10 @@ void TPrintedObject::PrintOn(report::Canvas& report)
         break;
     }
     if (labelled) {
+        const report::FontSpec body = report.font();
         ApplyReportFont(report, LabelText->Font);
         report.printXY(X, Y, label);
-        ApplyReportFont(report, BodyText->Font);
+        report.setFontSpec(body);
     }
     const double X0 = Rotate180 ? b.L + b.W - LW : b.L + LW;
     for (const QString& line : lines) {

@@ -73,7 +73,7 @@ TPrintedObject* value(TPaper& page, int index, const QString& label, double left
 void buildHeader(TPaper& page, const StandardLayout& layout)
 {
     page.SetPaperWidth(210);
-    page.SetPaperHeight(100);
+    page.SetPaperHeight(105);
     const double rightWidth = kRight - kMiddle;
 
     // Seller, top left; place and dates, top right.
@@ -102,11 +102,13 @@ void buildHeader(TPaper& page, const StandardLayout& layout)
         value(page, vDataKorygowanego, QStringLiteral("z dnia"), kMiddle, 66, rightWidth, 5);
     }
 
-    // Buyer, left; the buyer's order, right.
+    // Buyer, left; the buyer's order, right. The address takes two lines:
+    // post code, town, street and number run to 126 characters. Texts longer
+    // than their box are made smaller when printed.
     text(page, QStringLiteral("Nabywca"), kLeft, 73, 90, 5, font(8, true));
     value(page, vNazwaPlatnika, QString(), kLeft, 78, 90, 9, font(10, true));
-    value(page, vAdresPlatnika, QString(), kLeft, 87, 90, 5);
-    value(page, vNipPlatnika, QStringLiteral("NIP"), kLeft, 92, 90, 5);
+    value(page, vAdresPlatnika, QString(), kLeft, 87, 90, 9);
+    value(page, vNipPlatnika, QStringLiteral("NIP"), kLeft, 96, 90, 5);
     value(page, vNumerZamowienia, QString::fromUtf8("Zamówienie nr"), kMiddle, 78, rightWidth, 5);
     value(page, vDataZamowienia, QStringLiteral("z dnia"), kMiddle, 83, rightWidth, 5);
 }

@@ -1,6 +1,7 @@
 #include "platform/report/TextWrap.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace report {
 
@@ -97,6 +98,34 @@ QStringList WrapText(const QString& text, double width, const std::function<doub
         lines << current;
     }
     return lines;
+}
+
+FittedLines FitLines(double size, double smallest, double room,
+                     const std::function<QStringList(double size)>& wrapAt,
+                     const std::function<double(double size)>& lineHeightAt)
+{
+    const auto fits = [&](const QStringList& lines, double at) {
+        return lines.size() * lineHeightAt(at) <= room + kSlack;
+    };
+    FittedLines full{wrapAt(size), size};
+    if (full.lines.size() <= 1 || fits(full.lines, size))
+        return full;
+    // Trying the smallest size first spares a text that fits at no size
+    // (a very long word) from being wrapped at every size between.
+    smallest = std::min(size, smallest);
+    FittedLines small{wrapAt(smallest), smallest};
+    if (fits(small.lines, smallest)) {
+        for (double at = size - 0.5; at > smallest; at -= 0.5) {
+            QStringList lines = wrapAt(at);
+            if (fits(lines, at))
+                return {lines, at};
+        }
+        return small;
+    }
+    const double lh = lineHeightAt(smallest);
+    const qsizetype keep = lh > 0 ? qsizetype(std::floor((room + kSlack) / lh)) : small.lines.size();
+    small.lines.resize(std::clamp<qsizetype>(keep, 1, small.lines.size()));
+    return small;
 }
 
 } // namespace report

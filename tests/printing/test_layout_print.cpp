@@ -334,3 +334,50 @@ TEST(LayoutBarcode, Code39ObjectScansBackFromThePrintedPage)
     ASSERT_TRUE(zbar.waitForFinished(20000));
     EXPECT_EQ(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), QStringLiteral("FV 1/2026"));
 }
+
+TEST_F(PrintTest, TextLongerThanItsBoxShrinksAndWhatStillDoesNotFitIsLeftOff)
+{
+    // The box holds three lines at 10 points (room 20 - 2 pm - 20/16 mm).
+    struct Case {
+        const char* name;
+        QString text;
+        bool whole;           // every character printed
+    };
+    const QString words = QString::fromUtf8("Zażółć gęślą jaźń ").repeated(7).trimmed();
+    const Case cases[] = {{"five lines of words", words, true},
+                          {"one word of 100 000 characters", QString(100000, QChar(0x0179)), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        page.Clear();
+        canvas.newPage();
+        TPrintedObject* o = object(otText, {c.text});
+        o->AlignmentVer = taTop;
+        const auto texts = printed().texts();
+        ASSERT_FALSE(texts.empty());
+        QString printedText;
+        for (const report::TextOp* t : texts) {
+            const report::TextMetrics& metrics = canvas.metrics();
+            EXPECT_LT(t->font.size, 10);
+            EXPECT_GE(t->font.size, 5);
+            EXPECT_GE(t->y - metrics.ascent(t->font), 20 + pm - 1e-9);
+            EXPECT_LE(t->y + metrics.descent(t->font), 40 - pm + 1e-9);
+            EXPECT_GE(t->x, 10);
+            EXPECT_LE(t->x + metrics.width(t->font, t->text), 60 - m + 1e-9);
+            printedText += t->text;
+        }
+        if (c.whole)
+            EXPECT_EQ(printedText.remove(QLatin1Char(' ')), QString(c.text).remove(QLatin1Char(' ')));
+        else
+            EXPECT_LT(printedText.size(), 2000);
+    }
+
+    // One line taller than a low box is printed as it was: only lines that
+    // would print over the next object are a fault.
+    page.Clear();
+    canvas.newPage();
+    TPrintedObject* low = object(otText, {QStringLiteral("ABC")});
+    low->SetMMHeight(3);
+    const auto one = printed().texts();
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0]->font.size, 10);
+}
