@@ -6,6 +6,7 @@
 #include "core/TMainForm.h"
 #include "core/Util.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/report/TextWrap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,8 @@ namespace {
 const QString kArial = QStringLiteral("Arial CE");
 const QString kCrossedOut = QStringLiteral("XXXXXXXXX,XX");
 constexpr double kEps = 1e-9;
+// The bottom edge of the title field of the drawn form, above the signature box.
+constexpr double kTitleFieldBottom = 75;
 // Pen widths in hundredths of an inch: the thin line and one twice as thick.
 constexpr int kThin = 1;
 constexpr int kThick = 2;
@@ -51,6 +54,38 @@ void wrapped(Canvas& c, const QString& text, double x, double y, double width, d
     const QStringList ls = wrapLines(c, text, width, height);
     for (int i = 0; i < ls.size(); ++i)
         c.printXY(x, y + (i + 1) * c.lineHeight(), ls[i]);
+}
+
+// A text word-wrapped into the field from (x, top), w x h mm, every line
+// standing inside it, made smaller when it would not fit. The canvas keeps
+// the font it had.
+constexpr double kSmallestFitted = 5;
+
+void fittedBlock(Canvas& c, const QString& text, double x, double top, double w, double h)
+{
+    if (text.isEmpty())
+        return;
+    const report::FontSpec keep = c.font();
+    report::FontSpec f = keep;
+    const auto setSize = [&](double size) {
+        f.size = size;
+        c.setFontSpec(f);
+    };
+    const report::FittedLines fitted = report::FitLines(
+        keep.size, kSmallestFitted, h,
+        [&](double size) {
+            setSize(size);
+            return c.wrapText(text, w);
+        },
+        [&](double size) {
+            setSize(size);
+            return c.lineHeight();
+        });
+    setSize(fitted.size);
+    // Lines hang from the field's top edge: the first one's top at it.
+    for (int i = 0; i < fitted.lines.size(); ++i)
+        c.printXY(x, top + c.fontAscent() + i * c.lineHeight(), fitted.lines[i]);
+    c.setFontSpec(keep);
 }
 
 void boxes(Canvas& c, const QString& text, double x, double y, double h)
@@ -98,6 +133,8 @@ QString PrzelewAccountForBoxes(const QString& account)
 
 PrzelewAmount PrzelewAmountText(double value)
 {
+    if (!std::isfinite(value))
+        return {kCrossedOut, QStringLiteral("Kwota nie jest liczbą")};
     const double v = RoundMoney(value);
     if (v == 0)
         return {};
@@ -113,6 +150,18 @@ PrzelewAmount PrzelewAmountText(double value)
     if (words.isEmpty())
         words = QStringLiteral("zero");
     return {text, words + QLatin1Char(' ') + QString::number(hundredths) + QStringLiteral("/100")};
+}
+
+QString PrzelewTitleLimited(const QString& title)
+{
+    QString cut = title.left(kPrzelewTitleLength);
+    qsizetype at = -1;
+    for (int n = 0; n < kPrzelewTitleLines; ++n) {
+        at = cut.indexOf(QLatin1Char('\n'), at + 1);
+        if (at < 0)
+            return cut;
+    }
+    return cut.left(at);
 }
 
 int TPrzelew::resolvedType() const
@@ -171,6 +220,10 @@ void TPrzelew::BeforePrint(Canvas& c)
 // is not printed at all.
 void TPrzelew::checkAccountsFit(Canvas& c) const
 {
+    // A damaged row may hold infinity or no number at all: such an amount is
+    // never put on a form.
+    if (!std::isfinite(Value))
+        throw report::ReportError{QStringLiteral("Kwota przelewu nie jest liczbą: formularz nie zostanie wydrukowany.")};
     const int type = resolvedType();
     const bool drawn = type <= 0;
     auto fits = [&](const report::FontSpec& font, const QString& text, int boxCount, double width,
@@ -393,8 +446,10 @@ void TPrzelew::printData(Canvas& c, Layout l, double X, double Y)
         else
             boxes(c, SenderAccountNumber.left(27), X, Y + at(0, 36.2, 35), 5);
     } else {
+        // Words of a large amount take two lines; both stand inside the
+        // field (6.3 mm on the drawn form, 5 mm on the pre-printed ones).
         c.setFontSpec(OtherFont);
-        wrapped(c, amount.words, X + 1, Y + at(34, 36.2, 35), 134, 7);
+        fittedBlock(c, amount.words, X + 1, Y + at(34, 36.2, 35), 134, at(6.3, 5, 5));
     }
 
     // h. Sender.
@@ -415,10 +470,19 @@ void TPrzelew::printData(Canvas& c, Layout l, double X, double Y)
 
     // i. Title.
     if (l == Drawn) {
+        // The title keeps to its field above the signature box: lines past
+        // its bottom edge are left off.
         c.setFontSpec(OtherFont);
-        c.setXPos(X + 1);
-        c.setYPos(Y + 63.8);
-        c.printBlock(Info.join(QLatin1Char('\n')), X + 1, X + 70);
+        const QString title = Info.join(QLatin1Char('\n'));
+        const QStringList lines = title.isEmpty() ? QStringList() : c.wrapText(title, 69);
+        const double bottom = Y + kTitleFieldBottom;
+        double baseline = Y + 63.8;
+        for (const QString& line : lines) {
+            if (baseline + c.fontDescent() > bottom + kEps)
+                break;
+            c.printXY(X + 1, baseline, line);
+            baseline += c.lineHeight();
+        }
     } else {
         c.setFontSpec(SenderFont);
         const QString line1 = Info.value(0), line2 = Info.value(1);

@@ -29,6 +29,13 @@ QStringList PrzelewCopiesNames();
 // digits, so that blanks never push a digit out of the boxes.
 QString PrzelewAccountForBoxes(const QString& account);
 
+// The most of a title any form prints: four lines of the drawn form's
+// title field. The editor's title box takes no more.
+constexpr int kPrzelewTitleLines = 4;
+constexpr int kPrzelewTitleLength = 200;
+// The title cut to kPrzelewTitleLines lines and kPrzelewTitleLength characters.
+QString PrzelewTitleLimited(const QString& title);
+
 class TPrzelew
 {
 public:

@@ -29,6 +29,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -181,7 +183,17 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     for (QLineEdit* e : {edtDluznikNazwa, edtDluznikAdres1, edtDluznikAdres2, edtWierzycielNazwa,
                          edtWierzycielAdres1, edtWierzycielAdres2, edtWierzycielBank, edtWierzycielRachunek, edtKwota})
         connect(e, &QLineEdit::textEdited, this, [this] { SetChanged(); });
-    connect(memTytulem, &QPlainTextEdit::textChanged, this, [this] { SetChanged(); });
+    connect(memTytulem, &QPlainTextEdit::textChanged, this, [this] {
+        // The box takes what a form can print; typing or pasting more is cut.
+        const QString text = memTytulem->toPlainText();
+        const QString limited = PrzelewTitleLimited(text);
+        if (limited != text) {
+            const QSignalBlocker block(memTytulem);
+            memTytulem->setPlainText(limited);
+            memTytulem->moveCursor(QTextCursor::End);
+        }
+        SetChanged();
+    });
     connect(dtpData, &QDateEdit::dateChanged, this, [this] { SetChanged(); });
     connect(cbDluznikRachunek, &QComboBox::editTextChanged, this, [this] { SetChanged(); });
     connect(cbDluznikBank, &QComboBox::editTextChanged, this, [this] { SetChanged(); });

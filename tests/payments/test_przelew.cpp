@@ -6,6 +6,7 @@
 #include "../support/MessageRecorder.h"
 #include "../support/NamedCase.h"
 #include "core/Util.h"
+#include "platform/report/Metrics.h"
 #include "platform/report/ReportSystem.h"
 
 #include <QPrinter>
@@ -127,7 +128,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  u"Podana kwota nie może przekraczać 999999999,99"},
                       AmountCase{"negative", -1, u"XXXXXXXXX,XX", false, 0, 0, u"Podano ujemną kwotę"},
                       AmountCase{"rounded up to whole", 1.999, u"2,00--------", true, 2, 0, nullptr},
-                      AmountCase{"half grosz", 0.125, u"0,13--------", true, 0, 13, nullptr}),
+                      AmountCase{"half grosz", 0.125, u"0,13--------", true, 0, 13, nullptr},
+                      AmountCase{"infinity", INFINITY, u"XXXXXXXXX,XX", false, 0, 0, u"Kwota nie jest liczbą"},
+                      AmountCase{"not a number", NAN, u"XXXXXXXXX,XX", false, 0, 0, u"Kwota nie jest liczbą"},
+                      AmountCase{"beyond any number of boxes", 1e300, u"XXXXXXXXX,XX", false, 0, 0,
+                                 u"Podana kwota nie może przekraczać 999999999,99"}),
     CaseTestName<AmountCase>);
 
 TEST(PrzelewAmount, WordsSpellTheIntegerOnce)
@@ -353,13 +358,83 @@ TEST(PrzelewPrePrinted, DepositPrintsTheAmountInWordsAndCrossesP)
     const auto words = textsEqual(rec.pages[0], PrzelewAmountText(1234.5).words);
     ASSERT_EQ(words.size(), 4u);
     EXPECT_NEAR(words[0]->x, X + 1, kTol);
-    EXPECT_NEAR(words[0]->y, Y + 35 + 0.5 * p.OtherFont.size, kTol);
+    EXPECT_NEAR(words[0]->y, Y + 35 + 0.3 * p.OtherFont.size, kTol);
     const auto lines = rec.pages[0].lines();
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](auto l) {
         return QLineF(l->from, l->to) == QLineF(X + 44.2, Y + 26.6, X + 49.2, Y + 31.6);
     }));
     // The sender's account belongs to a transfer only.
     EXPECT_TRUE(boxedAt(rec.pages[0], boxBaseline(p.SenderFont, Y + 35, 5), X, X + 141).text.isEmpty());
+}
+
+// Texts laid out with the real font metrics, as a customer's printout.
+Recording recordReal(TPrzelew& p)
+{
+    Canvas c(report::realMetrics());
+    p.BeforePrint(c);
+    c.beginPage();
+    p.Print(c);
+    return c.takeRecording();
+}
+
+TEST(PrzelewDeposit, WordsOfTwoLinesStandInsideTheirField)
+{
+    // The field of the words: drawn form 6.3 mm high at 34, pre-printed 5 mm at 36.2 and 35.
+    const struct { int type; double X, Y, top, height; } layouts[] = {
+        {0, 7, 5, 34, 6.3}, {1, 7, 2, 36.2, 5}, {2, 8, 5, 35, 5}};
+    const report::TextMetrics& metrics = *report::realMetrics();
+    for (const auto& l : layouts) {
+        SCOPED_TRACE(l.type);
+        TPrzelew p = sample();
+        p.Przelew = false;
+        p.Value = 777777777.77;
+        p.TypPrzelewu = l.type;
+        const QString words = PrzelewAmountText(p.Value).words;
+        const Recording rec = recordReal(p);
+        // Part 1's words: the texts in its field, top to bottom.
+        QString printed;
+        int lines = 0;
+        for (const report::TextOp* t : rec.pages[0].texts()) {
+            if (t->x > l.X + 100 || t->y < l.Y + l.top + 0.5 || t->y > l.Y + l.top + l.height + 3 || t->text.size() < 2)
+                continue;
+            ++lines;
+            printed += (printed.isEmpty() ? QString() : u" "_s) + t->text;
+            EXPECT_GE(t->y - metrics.ascent(t->font), l.Y + l.top - kTol);
+            EXPECT_LE(t->y + metrics.descent(t->font), l.Y + l.top + l.height + kTol);
+            EXPECT_LE(t->x + metrics.width(t->font, t->text), l.X + 136);
+        }
+        // Two lines at 8 points on the drawn form; on the lower pre-printed
+        // fields a smaller font may take them on one.
+        EXPECT_EQ(lines, l.type == 0 ? 2 : lines);
+        EXPECT_EQ(printed, words);
+    }
+}
+
+TEST(PrzelewDrawn, ALongTitleKeepsToItsFieldAboveTheSignatureBox)
+{
+    TPrzelew p = sample();
+    p.Info = QStringList{QString(20000, u'Ś'), u"druga linia"_s};
+    const report::TextMetrics& metrics = *report::realMetrics();
+    const Recording rec = recordReal(p);
+    const double X = 7, Y = 5;
+    int titleLines = 0;
+    for (const report::TextOp* t : rec.pages[0].texts()) {
+        if (!t->text.startsWith(u'Ś') || t->x > X + 10 || t->y > Y + 99)
+            continue;
+        ++titleLines;
+        EXPECT_LE(t->y + metrics.descent(t->font), Y + 75 + kTol);
+    }
+    EXPECT_GE(titleLines, 3);
+    EXPECT_LE(titleLines, 4);
+}
+
+TEST(PrzelewTitle, TheEditorTakesWhatAFormPrints)
+{
+    const QString line(60, u'a');
+    EXPECT_EQ(PrzelewTitleLimited(u"FV 1/2026\nFV 2/2026"_s), u"FV 1/2026\nFV 2/2026"_s);
+    EXPECT_EQ(PrzelewTitleLimited(u"1\n2\n3\n4\n5\n6"_s), u"1\n2\n3\n4"_s);
+    EXPECT_EQ(PrzelewTitleLimited(line + line + line + line), (line + line + line + line).left(kPrzelewTitleLength));
+    EXPECT_EQ(PrzelewTitleLimited(QString()), QString());
 }
 
 // ---- the run ----
@@ -428,6 +503,17 @@ TEST_F(PrzelewRunTest, AnAccountThatDoesNotFitItsBoxesStopsThePrint)
         EXPECT_EQ(p.TypPrzelewu, -1) << c.name;
         EXPECT_TRUE(bool(rs.onAfterPrint)) << c.name;
         EXPECT_FALSE(rs.onPrint || rs.onBeforePrint) << c.name;
+    }
+    // An amount a damaged row holds is reported, not printed.
+    for (const double value : {double(INFINITY), double(NAN), -double(INFINITY)}) {
+        TPrzelew p = sample();
+        p.ReportSystem = &rs;
+        p.Value = value;
+        const int shown = boxes.count();
+        EXPECT_FALSE(p.Execute()) << value;
+        ASSERT_EQ(boxes.count(), shown + 1) << value;
+        EXPECT_TRUE(boxes.last().text.contains(u"Kwota przelewu nie jest liczbą"_s)) << value;
+        EXPECT_EQ(rs.lastRecording().pageCount(), 0) << value;
     }
     // The longest that fits prints.
     TPrzelew p = sample();

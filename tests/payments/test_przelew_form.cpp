@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextCursor>
 
 using namespace Qt::StringLiterals;
 
@@ -168,4 +169,22 @@ TEST_F(PrzelewFormTest, OwnBankMissingFromTheIniIsStoredUnchangedAndNoDateStaysE
     emit form->cbDluznikBank->activated(1);
     EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"55 1020 0000"_s);
     EXPECT_TRUE(form->btnZapisz->isVisible());
+}
+
+TEST_F(PrzelewFormTest, TitleBoxTakesWhatTheFormPrints)
+{
+    openNew();
+    form->ShowCustomer(creditor, true);
+    form->memTytulem->setPlainText(QString(300, u'Ź'));
+    EXPECT_EQ(form->memTytulem->toPlainText(), QString(kPrzelewTitleLength, u'Ź'));
+    form->memTytulem->setPlainText(u"FV 1\nFV 2\nFV 3"_s);
+    form->memTytulem->moveCursor(QTextCursor::End);
+    QTest::keyClick(form->memTytulem, Qt::Key_Return);
+    QTest::keyClicks(form->memTytulem, u"FV 4"_s);
+    QTest::keyClick(form->memTytulem, Qt::Key_Return);
+    QTest::keyClicks(form->memTytulem, u"FV 5"_s);
+    // A fifth line is refused; what is typed goes on in the fourth.
+    EXPECT_EQ(form->memTytulem->toPlainText(), u"FV 1\nFV 2\nFV 3\nFV 4FV 5"_s);
+    form->miNowyDokument->trigger();
+    EXPECT_TRUE(stored().value(0).endsWith(u"|FV 1\nFV 2\nFV 3\nFV 4FV 5"_s)) << stored().value(0).toStdString();
 }
