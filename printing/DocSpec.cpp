@@ -5,9 +5,12 @@
 #include "platform/db/Table.h"
 #include "printing/LayoutRows.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QStyleOptionHeader>
 #include <cmath>
 
 using namespace layoutrows;
@@ -54,6 +57,65 @@ void TColumnProperty::LoadFromTable(const db::Table& table)
     ReadFont(table, QStringLiteral("Body"), BodyFont);
 }
 
+namespace {
+
+// A column is as wide as it prints, often narrower than its caption in the
+// screen font ("Wartość netto" over 22 mm, "% VAT" over 7 mm): headings take
+// two lines and a smaller font rather than be cut.
+class FittingHeader : public QHeaderView
+{
+public:
+    explicit FittingHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setMinimumHeight(2 * fontMetrics().height() + 4);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        if (!rect.isValid())
+            return;
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = rect;
+        option.section = logicalIndex;
+        painter->save();
+        style()->drawControl(QStyle::CE_HeaderSection, &option, painter, this);
+        const QString caption = model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+        const QRect inner = rect.adjusted(kPad, 1, -kPad, -1);
+        painter->setFont(TDocSpec::HeadingFont(font(), caption, inner.size()));
+        painter->setPen(palette().color(QPalette::ButtonText));
+        painter->drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, caption);
+        painter->restore();
+    }
+
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        size.setHeight(std::max(size.height(), minimumHeight()));
+        return size;
+    }
+
+private:
+    static constexpr int kPad = 2;
+};
+
+} // namespace
+
+QFont TDocSpec::HeadingFont(const QFont& base, const QString& caption, const QSize& inner)
+{
+    QFont font = base;
+    const double full = base.pointSizeF() > 0 ? base.pointSizeF() : 9;
+    for (double size = full; size >= 5; size -= 0.5) {
+        font.setPointSizeF(size);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), inner), Qt::AlignCenter | Qt::TextWordWrap,
+                                                             caption);
+        if (needed.width() <= inner.width() && needed.height() <= inner.height())
+            break;
+    }
+    return font;
+}
+
 TDocSpec::TDocSpec(QWidget* parent)
     : QFrame(parent), PixelsPerMM(logicalDpiX() / 25.4), m_items(StandardItems())
 {
@@ -62,6 +124,7 @@ TDocSpec::TDocSpec(QWidget* parent)
 
     m_grid = new TVLMStringGrid(this);
     m_grid->setObjectName(QStringLiteral("grdColumns"));
+    m_grid->setHorizontalHeader(new FittingHeader(m_grid));
     m_grid->setRowCount(1);
     m_grid->setColumnCount(1);
     m_grid->verticalHeader()->setVisible(false);

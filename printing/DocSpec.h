@@ -5,6 +5,7 @@
 // "Właściwości".
 #include "printing/LayoutStyle.h"
 
+#include <QFont>
 #include <QFrame>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,9 @@ public:
 
     // The captions of the column kinds; a caption's index is its kind.
     static QStringList StandardItems();
+    // The font a column heading is shown in: the grid's, made smaller until
+    // the caption, wrapped at blanks, fits the heading's inner rectangle.
+    static QFont HeadingFont(const QFont& base, const QString& caption, const QSize& inner);
     QStringList Items() const { return m_items; }
     void SetItems(const QStringList& items);
 

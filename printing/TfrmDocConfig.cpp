@@ -170,7 +170,7 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
     });
     connect(btnSavePage, &QToolButton::clicked, this, [this] { SaveLayout(PatternBase); });
     connect(btnSaveAsDefa, &QToolButton::clicked, this, [this] {
-        if (MessageBox::confirmation(QStringLiteral("Czy zapisać bieżacy dokument jako nowy standard ?"), kYesNoHelp)
+        if (MessageBox::confirmation(QStringLiteral("Czy zapisać bieżący dokument jako nowy standard ?"), kYesNoHelp)
             == Button::Yes)
             SaveLayout(0);
     });
@@ -253,7 +253,7 @@ void TfrmDocConfig::Activated(TPaperView* page)
 void TfrmDocConfig::PageDoubleClicked(TPaperView* view)
 {
     TdlgPageSize dlg(this);
-    dlg.setWindowTitle(view == Page1 ? QStringLiteral("Rozmiar nagłowka") : QStringLiteral("Rozmiar stopki"));
+    dlg.setWindowTitle(view == Page1 ? QStringLiteral("Rozmiar nagłówka") : QStringLiteral("Rozmiar stopki"));
     dlg.SetSize(view->Paper()->PaperWidth(), view->Paper()->PaperHeight());
     if (dlg.exec() != QDialog::Accepted)
         return;
