@@ -83,6 +83,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int runs = BenchIntOption(app.arguments(), QStringLiteral("--runs"), 3);
     std::printf("median of %d runs, real font metrics\n", runs);
+    MeasureOnce(QStringLiteral("Zażółć"), 10);   // the fonts are loaded before any timing
     for (const int length : {200'000, 1'000'000}) {
         const QString word = LongWord(length);
         const double bare = Seconds([&] { MeasureOnce(word, 10); }, runs);

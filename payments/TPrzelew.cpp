@@ -66,25 +66,10 @@ void fittedBlock(Canvas& c, const QString& text, double x, double top, double w,
     if (text.isEmpty())
         return;
     const report::FontSpec keep = c.font();
-    report::FontSpec f = keep;
-    const auto setSize = [&](double size) {
-        f.size = size;
-        c.setFontSpec(f);
-    };
-    const report::FittedLines fitted = report::FitLines(
-        keep.size, kSmallestFitted, h,
-        [&](double size) {
-            setSize(size);
-            return c.wrapText(text, w);
-        },
-        [&](double size) {
-            setSize(size);
-            return c.lineHeight();
-        });
-    setSize(fitted.size);
+    const QStringList lines = report::FitLines(c, kSmallestFitted, h, [&] { return c.wrapText(text, w); });
     // Lines hang from the field's top edge: the first one's top at it.
-    for (int i = 0; i < fitted.lines.size(); ++i)
-        c.printXY(x, top + c.fontAscent() + i * c.lineHeight(), fitted.lines[i]);
+    for (int i = 0; i < lines.size(); ++i)
+        c.printXY(x, top + c.fontAscent() + i * c.lineHeight(), lines[i]);
     c.setFontSpec(keep);
 }
 

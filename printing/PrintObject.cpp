@@ -69,26 +69,12 @@ constexpr double kSmallestFittedSize = 5;
 QStringList TPrintedObject::FittedLines(report::Canvas& report, double wrapWidth, double room) const
 {
     const auto measure = [&report](const QString& s) { return report.textWidth(s); };
-    report::FontSpec font = report.font();
-    const auto setSize = [&](double size) {
-        font.size = size;
-        report.setFontSpec(font);
-    };
-    const report::FittedLines fitted = report::FitLines(
-        font.size, kSmallestFittedSize, room,
-        [&](double size) {
-            setSize(size);
-            QStringList lines;
-            for (const QString& line : BodyText->Text)
-                lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));
-            return lines;
-        },
-        [&](double size) {
-            setSize(size);
-            return report.lineHeight();
-        });
-    setSize(fitted.size);
-    return fitted.lines;
+    return report::FitLines(report, kSmallestFittedSize, room, [&] {
+        QStringList lines;
+        for (const QString& line : BodyText->Text)
+            lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));
+        return lines;
+    });
 }
 
 void TPrintedObject::PrintOn(report::Canvas& report)
@@ -166,7 +152,9 @@ void TPrintedObject::PrintOn(report::Canvas& report)
     }
     const double wrapWidth = (b.W - LW) - m;
     ApplyReportFont(report, BodyText->Font);
-    QStringList lines = FittedLines(report, wrapWidth, b.H - 2 * b.pm - b.M / 16 - std::max(0.0, LA - report.fontAscent()));
+    // The room the lines have between the frame's edges, as taBottom places them.
+    const double room = b.H - 2 * b.pm - b.M / 16 - std::max(0.0, LA - report.fontAscent());
+    const QStringList lines = FittedLines(report, wrapWidth, room);
     const double LH = report.lineHeight();
     const double TH = lines.size() * LH;
     const double BA = report.fontAscent();

@@ -1,5 +1,7 @@
 #include "platform/report/TextWrap.h"
 
+#include "platform/report/Canvas.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,31 +102,35 @@ QStringList WrapText(const QString& text, double width, const std::function<doub
     return lines;
 }
 
-FittedLines FitLines(double size, double smallest, double room,
-                     const std::function<QStringList(double size)>& wrapAt,
-                     const std::function<double(double size)>& lineHeightAt)
+QStringList FitLines(Canvas& canvas, double smallest, double room, const std::function<QStringList()>& wrap)
 {
-    const auto fits = [&](const QStringList& lines, double at) {
-        return lines.size() * lineHeightAt(at) <= room + kSlack;
+    FontSpec font = canvas.font();
+    const auto at = [&](double size) {
+        font.size = size;
+        canvas.setFontSpec(font);
+        return wrap();
     };
-    FittedLines full{wrapAt(size), size};
-    if (full.lines.size() <= 1 || fits(full.lines, size))
-        return full;
+    const auto fits = [&](const QStringList& lines) { return lines.size() * canvas.lineHeight() <= room + kSlack; };
+    const double full = font.size;
+    QStringList lines = wrap();
+    if (lines.size() <= 1 || fits(lines))
+        return lines;
     // Trying the smallest size first spares a text that fits at no size
     // (a very long word) from being wrapped at every size between.
-    smallest = std::min(size, smallest);
-    FittedLines small{wrapAt(smallest), smallest};
-    if (fits(small.lines, smallest)) {
-        for (double at = size - 0.5; at > smallest; at -= 0.5) {
-            QStringList lines = wrapAt(at);
-            if (fits(lines, at))
-                return {lines, at};
+    smallest = std::min(full, smallest);
+    QStringList small = at(smallest);
+    if (fits(small)) {
+        for (double size = full - 0.5; size > smallest; size -= 0.5) {
+            lines = at(size);
+            if (fits(lines))
+                return lines;
         }
+        at(smallest);
         return small;
     }
-    const double lh = lineHeightAt(smallest);
-    const qsizetype keep = lh > 0 ? qsizetype(std::floor((room + kSlack) / lh)) : small.lines.size();
-    small.lines.resize(std::clamp<qsizetype>(keep, 1, small.lines.size()));
+    const double lh = canvas.lineHeight();
+    const qsizetype keep = lh > 0 ? qsizetype(std::floor((room + kSlack) / lh)) : small.size();
+    small.resize(std::clamp<qsizetype>(keep, 1, small.size()));
     return small;
 }
 

@@ -14,17 +14,13 @@ namespace report {
 
 QStringList WrapText(const QString& text, double width, const std::function<double(const QString&)>& textWidth);
 
-// Lines that keep to a box `room` mm high. wrapAt(size) gives the lines at a
-// font size and lineHeightAt(size) their height. When they take more than
-// the room, the size goes down by half points, as far as `smallest`; lines
-// that do not fit even then are left off. A single line is left as it is:
-// it covers nothing below its box.
-struct FittedLines {
-    QStringList lines;
-    double size;
-};
-FittedLines FitLines(double size, double smallest, double room,
-                     const std::function<QStringList(double size)>& wrapAt,
-                     const std::function<double(double size)>& lineHeightAt);
+class Canvas;
+
+// Lines that keep to a box `room` mm high, in the canvas's font: wrap() gives
+// the lines at the canvas's current font. When they take more than the room,
+// the font goes down by half points, as far as `smallest`; lines that do not
+// fit even then are left off. A single line is left as it is: it covers
+// nothing below its box. The canvas keeps the size the lines were made at.
+QStringList FitLines(Canvas& canvas, double smallest, double room, const std::function<QStringList()>& wrap);
 
 } // namespace report

@@ -6,7 +6,9 @@
 #include "core/controls/TVLMStringGrid.h"
 #include "printing/DocSpec.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <cmath>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -218,4 +220,26 @@ TEST_F(ItemTableTest, StoredColumnOfUnknownKindLoadsAndIsRemovedByItsCaption)
     EXPECT_EQ(addButton()->Items(), TDocSpec::StandardItems());
     Choose(removeButton(), QStringLiteral("Obca"));
     EXPECT_EQ(addButton()->Items(), TDocSpec::StandardItems());
+}
+
+// Columns are as wide as they print: "% VAT" over 7 mm, "Wartość netto" over
+// 22 mm. Each heading is shown whole, wrapped and made smaller as it needs.
+TEST(ItemTableHeadings, EveryCaptionFitsItsColumnAtTheShippedWidths)
+{
+    TDocSpec spec;
+    const QHeaderView* header = spec.Grid()->horizontalHeader();
+    const QStringList captions = TDocSpec::StandardItems();
+    const struct { int kind; double mm; } columns[] = {{0, 8},  {1, 55}, {5, 10},  {6, 14}, {7, 22},
+                                                      {10, 22}, {9, 7},  {11, 20}, {12, 22}, {18, 20}};
+    for (const auto& c : columns) {
+        const QString caption = captions[c.kind];
+        SCOPED_TRACE(caption.toStdString());
+        const QSize inner(int(std::lround(c.mm * spec.PixelsPerMM)) - 4, header->minimumHeight() - 2);
+        const QFont font = TDocSpec::HeadingFont(header->font(), caption, inner);
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(QPoint(0, 0), inner),
+                                                             Qt::AlignCenter | Qt::TextWordWrap, caption);
+        EXPECT_LE(needed.width(), inner.width());
+        EXPECT_LE(needed.height(), inner.height());
+        EXPECT_GE(font.pointSizeF(), 5);
+    }
 }
