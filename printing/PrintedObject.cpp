@@ -30,7 +30,7 @@ QImage decodeImage(const QByteArray& bytes)
 }
 
 // A linked picture prints from the path the user chose. Names that are not
-// absolute paths come from old layouts ("logo.bmp", "C:\\QWIL\\logo.bmp"):
+// absolute paths come from old layouts ("logo.bmp", "C:\QWIL\logo.bmp"):
 // only their last part is looked up, in the data folder.
 QString linkedPicturePath(const QString& storedName, const QString& folder)
 {
