@@ -11,6 +11,7 @@ packages=(
   xvfb xauth poppler-utils
   zint zbar-tools
   qt6-translations-l10n
+  qt6-tools-dev qt6-documentation-tools libqt6help6
 )
 missing=()
 for p in "${packages[@]}"; do
