@@ -83,6 +83,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
 
     contentsView = named(new QTreeView, "contentsView");
     contentsView->setModel(m_engine->contentModel());
+    contentsView->expandToDepth(0);
     contentsView->setHeaderHidden(true);
     contentsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabs->addTab(contentsView, QStringLiteral("Spis treści"));
@@ -142,8 +143,10 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
         showContents();
     });
     connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
-    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this,
-            [this] { selectInContents(browser->source()); });
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        contentsView->expandToDepth(0);
+        selectInContents(browser->source());
+    });
 
     connect(contentsView, &QTreeView::activated, this, [this](const QModelIndex& index) {
         if (QHelpContentItem* item = m_engine->contentModel()->contentItemAt(index))
