@@ -1,5 +1,6 @@
 #include "platform/ui/HelpWindow.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -164,6 +165,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     connect(indexView, &QListView::activated, this, &HelpWindow::openIndexEntry);
     connect(indexView, &QListView::clicked, this, &HelpWindow::openIndexEntry);
 
+    qApp->installEventFilter(this);
+
     QHelpSearchEngine* search = m_engine->searchEngine();
     m_indexing = search->property("qwilIndexing").toBool();
     connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
@@ -195,11 +198,7 @@ void HelpWindow::followModal(QWidget* modal)
         return;
     const bool shown = isVisible();
     const QRect place = geometry();
-    if (m_modal)
-        m_modal->removeEventFilter(this);
     m_modal = owner;
-    if (owner)
-        owner->installEventFilter(this);
     setParent(owner, Qt::Window);
     if (shown) {
         setGeometry(place);
@@ -209,8 +208,14 @@ void HelpWindow::followModal(QWidget* modal)
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_modal && event->type() == QEvent::Hide)
-        followModal(nullptr);
+    if (event->type() == QEvent::Hide && watched == m_modal) {
+        QWidget* below = QApplication::activeModalWidget();
+        followModal(below == m_modal ? nullptr : below);
+    } else if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() && isVisible()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow() && shown->windowModality() != Qt::NonModal)
+            followModal(shown);
+    }
     return QWidget::eventFilter(watched, event);
 }
 

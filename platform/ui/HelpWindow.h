@@ -42,7 +42,8 @@ public:
     void showSearch();
     QUrl currentPage() const;
     // A modal dialog blocks every other window: while one runs, the help
-    // window is that dialog's own and goes back on its own when it hides.
+    // window is that dialog's own (also when the dialog comes after the help),
+    // and goes to the dialog below, or on its own, when it hides.
     void followModal(QWidget* modal);
 
     // Runs a full-text search (after the indexing, when that still runs).

@@ -1,6 +1,9 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/HelpWindow.h"
 
+#include "support/NextModal.h"
+
+#include <QDialog>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -274,6 +277,39 @@ TEST(HelpWindow, ContentsTopicsIndexAndF1)
     ui::Help::quit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::Help::window(), nullptr);
+}
+
+// A modal dialog blocks input to every other window, so the help window goes
+// with the dialog while it runs, also when the dialog came after the help.
+TEST(HelpWindow, StaysUsableOverModalDialogs)
+{
+    HelpWindowScope scope;
+    ui::Help::context(32);
+    ui::HelpWindow* w = WaitForWindow();
+    ASSERT_NE(w, nullptr);
+    QWidget* ownerInOuter = nullptr;
+    QWidget* ownerInInner = nullptr;
+    QWidget* ownerAfterInner = nullptr;
+    QDialog outer;
+    OnNextModal([&](QWidget* first) {
+        ownerInOuter = w->parentWidget();
+        QDialog inner(first);
+        OnNextModal([&](QWidget* second) {
+            ownerInInner = w->parentWidget();
+            static_cast<QDialog*>(second)->reject();
+        });
+        inner.exec();
+        ownerAfterInner = w->parentWidget();
+        static_cast<QDialog*>(first)->reject();
+    });
+    outer.exec();
+    EXPECT_EQ(ownerInOuter, &outer);
+    EXPECT_NE(ownerInInner, nullptr);
+    EXPECT_NE(ownerInInner, &outer);
+    EXPECT_EQ(ownerAfterInner, &outer);
+    EXPECT_EQ(w->parentWidget(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(PageName(w->currentPage()), "pozycja.html");
 }
 
 TEST(Help, WithoutTheCollectionTheButtonsHide)
