@@ -1,5 +1,7 @@
 #include "platform/ui/HelpWindow.h"
 
+#include "platform/ui/Help.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEvent>
@@ -140,7 +142,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     connect(btnBack, &QToolButton::clicked, browser, &QTextBrowser::backward);
     connect(btnForward, &QToolButton::clicked, browser, &QTextBrowser::forward);
     connect(btnHome, &QToolButton::clicked, this, [this] {
-        showPage(QUrl(QStringLiteral("qthelp://pl.velmora.qwil/pomoc/index.html")));
+        showPage(Help::startPage());
         showContents();
     });
     connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
@@ -186,9 +188,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
 
 void HelpWindow::showPage(const QUrl& page)
 {
-    if (withoutFragment(page) == withoutFragment(browser->source()) && page.fragment().isEmpty())
-        return;
-    browser->setSource(page);
+    if (page != browser->source())
+        browser->setSource(page);
 }
 
 void HelpWindow::followModal(QWidget* modal)

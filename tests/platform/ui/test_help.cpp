@@ -241,6 +241,9 @@ TEST(HelpWindow, ContentsTopicsIndexAndF1)
     // A topic opens its page at its section; a link on it moves on, back returns.
     ui::Help::context(93);
     EXPECT_EQ(PageName(w->currentPage()), "parametry.html#dodatkowe");
+    ui::Help::context(67);
+    EXPECT_EQ(PageName(w->currentPage()), "parametry.html");
+    ui::Help::context(93);
     ui::Help::context(113);
     EXPECT_EQ(PageName(w->currentPage()), "waluty.html");
     w->btnBack->click();
