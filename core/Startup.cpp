@@ -168,6 +168,7 @@ bool TStartup::Start(const QStringList& arguments)
         m_ownsSetup = true;
     }
     ui::Help::setStartFolder(StartDir());
+    ui::Help::installF1Handler();
     TfrmSplash* splash = TfrmSplash::ShowSplash();
 
     m_mode = ModeFromArguments(arguments);

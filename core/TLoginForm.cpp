@@ -42,7 +42,7 @@ TLoginForm::TLoginForm(QWidget* parent)
     btnHelp = new QPushButton(QStringLiteral("Pomoc"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     connect(btnOK, &QPushButton::clicked, this, &TLoginForm::okClicked);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(10801); });
     ui::Help::hideWithoutFile(btnHelp);
 
     auto* buttons = new QHBoxLayout;

@@ -355,6 +355,8 @@ void TMainForm::BuildDialogs()
     TipDialogVLM1 = new TTipDialogVLM(this);
     TipDialogVLM1->setObjectName(QStringLiteral("TipDialogVLM1"));
     TipDialogVLM1->Tips = TTipDialogVLM::ProgramTips();
+    TipDialogVLM1->HelpContext = 74;       // the tip window's own page
+    TipDialogVLM1->MoreTipsContext = 75;   // "Pierwsze kroki"
     setAction(QStringLiteral("TipOfTheDay"), [this] {
         TipDialogVLM1->ShowAtStartup = ShowTipAtStartup;
         TipDialogVLM1->Execute(this);

@@ -267,7 +267,7 @@ void TOperFormEditor::BuildWindow()
     connect(nbCancel, &QToolButton::clicked, this, [this] { Cancel(); });
     connect(nbRefresh, &QToolButton::clicked, this, [this] { Refresh(); });
     connect(btnHaslo, &QPushButton::clicked, this, [this] { ChangePassword(); });
-    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::context(10802); });
     ui::Help::hideWithoutFile(btnPomoc);
     connect(btnDrukuj, &QPushButton::clicked, this, [this] { PrintCard(); });
     connect(btnZamknij, &QPushButton::clicked, &m_form, &QDialog::reject);

@@ -48,7 +48,7 @@ TfrmBackUp::TfrmBackUp(TBackUp32& component, QWidget* parent) : QDialog(parent),
     btnClose = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnClose");
     btnHelp = named(new QPushButton(QStringLiteral("&Pomoc"), this), "btnHelp");
     btnDo->setDefault(true);
-    OpenHelpOnClick(btnHelp, 0);
+    OpenHelpOnClick(btnHelp, 10700);
     ProgressBar = named(new QProgressBar(this), "ProgressBar");
     ProgressBar->hide();
     StatusBar = named(new QStatusBar(this), "StatusBar");

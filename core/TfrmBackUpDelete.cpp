@@ -26,7 +26,7 @@ TfrmBackUpDelete::TfrmBackUpDelete(QWidget* parent) : QDialog(parent)
     BitBtn2 = named(new QPushButton(QStringLiteral("&Anuluj"), this), "BitBtn2");
     btnHelp = named(new QPushButton(QStringLiteral("&Pomoc"), this), "btnHelp");
     BitBtn2->setDefault(true);
-    OpenHelpOnClick(btnHelp, 0);
+    OpenHelpOnClick(btnHelp, 10701);
 
     auto* inner = new QVBoxLayout(Bevel);
     inner->setContentsMargins(8, 16, 8, 8);

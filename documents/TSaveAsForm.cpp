@@ -102,7 +102,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnZapisz, &QPushButton::clicked, this, [this] { btnZapiszClick(); });
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::contents(); });
+    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::context(10603); });
     ui::Help::hideWithoutFile(btnPomoc);
 }
 

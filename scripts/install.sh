@@ -11,6 +11,8 @@ packages=(
   xvfb xauth poppler-utils
   zint zbar-tools
   qt6-translations-l10n
+  # the help: Qt6Help's CMake files, qhelpgenerator (its sqlite driver is libqt6sql6-sqlite)
+  qt6-tools-dev qt6-documentation-tools libqt6help6
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -25,6 +25,10 @@ void OpenHelpOnClick(QAbstractButton* button, int context)
 {
     QObject::connect(button, &QAbstractButton::clicked, button, [context] { ui::Help::context(context); });
     ui::Help::hideWithoutFile(button);
+    // F1 opens the same page, unless the window names its own.
+    QWidget* window = button->window();
+    if (window != button && !window->property("helpContext").isValid())
+        window->setProperty("helpContext", context);
 }
 
 QPushButton* NewOkButton(QDialog* dialog)

@@ -34,8 +34,8 @@ inline QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent)
 // (the parent's screen when it has a parent), not over the small main window.
 void CentreOnScreen(QWidget& window);
 
-// A click on button opens the help page with this context number; without a
-// help file the button is hidden.
+// A click on button opens the help page with this context number, and so does
+// F1 in the button's window; without the help collection the button is hidden.
 void OpenHelpOnClick(QAbstractButton* button, int context);
 
 // "OK" (btnOK), the dialog's default button; what it runs is the dialog's own.

@@ -1,26 +1,97 @@
 #include "platform/ui/Help.h"
 
-#include <QCoreApplication>
-#include <QDesktopServices>
+#include "platform/ui/HelpWindow.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHelpEngine>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <memory>
+
+#ifndef QWIL_HELP_BUILD_COLLECTION
+#define QWIL_HELP_BUILD_COLLECTION ""
+#endif
 
 namespace ui {
 
 namespace {
+const QString kCollection = QStringLiteral("qwil.qhc");
+const QString kStartPage = QStringLiteral("qthelp://pl.velmora.qwil/pomoc/index.html");
+
 struct HelpState
 {
     QString startFolder;
     QString forcedFile;
     Help::Opener opener;
+    // The engine works on a copy: the installed collection may be read-only,
+    // and programs running at once must not share one search index.
+    std::unique_ptr<QTemporaryDir> copyFolder;
+    QString engineSource;
+    std::unique_ptr<QHelpEngine> engine;
+    QPointer<HelpWindow> window;
+    bool f1Installed = false;
 };
 
 HelpState& state()
 {
     static HelpState s;
     return s;
+}
+
+class F1Filter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier)
+            return false;
+        for (QWidget* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+            const int topic = w->property("helpContext").toInt();
+            if (topic != 0) {
+                Help::context(topic);
+                return true;
+            }
+            if (w->isWindow())
+                break;
+        }
+        return false;
+    }
+};
+
+// Copies the collection and the help files registered beside it into a
+// private folder, so that the relative registration still holds there.
+QString privateCopy(const QString& collection)
+{
+    HelpState& s = state();
+    s.copyFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/qwil-help-XXXXXX"));
+    if (!s.copyFolder->isValid())
+        return QString();
+    const QFileInfo info(collection);
+    const QDir source = info.absoluteDir();
+    QStringList files = source.entryList({QStringLiteral("*.qch")}, QDir::Files);
+    files << info.fileName();
+    for (const QString& name : files) {
+        const QString target = s.copyFolder->filePath(name);
+        if (!QFile::copy(source.filePath(name), target))
+            return QString();
+        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+    }
+    return s.copyFolder->filePath(info.fileName());
 }
 } // namespace
 
@@ -47,62 +118,158 @@ void Help::hideWithoutFile(QWidget* button)
 
 QString Help::helpFile()
 {
-    if (!state().forcedFile.isEmpty())
-        return QFileInfo::exists(state().forcedFile) ? state().forcedFile : QString();
+    const HelpState& s = state();
+    if (!s.forcedFile.isEmpty())
+        return QFileInfo(s.forcedFile).isFile() ? s.forcedFile : QString();
 
-    QStringList folders;
-    QStringList bases;
+    QStringList candidates;
     if (QCoreApplication::instance()) {
-        folders << QCoreApplication::applicationDirPath();
-        const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-        if (!base.isEmpty())
-            bases << base << base.toUpper();
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        candidates << programDir.filePath(kCollection) << programDir.filePath(QStringLiteral("help/") + kCollection);
     }
-    if (bases.isEmpty())
-        bases << QStringLiteral("QWIL");
-    folders << (state().startFolder.isEmpty() ? QDir::currentPath() : state().startFolder);
-
-    for (const QString& folder : folders)
-        for (const QString& base : bases)
-            for (const char* ext : {".html", ".htm"}) {
-                const QString path = QDir(folder).filePath(base + QLatin1String(ext));
-                if (QFileInfo(path).isFile())
-                    return path;
-            }
+    if (!s.startFolder.isEmpty())
+        candidates << QDir(s.startFolder).filePath(kCollection);
+    candidates << QString::fromUtf8(QWIL_HELP_BUILD_COLLECTION);
+    for (const QString& path : candidates)
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            return QFileInfo(path).absoluteFilePath();
     return QString();
 }
 
-void Help::open(const QString& fragment)
+QHelpEngine* Help::engine()
 {
-    const QString file = helpFile();
-    if (file.isEmpty())
+    HelpState& s = state();
+    const QString source = helpFile();
+    if (s.engine && s.engineSource == source)
+        return s.engine.get();
+    if (s.window)
+        delete s.window.data();
+    s.engine.reset();
+    s.engineSource = source;
+    if (source.isEmpty())
+        return nullptr;
+    const QString copy = privateCopy(source);
+    if (copy.isEmpty())
+        return nullptr;
+    static bool cleanupAdded = false;
+    if (!cleanupAdded) {
+        // The window and the engine go before the application does.
+        qAddPostRoutine([] {
+            HelpState& st = state();
+            delete st.window.data();
+            st.engine.reset();
+            st.copyFolder.reset();
+        });
+        cleanupAdded = true;
+    }
+    s.engine = std::make_unique<QHelpEngine>(copy);
+    QHelpSearchEngine* search = s.engine->searchEngine();
+    // The window asks whether the index is still being built.
+    search->setProperty("qwilIndexing", true);
+    QObject::connect(search, &QHelpSearchEngine::indexingStarted, search,
+                     [search] { search->setProperty("qwilIndexing", true); });
+    QObject::connect(search, &QHelpSearchEngine::indexingFinished, search,
+                     [search] { search->setProperty("qwilIndexing", false); });
+    if (!s.engine->setupData()) {
+        qWarning("Help collection %s: %s", qPrintable(source), qPrintable(s.engine->error()));
+        s.engine.reset();
+        return nullptr;
+    }
+    search->scheduleIndexDocumentation();
+    return s.engine.get();
+}
+
+HelpWindow* Help::window()
+{
+    return state().window;
+}
+
+QString Help::topicId(int number)
+{
+    return QStringLiteral("temat-%1").arg(number);
+}
+
+QUrl Help::startPage()
+{
+    return QUrl(kStartPage);
+}
+
+QUrl Help::pageForTopic(int number)
+{
+    QHelpEngine* help = engine();
+    if (!help)
+        return QUrl();
+    const QList<QHelpLink> links = help->documentsForIdentifier(topicId(number));
+    return links.isEmpty() ? QUrl() : links.first().url;
+}
+
+void Help::show(const QUrl& page, View view)
+{
+    HelpState& s = state();
+    if (s.opener) {
+        s.opener(page);
         return;
-    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
-    if (!fragment.isEmpty())
-        url.setFragment(fragment);
-    if (state().opener)
-        state().opener(url);
+    }
+    if (!engine()) {
+        MessageBox::warning(QStringLiteral("Nie znaleziono pomocy programu (plik %1).\r"
+                                           "Zainstaluj program ponownie.")
+                                .arg(kCollection));
+        return;
+    }
+    if (!s.window) {
+        s.window = new HelpWindow(s.engine.get());
+        s.window->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    s.window->followModal(QApplication::activeModalWidget());
+    s.window->showPage(page);
+    if (view == View::Search)
+        s.window->showSearch();
     else
-        QDesktopServices::openUrl(url);
+        s.window->showContents();
+    s.window->show();
+    s.window->raise();
+    s.window->activateWindow();
 }
 
 void Help::contents()
 {
-    open(QString());
+    show(startPage(), View::Contents);
 }
 
 void Help::search()
 {
-    open(QString());
+    show(startPage(), View::Search);
 }
 
 void Help::context(int number)
 {
-    open(QStringLiteral("context-%1").arg(number));
+    if (number == 0) {
+        contents();
+        return;
+    }
+    const QUrl page = pageForTopic(number);
+    if (page.isEmpty()) {
+        qWarning("No help page for topic %d", number);
+        contents();
+        return;
+    }
+    show(page, View::Contents);
 }
 
 void Help::quit()
 {
+    HelpState& s = state();
+    if (s.window)
+        s.window->close();
+}
+
+void Help::installF1Handler()
+{
+    HelpState& s = state();
+    if (s.f1Installed || !qApp)
+        return;
+    qApp->installEventFilter(new F1Filter(qApp));
+    s.f1Installed = true;
 }
 
 } // namespace ui

@@ -1,40 +1,66 @@
 #pragma once
-// The program's help: an HTML file named after the program (QWIL.html), next
-// to the program or in the folder it was started in. Without that file the
-// help commands do nothing visible.
+// The program's help: Polish pages built into a Qt Help collection (qwil.qhc
+// with its qwil.qch) and shown in the help window with its contents, index and
+// full-text search. Windows name their pages by a topic number; every topic
+// has its page, a test checks that.
 #include <QString>
 #include <QUrl>
 #include <functional>
 
+class QHelpEngine;
 class QWidget;
 
 namespace ui {
 
+class HelpWindow;
+
 class Help
 {
 public:
+    // The help window on its contents and start page.
     static void contents();
+    // The help window on its search.
     static void search();
-    // Opens the file at the anchor "context-<number>".
+    // The help window on the topic's page; topic 0 is the contents. A topic
+    // without a page shows the contents (and says so in the log).
     static void context(int number);
-    // A browser window is not ours to close; kept for the menu's sake.
+    // Closes the help window.
     static void quit();
 
-    // The help file found, or an empty text.
+    // The collection found: next to the program, in its help/ folder, in the
+    // folder it was started in, or the one of the build. Empty without one.
     static QString helpFile();
-    // A help button does nothing visible without the file: it is hidden then.
+    // A help button has nothing to show without the collection: hidden then.
     static void hideWithoutFile(QWidget* button);
-    // The folder the program started in (the current folder when not set).
+    // The folder the program started in.
     static void setStartFolder(const QString& folder);
-    // Forces a file (or, with an empty text, back to the search).
+    // Forces a collection (or, with an empty text, back to the search).
     static void setHelpFile(const QString& path);
 
-    // Tests see the address instead of a browser opening.
+    // The page of a topic in the collection, or an empty address.
+    static QUrl pageForTopic(int number);
+    // The start page with the contents.
+    static QUrl startPage();
+    // The identifier that names a topic's page in the collection.
+    static QString topicId(int number);
+
+    // F1 in a window opens the page of the nearest widget, up to its window,
+    // that carries the property "helpContext".
+    static void installF1Handler();
+
+    // The engine over a private copy of the collection (its search index is
+    // written beside it); null without a collection.
+    static QHelpEngine* engine();
+    // The help window while it is open.
+    static HelpWindow* window();
+
+    // Tests see the page address instead of the window opening.
     using Opener = std::function<void(const QUrl&)>;
     static void setOpener(Opener opener);
 
 private:
-    static void open(const QString& fragment);
+    enum class View { Contents, Search };
+    static void show(const QUrl& page, View view);
 };
 
 } // namespace ui

@@ -491,19 +491,17 @@ TEST_F(ConfigFormTest, DependentControlsAndHelpContexts)
     EXPECT_EQ(form.memGlobalComment->toPlainText().size(), 254);
 
     QStringList opened;
-    ui::Help::setOpener([&opened](const QUrl& url) { opened << url.fragment(); });
-    TempIni helpDir;
-    const QString helpFile = helpDir.dir() + "QWIL.html";
-    { QFile f(helpFile); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write("<html></html>"); }
-    ui::Help::setHelpFile(helpFile);
+    ui::Help::setOpener([&opened](const QUrl& url) {
+        opened << url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+    });
     const int contexts[] = {35, 36, 67, 93, 115};
     for (int page = 0; page < 5; ++page) {
         form.pcConfig->setCurrentIndex(page);
         EXPECT_EQ(form.HelpContext(), contexts[page]);
         form.btnHelp->click();
     }
-    EXPECT_EQ(opened, QStringList({"context-35", "context-36", "context-67", "context-93", "context-115"}));
-    ui::Help::setHelpFile(QString());
+    EXPECT_EQ(opened, QStringList({"parametry.html#uzytkownik", "parametry.html#podstawowe", "parametry.html",
+                                   "parametry.html#dodatkowe", "parametry.html#ciagi"}));
     ui::Help::setOpener(nullptr);
 }
 

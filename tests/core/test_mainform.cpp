@@ -592,7 +592,7 @@ TEST_F(MainFormTest, AboutBoxNamesTheLicensee)
     Action("mnuAbout")->trigger();
     EXPECT_EQ(title, "O programie");
     EXPECT_TRUE(description.endsWith("Licencja: Jan Kowalski, Hurtownia Zefir"));
-    EXPECT_FALSE(vendor);   // no help file to open
+    EXPECT_TRUE(vendor);    // it opens the help page of the program
     EXPECT_FALSE(system);
 }
 

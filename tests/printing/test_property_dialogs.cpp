@@ -571,15 +571,10 @@ TEST(PageSizeDialog, RefusesAnEmptyOrNegativeSize)
 
 TEST(PropertyDialogsHelp, EachHelpButtonOpensItsContext)
 {
-    QTemporaryDir dir;
-    const QString helpFile = dir.filePath(QStringLiteral("QWIL.html"));
-    QFile f(helpFile);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("<html></html>");
-    f.close();
-    ui::Help::setHelpFile(helpFile);
     QStringList opened;
-    ui::Help::setOpener([&opened](const QUrl& url) { opened << url.fragment(); });
+    ui::Help::setOpener([&opened](const QUrl& url) {
+        opened << url.fileName() + (url.hasFragment() ? "#" + url.fragment() : QString());
+    });
 
     TPaper page;
     TPrintedObject* o = page.NewObject();
@@ -596,9 +591,9 @@ TEST(PropertyDialogsHelp, EachHelpButtonOpensItsContext)
     size.findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
     TdlgObjFill fill;
     fill.findChild<QPushButton*>(QStringLiteral("btnHelp"))->click();
-    EXPECT_EQ(opened, QStringList({"context-12303", "context-12310", "context-12320", "context-12330", "context-12340"}));
+    EXPECT_EQ(opened, QStringList({"obiekt.html#grafika", "kolumna.html", "podsumowanie-vat.html",
+                                   "rozmiar-strony.html", "wypelnij-teksty.html"}));
 
-    ui::Help::setHelpFile(QString());
     ui::Help::setOpener(nullptr);
 }
 

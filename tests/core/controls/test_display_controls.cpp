@@ -313,21 +313,18 @@ TEST(AboutDialog, ShowsTheComponentsTextsAndHidesSystemInformation)
     EXPECT_FALSE(w.SystemBt->isVisible());
     EXPECT_FALSE(w.VendorBt->isVisible());
 
-    // "About vendor..." opens the help: shown only while there is a help file.
+    // "About vendor..." opens the help: shown only while there is a help collection.
     about.FirmHelpCtx = 73;
+    ui::Help::setHelpFile(QStringLiteral("/nonexistent/qwil.qhc"));
     TAboutDialogVLMFm noHelpFile;
     about.Prepare(noHelpFile);
     noHelpFile.show();
+    ui::Help::setHelpFile(QString());
     EXPECT_FALSE(noHelpFile.VendorBt->isVisible());
 
-    QTemporaryDir dir;
-    const QString helpFile = dir.filePath("QWIL.html");
-    QFile(helpFile).open(QIODevice::WriteOnly);
-    ui::Help::setHelpFile(helpFile);
     TAboutDialogVLMFm withVendor;
     about.Prepare(withVendor);
     withVendor.show();
-    ui::Help::setHelpFile(QString());
     EXPECT_TRUE(withVendor.VendorBt->isVisible());
     EXPECT_FALSE(withVendor.SystemBt->isVisible());
 

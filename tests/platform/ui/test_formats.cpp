@@ -1,5 +1,4 @@
 #include "platform/ui/Clock.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
 #include "platform/ui/WaitCursor.h"
@@ -231,34 +230,4 @@ TEST(WaitCursorTest, NestedScopesLeaveNoCursorBehind)
     } catch (const std::runtime_error&) {
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-}
-
-TEST(HelpTest, OpensTheHelpFileOnlyWhenItExists)
-{
-    QList<QUrl> opened;
-    ui::Help::setOpener([&](const QUrl& url) { opened << url; });
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    ui::Help::setStartFolder(dir.path());
-
-    ui::Help::contents();
-    ui::Help::context(12);
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(ui::Help::helpFile().isEmpty());
-
-    const QString base = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QFile file(dir.filePath(base + ".html"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-
-    ui::Help::contents();
-    ui::Help::context(12);
-    ui::Help::quit();
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened.at(0), QUrl::fromLocalFile(file.fileName()));
-    EXPECT_EQ(opened.at(1).fragment(), "context-12");
-    EXPECT_EQ(opened.at(1).toLocalFile(), file.fileName());
-
-    ui::Help::setOpener(nullptr);
-    ui::Help::setStartFolder(QString());
 }

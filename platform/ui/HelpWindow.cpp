@@ -1,0 +1,320 @@
+#include "platform/ui/HelpWindow.h"
+
+#include "platform/ui/Help.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpContentModel>
+#include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTextDocumentFragment>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace ui {
+
+namespace {
+template <class T>
+T* named(T* w, const char* name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QUrl withoutFragment(QUrl url)
+{
+    url.setFragment(QString());
+    return url;
+}
+} // namespace
+
+HelpBrowser::HelpBrowser(QHelpEngine* engine, QWidget* parent)
+    : QTextBrowser(parent)
+    , m_engine(engine)
+{
+    setOpenExternalLinks(true);
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name)
+{
+    if (name.scheme() == QLatin1String("qthelp"))
+        return m_engine->fileData(name);
+    return QTextBrowser::loadResource(type, name);
+}
+
+HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_engine(engine)
+{
+    setObjectName(QStringLiteral("HelpWindow"));
+    setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
+    resize(960, 680);
+
+    btnBack = named(new QToolButton(this), "btnBack");
+    btnBack->setText(QStringLiteral("Wstecz"));
+    btnBack->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    btnForward = named(new QToolButton(this), "btnForward");
+    btnForward->setText(QStringLiteral("Dalej"));
+    btnForward->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    btnHome = named(new QToolButton(this), "btnHome");
+    btnHome->setText(QStringLiteral("Spis treści"));
+    for (QToolButton* b : {btnBack, btnForward, btnHome})
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    btnHome->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnBack);
+    bar->addWidget(btnForward);
+    bar->addWidget(btnHome);
+    bar->addStretch();
+
+    tabs = named(new QTabWidget(this), "tabs");
+
+    contentsView = named(new QTreeView, "contentsView");
+    contentsView->setModel(m_engine->contentModel());
+    contentsView->expandToDepth(0);
+    contentsView->setHeaderHidden(true);
+    contentsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabs->addTab(contentsView, QStringLiteral("Spis treści"));
+
+    auto* indexPage = new QWidget;
+    indexFilter = named(new QLineEdit(indexPage), "indexFilter");
+    indexFilter->setPlaceholderText(QStringLiteral("Wpisz szukane słowo"));
+    indexView = named(new QListView(indexPage), "indexView");
+    indexView->setModel(m_engine->indexModel());
+    indexView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->addWidget(new QLabel(QStringLiteral("&Szukane słowo:"), indexPage));
+    indexLayout->addWidget(indexFilter);
+    indexLayout->addWidget(indexView);
+    static_cast<QLabel*>(indexLayout->itemAt(0)->widget())->setBuddy(indexFilter);
+    tabs->addTab(indexPage, QStringLiteral("Indeks"));
+
+    auto* searchPage = new QWidget;
+    searchText = named(new QLineEdit(searchPage), "searchText");
+    searchText->setPlaceholderText(QStringLiteral("np. korekta faktury"));
+    btnSearch = named(new QPushButton(QStringLiteral("Szukaj"), searchPage), "btnSearch");
+    lblSearchState = named(new QLabel(searchPage), "lblSearchState");
+    lblSearchState->setWordWrap(true);
+    searchResults = named(new QListWidget(searchPage), "searchResults");
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(searchText);
+    searchRow->addWidget(btnSearch);
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    auto* searchLabel = new QLabel(QStringLiteral("Szukaj &słów w treści pomocy:"), searchPage);
+    searchLabel->setBuddy(searchText);
+    searchLayout->addWidget(searchLabel);
+    searchLayout->addLayout(searchRow);
+    searchLayout->addWidget(lblSearchState);
+    searchLayout->addWidget(searchResults);
+    tabs->addTab(searchPage, QStringLiteral("Szukaj"));
+
+    browser = named(new HelpBrowser(m_engine, this), "browser");
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(tabs);
+    splitter->addWidget(browser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({280, 680});
+
+    auto* root = new QVBoxLayout(this);
+    root->addLayout(bar);
+    root->addWidget(splitter, 1);
+
+    btnBack->setEnabled(false);
+    btnForward->setEnabled(false);
+    connect(browser, &QTextBrowser::backwardAvailable, btnBack, &QWidget::setEnabled);
+    connect(browser, &QTextBrowser::forwardAvailable, btnForward, &QWidget::setEnabled);
+    connect(btnBack, &QToolButton::clicked, browser, &QTextBrowser::backward);
+    connect(btnForward, &QToolButton::clicked, browser, &QTextBrowser::forward);
+    connect(btnHome, &QToolButton::clicked, this, [this] {
+        showPage(Help::startPage());
+        showContents();
+    });
+    connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+    connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
+        contentsView->expandToDepth(0);
+        selectInContents(browser->source());
+    });
+
+    connect(contentsView, &QTreeView::activated, this, [this](const QModelIndex& index) {
+        if (QHelpContentItem* item = m_engine->contentModel()->contentItemAt(index))
+            showPage(item->url());
+    });
+    connect(contentsView, &QTreeView::clicked, contentsView, &QTreeView::activated);
+
+    connect(indexFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        const QModelIndex best = m_engine->indexModel()->filter(text);
+        if (best.isValid())
+            indexView->setCurrentIndex(best);
+    });
+    connect(indexFilter, &QLineEdit::returnPressed, this,
+            [this] { openIndexEntry(indexView->currentIndex()); });
+    connect(indexView, &QListView::activated, this, &HelpWindow::openIndexEntry);
+    connect(indexView, &QListView::clicked, this, &HelpWindow::openIndexEntry);
+
+    qApp->installEventFilter(this);
+
+    QHelpSearchEngine* search = m_engine->searchEngine();
+    m_indexing = search->property("qwilIndexing").toBool();
+    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] {
+        m_indexing = false;
+        if (!m_pendingSearch.isEmpty())
+            searchFor(std::exchange(m_pendingSearch, QString()));
+    });
+    connect(search, &QHelpSearchEngine::searchingFinished, this, &HelpWindow::showSearchResults);
+    connect(btnSearch, &QPushButton::clicked, this, &HelpWindow::startSearch);
+    connect(searchText, &QLineEdit::returnPressed, this, &HelpWindow::startSearch);
+    connect(searchResults, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { showPage(item->data(Qt::UserRole).toUrl()); });
+    connect(searchResults, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { showPage(item->data(Qt::UserRole).toUrl()); });
+}
+
+void HelpWindow::showPage(const QUrl& page)
+{
+    if (page != browser->source())
+        browser->setSource(page);
+}
+
+void HelpWindow::followModal(QWidget* modal)
+{
+    QWidget* owner = modal == this ? nullptr : modal;
+    if (parentWidget() == owner)
+        return;
+    const bool shown = isVisible();
+    const QRect place = geometry();
+    m_modal = owner;
+    setParent(owner, Qt::Window);
+    if (shown) {
+        setGeometry(place);
+        show();
+    }
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && watched == m_modal) {
+        QWidget* below = QApplication::activeModalWidget();
+        followModal(below == m_modal ? nullptr : below);
+    } else if (event->type() == QEvent::Show && watched != this && watched->isWidgetType() && isVisible()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        if (shown->isWindow() && shown->windowModality() != Qt::NonModal)
+            followModal(shown);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QUrl HelpWindow::currentPage() const
+{
+    return browser->source();
+}
+
+void HelpWindow::showContents()
+{
+    tabs->setCurrentWidget(contentsView);
+}
+
+void HelpWindow::showIndex()
+{
+    tabs->setCurrentIndex(1);
+    indexFilter->setFocus();
+}
+
+void HelpWindow::showSearch()
+{
+    tabs->setCurrentIndex(2);
+    searchText->setFocus();
+    searchText->selectAll();
+}
+
+void HelpWindow::selectInContents(const QUrl& page)
+{
+    QHelpContentModel* model = m_engine->contentModel();
+    const QUrl wanted = withoutFragment(page);
+    QList<QModelIndex> pending{QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            QHelpContentItem* item = model->contentItemAt(index);
+            if (item && withoutFragment(item->url()) == wanted) {
+                contentsView->setCurrentIndex(index);
+                contentsView->scrollTo(index);
+                return;
+            }
+            pending << index;
+        }
+    }
+}
+
+void HelpWindow::openIndexEntry(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    const QList<QHelpLink> links = m_engine->documentsForKeyword(index.data().toString());
+    if (!links.isEmpty())
+        showPage(links.first().url);
+}
+
+void HelpWindow::startSearch()
+{
+    searchFor(searchText->text());
+}
+
+void HelpWindow::searchFor(const QString& words)
+{
+    const QString text = words.simplified();
+    if (searchText->text() != words)
+        searchText->setText(words);
+    if (text.isEmpty())
+        return;
+    searchResults->clear();
+    if (m_indexing) {
+        m_pendingSearch = text;
+        lblSearchState->setText(QStringLiteral("Trwa przygotowanie indeksu wyszukiwania…"));
+        return;
+    }
+    lblSearchState->setText(QStringLiteral("Szukam…"));
+    m_engine->searchEngine()->search(text);
+}
+
+void HelpWindow::showSearchResults(int hits)
+{
+    searchResults->clear();
+    for (const QHelpSearchResult& result : m_engine->searchEngine()->searchResults(0, hits)) {
+        auto* item = new QListWidgetItem(result.title(), searchResults);
+        item->setData(Qt::UserRole, result.url());
+        item->setToolTip(QTextDocumentFragment::fromHtml(result.snippet()).toPlainText());
+    }
+    if (hits == 0)
+        lblSearchState->setText(QStringLiteral("Nie znaleziono stron z tymi słowami."));
+    else
+        lblSearchState->setText(QStringLiteral("Znalezione strony: %1").arg(hits));
+    emit searchFinished();
+}
+
+QList<QUrl> HelpWindow::searchResultPages() const
+{
+    QList<QUrl> pages;
+    for (int i = 0; i < searchResults->count(); ++i)
+        pages << searchResults->item(i)->data(Qt::UserRole).toUrl();
+    return pages;
+}
+
+} // namespace ui

@@ -1,0 +1,85 @@
+#pragma once
+// The help window: contents, index and full-text search on the left, the page
+// on the right, with back, forward and the start page above.
+#include <QPointer>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+class QHelpEngine;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeView;
+
+namespace ui {
+
+// Reads the pages and their pictures out of the collection.
+class HelpBrowser : public QTextBrowser
+{
+    Q_OBJECT
+public:
+    HelpBrowser(QHelpEngine* engine, QWidget* parent = nullptr);
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QHelpEngine* m_engine;
+};
+
+class HelpWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HelpWindow(QHelpEngine* engine, QWidget* parent = nullptr);
+
+    void showPage(const QUrl& page);
+    void showContents();
+    void showIndex();
+    void showSearch();
+    QUrl currentPage() const;
+    // A modal dialog blocks every other window: while one runs, the help
+    // window is that dialog's own (also when the dialog comes after the help),
+    // and goes to the dialog below, or on its own, when it hides.
+    void followModal(QWidget* modal);
+
+    // Runs a full-text search (after the indexing, when that still runs).
+    void searchFor(const QString& words);
+    // The pages the last search found, best first.
+    QList<QUrl> searchResultPages() const;
+
+    QTabWidget* tabs;
+    QTreeView* contentsView;
+    QLineEdit* indexFilter;
+    QListView* indexView;
+    QLineEdit* searchText;
+    QPushButton* btnSearch;
+    QLabel* lblSearchState;
+    QListWidget* searchResults;
+    HelpBrowser* browser;
+    QToolButton* btnBack;
+    QToolButton* btnForward;
+    QToolButton* btnHome;
+
+signals:
+    void searchFinished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void openIndexEntry(const QModelIndex& index);
+    void startSearch();
+    void showSearchResults(int hits);
+    void selectInContents(const QUrl& page);
+
+    QHelpEngine* m_engine;
+    QPointer<QWidget> m_modal;
+    bool m_indexing = false;
+    QString m_pendingSearch;
+};
+
+} // namespace ui
