@@ -58,7 +58,6 @@ QString bankText(const QComboBox* c)
 
 } // namespace
 
-
 TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrzelewForm"));
