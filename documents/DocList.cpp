@@ -1,15 +1,6 @@
 #include "documents/DocList.h"
 
 #include "platform/db/Query.h"
-#include "platform/ui/Clock.h"
-#include "platform/ui/PolishFormat.h"
-
-#include <QAction>
-#include <QCalendarWidget>
-#include <QMenu>
-#include <QPainter>
-#include <QPixmap>
-#include <QWidgetAction>
 
 QStringList DocListTabNames(const QString& userDocName)
 {
@@ -265,82 +256,4 @@ QVariant DocListModel::headerData(int section, Qt::Orientation orientation, int 
     if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
         return int(Qt::AlignHCenter | Qt::AlignVCenter);
     return db::GridModel::headerData(section, orientation, role);
-}
-
-// ---------------------------------------------------------------------------
-
-namespace {
-
-QIcon calendarIcon()
-{
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setPen(QColor(60, 60, 60));
-    p.setBrush(Qt::white);
-    p.drawRect(1, 2, 13, 12);
-    p.fillRect(2, 3, 12, 3, QColor(170, 40, 40));
-    p.setPen(QColor(90, 90, 90));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 4; ++c)
-            p.drawPoint(3 + c * 3, 8 + r * 2);
-    return QIcon(pm);
-}
-
-} // namespace
-
-TNullDateEdit::TNullDateEdit(QWidget* parent) : QLineEdit(parent)
-{
-    setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
-    setMaxLength(10);
-    QAction* pick = addAction(calendarIcon(), QLineEdit::TrailingPosition);
-    pick->setToolTip(QStringLiteral("Kalendarz"));
-    connect(pick, &QAction::triggered, this, &TNullDateEdit::ShowCalendar);
-    connect(this, &QLineEdit::editingFinished, this, &TNullDateEdit::Commit);
-    const QFontMetrics fm(font());
-    setMinimumWidth(fm.horizontalAdvance(QStringLiteral("00.00.00000")) + 34);
-}
-
-void TNullDateEdit::setDate(const QDate& date)
-{
-    const QDate d = date.isValid() ? date : QDate();
-    const QString text = d.isValid() ? ui::formatDate(d) : QString();
-    if (this->text() != text)
-        setText(text);
-    if (d == m_date)
-        return;
-    m_date = d;
-    emit dateChanged(m_date);
-}
-
-void TNullDateEdit::Commit()
-{
-    const QString t = text().trimmed();
-    if (t.isEmpty()) {
-        setDate(QDate());
-        return;
-    }
-    const QDate d = ui::parseDate(t);
-    // What is not a date gives way to the value the edit held.
-    setDate(d.isValid() ? d : m_date);
-    if (!d.isValid())
-        setText(m_date.isValid() ? ui::formatDate(m_date) : QString());
-}
-
-void TNullDateEdit::ShowCalendar()
-{
-    QMenu menu(this);
-    auto* calendar = new QCalendarWidget(&menu);
-    calendar->setFirstDayOfWeek(Qt::Monday);
-    calendar->setGridVisible(true);
-    calendar->setLocale(QLocale(QLocale::Polish, QLocale::Poland));
-    calendar->setSelectedDate(m_date.isValid() ? m_date : ui::Clock::today());
-    auto* action = new QWidgetAction(&menu);
-    action->setDefaultWidget(calendar);
-    menu.addAction(action);
-    connect(calendar, &QCalendarWidget::clicked, &menu, [this, &menu](const QDate& d) {
-        setDate(d);
-        menu.close();
-    });
-    menu.exec(mapToGlobal(QPoint(0, height())));
 }

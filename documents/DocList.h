@@ -3,11 +3,11 @@
 // filter dialog's values and the numbering series, built into one SQL text
 // whose values are all bound. Also the list's grid model and the date edit
 // that may stay empty, used by the list and its filter dialog.
+#include "core/controls/TDateEdit.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
 
 #include <QDate>
-#include <QLineEdit>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -101,24 +101,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 };
 
-// A date edit that may be empty: dd.mm.rrrr typed or chosen from a calendar.
-// date() is invalid while it is empty; dateChanged is emitted when the value
-// changes (Enter, leaving the edit, a calendar pick, setDate).
-class TNullDateEdit : public QLineEdit
+// The list's date fields, which may be empty.
+class TNullDateEdit : public TDateEdit
 {
-    Q_OBJECT
 public:
-    explicit TNullDateEdit(QWidget* parent = nullptr);
-    QDate date() const { return m_date; }
-    bool isEmpty() const { return !m_date.isValid(); }
-    void setDate(const QDate& date);
-    void clearDate() { setDate(QDate()); }
-    void ShowCalendar();
-
-signals:
-    void dateChanged(const QDate& date);
-
-private:
-    void Commit();
-    QDate m_date;
+    explicit TNullDateEdit(QWidget* parent = nullptr) : TDateEdit(parent, Empty::Allowed) {}
 };

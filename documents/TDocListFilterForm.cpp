@@ -102,6 +102,9 @@ TDocListFilterForm::TDocListFilterForm(QWidget* parent) : QDialog(parent)
     for (const auto& row : rows) {
         auto* l = new QLabel(QString::fromUtf8(row.caption), dates);
         l->setBuddy(row.from);
+        const QString name = l->text().chopped(1);
+        row.from->SetCaption(name + QStringLiteral(" od"));
+        row.to->SetCaption(name + QStringLiteral(" do"));
         dg->addWidget(l, r, 0);
         dg->addWidget(row.from, r, 1);
         dg->addWidget(dash(dates), r, 2);

@@ -177,8 +177,10 @@ void TDocListForm::BuildWindow()
     OkresLB->addItems(DocListPeriodNames());
     show->setBuddy(OkresLB);
     Date_od = named(new TNullDateEdit(this), "Date_od");
+    Date_od->SetCaption(QStringLiteral("Od dnia"));
     DDmm = named(new QLabel(QStringLiteral("–"), this), "DDmm");
     Date_do = named(new TNullDateEdit(this), "Date_do");
+    Date_do->SetCaption(QStringLiteral("Do dnia"));
     Months = named(new QComboBox(this), "Months");
     Months->addItems(DocListMonthNames());
     FilterBB = button(this, "FilterBB", QStringLiteral("&Zdefiniuj filtr"));

@@ -165,23 +165,11 @@ QFrame* panel(QWidget* parent)
 // ---------------------------------------------------------------------------
 // Small controls of the window
 
-TNullableDateEdit::TNullableDateEdit(QWidget* parent) : QDateEdit(parent)
-{
-    setDisplayFormat(QString::fromLatin1(ui::ShortDateFormat));
-    setCalendarPopup(true);
-    setMinimumDate(kNoDate);
-    setSpecialValueText(QStringLiteral(" "));
-    setDate(kNoDate);
-}
-
-QDate TNullableDateEdit::Date() const
-{
-    return date() == kNoDate ? QDate() : date();
-}
+TNullableDateEdit::TNullableDateEdit(QWidget* parent, Empty empty) : TDateEdit(parent, empty) {}
 
 void TNullableDateEdit::SetDate(const QDate& d)
 {
-    setDate(d.isValid() && d > kNoDate ? d : kNoDate);
+    setDate(d > kNoDate ? d : QDate());
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event)
@@ -384,8 +372,8 @@ QWidget* TDokumentForm::BuildHeader()
     g->addWidget(FakNumer, 0, 1, 1, 2);
     g->addWidget(DocTypeLabel, 0, 3, 1, 3);
 
-    DataWyst = named(new TNullableDateEdit(docBox), "DataWyst");
-    DataSprz = named(new TNullableDateEdit(docBox), "DataSprz");
+    DataWyst = named(new TNullableDateEdit(docBox, TDateEdit::Empty::Refused), "DataWyst");
+    DataSprz = named(new TNullableDateEdit(docBox, TDateEdit::Empty::Refused), "DataSprz");
     g->addWidget(caption(QStringLiteral("Wystawienia:"), docBox, DataWyst), 1, 0);
     g->addWidget(DataWyst, 1, 1, 1, 2);
     g->addWidget(caption(QString::fromUtf8("Sprzedaży:"), docBox, DataSprz), 1, 3);
@@ -394,7 +382,8 @@ QWidget* TDokumentForm::BuildHeader()
     IleDni = named(new QSpinBox(docBox), "IleDni");
     IleDni->setRange(0, 365);
     IleDni->setAlignment(Qt::AlignRight);
-    DataPlat = named(new TNullableDateEdit(docBox), "DataPlat");
+    DataPlat = named(new TNullableDateEdit(docBox, TDateEdit::Empty::Refused), "DataPlat");
+    DataPlat->SetCaption(QString::fromUtf8("Termin płatności"));
     Forma_plat = named(new THistoryComboBox(docBox), "Forma_plat");
     Forma_plat->setEditable(false);
     Forma_plat->setMinimumWidth(110);
@@ -546,6 +535,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
     EditZamow_znak = named(new QLineEdit(order), "EditZamow_znak");
     EditZamow_znak->setMaxLength(30);
     EditZamow_data = named(new TNullableDateEdit(order), "EditZamow_data");
+    EditZamow_data->SetCaption(QString::fromUtf8("Zamówienie z dnia"));
     EditOsoba = named(new QLineEdit(order), "EditOsoba");
     og->addWidget(caption(QStringLiteral("Znak:"), order, EditZamow_znak), 0, 0);
     og->addWidget(EditZamow_znak, 0, 1);
@@ -613,6 +603,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
     NieZaplacCB = named(new QRadioButton(QString::fromUtf8("Niezapłacona"), paid), "NieZaplacCB");
     ZaplaconaCB = named(new QRadioButton(QString::fromUtf8("Zapłacona dnia:"), paid), "ZaplaconaCB");
     edtZaplataData = named(new TNullableDateEdit(paid), "edtZaplataData");
+    edtZaplataData->SetCaption(QString::fromUtf8("Zapłacona dnia"));
     edtZaplataKwota = named(new TNumEditAlign(paid), "edtZaplataKwota");
     edtZaplataKwota->SetAlignment(taRightJustify);
     edtZaplataKwota->SetDisplayFormat(QStringLiteral(",0.00;-,0.00"));
@@ -745,25 +736,25 @@ void TDokumentForm::HookControls()
     connect(FirmySB, &QPushButton::clicked, this, [this] { FirmySBClick(); });
     connect(OdbiorcaSB, &QPushButton::clicked, this, [this] { OdbiorcaSBClick(); });
 
-    connect(DataWyst, &QDateEdit::dateChanged, this, [this] { RecalcDates(); });
+    connect(DataWyst, &TDateEdit::dateChanged, this, [this] { RecalcDates(); });
     connect(IleDni, &QSpinBox::valueChanged, this, [this] { RecalcDates(); });
-    connect(DataPlat, &QDateEdit::dateChanged, this, [this] { DataPlatDateChange(); });
+    connect(DataPlat, &TDateEdit::dateChanged, this, [this] { DataPlatDateChange(); });
 
     connect(Forma_plat, &QComboBox::activated, this, [this] { SimpleChange(Forma_plat); });
-    connect(DataSprz, &QDateEdit::dateChanged, this, [this] { SimpleChange(DataSprz); });
+    connect(DataSprz, &TDateEdit::dateChanged, this, [this] { SimpleChange(DataSprz); });
     connect(FakNumer, &QLineEdit::textEdited, this, [this] { SimpleChange(FakNumer); });
     connect(EditInfo, &QPlainTextEdit::textChanged, this, [this] { SimpleChange(EditInfo); });
     connect(EditOsoba, &QLineEdit::textEdited, this, [this] { SimpleChange(EditOsoba); });
-    connect(EditZamow_data, &QDateEdit::dateChanged, this, [this] { SimpleChange(EditZamow_data); });
+    connect(EditZamow_data, &TDateEdit::dateChanged, this, [this] { SimpleChange(EditZamow_data); });
     connect(EditZamow_znak, &QLineEdit::textEdited, this, [this] { SimpleChange(EditZamow_znak); });
     for (QLineEdit* e : {edtUser_1, edtUser_2, edtUser_3, edtUser_4, edtUser_5})
         connect(e, &QLineEdit::textEdited, this, [this, e] { SimpleChange(e); });
-    connect(edtZaliczkaData, &QDateEdit::dateChanged, this, [this] { SimpleChange(edtZaliczkaData); });
+    connect(edtZaliczkaData, &TDateEdit::dateChanged, this, [this] { SimpleChange(edtZaliczkaData); });
     edtZaliczkaKwota->OnExit = [this](TEditAlign*) { SimpleChange(edtZaliczkaKwota); };
 
     connect(ZaplaconaCB, &QRadioButton::clicked, this, [this] { ZaplacChange(); });
     connect(NieZaplacCB, &QRadioButton::clicked, this, [this] { ZaplacChange(); });
-    connect(edtZaplataData, &QDateEdit::dateChanged, this, [this] { ZaplacChange(); });
+    connect(edtZaplataData, &TDateEdit::dateChanged, this, [this] { ZaplacChange(); });
     edtZaplataKwota->OnExit = [this](TEditAlign*) { ZaplacChange(); };
 
     connect(rdgCenyNetto, &TRadioGroup::clicked, this, [this] { rdgCenyNettoClick(); });

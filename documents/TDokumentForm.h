@@ -2,8 +2,8 @@
 // The document editor "Wprowadzanie dokumentu": the one window in which a
 // sales document is written, corrected, saved and printed. Modeless and kept
 // for the whole run; it owns the one sales document object of the program.
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TRadioGroup.h"
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QWidget>
@@ -32,15 +32,15 @@ class TSQLComboBox;
 class TSpecEditForm;
 class TVLMStringGrid;
 
-// A date edit that may also show no date (an empty or zero date of the
-// document): Date() is then invalid.
-class TNullableDateEdit : public QDateEdit
+// A date field of the document; an empty or zero date of the document shows
+// nothing and Date() is then invalid. Empty::Refused fields need a date.
+class TNullableDateEdit : public TDateEdit
 {
     Q_OBJECT
 public:
-    explicit TNullableDateEdit(QWidget* parent = nullptr);
-    QDate Date() const;
-    void SetDate(const QDate& date);   // an invalid date shows nothing
+    explicit TNullableDateEdit(QWidget* parent = nullptr, Empty empty = Empty::Allowed);
+    QDate Date() const { return date(); }
+    void SetDate(const QDate& date);
 };
 
 // A caption that reacts to a click.

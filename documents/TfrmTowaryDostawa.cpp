@@ -1,5 +1,6 @@
 #include "documents/TfrmTowaryDostawa.h"
 
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TNumEditAlign.h"
 #include "documents/Customers.h"
 #include "documents/Goods.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -26,10 +26,8 @@ TfrmTowaryDostawa::TfrmTowaryDostawa(int towarNo, QWidget* parent)
     auto* grid = new QGridLayout;
     edtIlosc = new TNumEditAlign(this);
     edtIlosc->setObjectName(QStringLiteral("edtIlosc"));
-    edtData = new QDateEdit(this);
+    edtData = new TDateEdit(this);
     edtData->setObjectName(QStringLiteral("edtData"));
-    edtData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    edtData->setCalendarPopup(true);
     edtData->setDate(ui::Clock::today());
     auto* l1 = new QLabel(QStringLiteral("Ilość wprowadzanych produktów:"), this);
     l1->setBuddy(edtIlosc);

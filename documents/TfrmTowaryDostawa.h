@@ -6,7 +6,7 @@
 
 #include <QDate>
 
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QToolButton;
 class TNumEditAlign;
@@ -18,7 +18,7 @@ public:
     TfrmTowaryDostawa(int towarNo, QWidget* parent = nullptr);
 
     TNumEditAlign* edtIlosc = nullptr;    // "Ilość wprowadzanych produktów:"
-    QDateEdit* edtData = nullptr;         // "Data dostawy:"
+    TDateEdit* edtData = nullptr;         // "Data dostawy:"
     QLabel* lblDostawca = nullptr;        // the supplier's symbol, or "DOSTAWA TOWARU"
     QToolButton* btnDostawca = nullptr;   // picks the supplier in the customer file
 

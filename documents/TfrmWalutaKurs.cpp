@@ -2,6 +2,7 @@
 
 #include "core/DbUtil.h"
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/Currency.h"
 #include "documents/TSpecItem.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -202,18 +202,17 @@ void TfrmWalutaKurs::BuildControls()
     DBGrid1->setColumnWidth(1, 36);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid2->horizontalHeader()->setStretchLastSection(true);
-    DBGrid3->setColumnWidth(0, 96);
+    DBGrid3->setColumnWidth(0, 110);   // the date and the calendar button
     DBGrid3->setColumnWidth(1, 60);
     DBGrid3->horizontalHeader()->setStretchLastSection(true);
 
-    DBDateEdit1 = new QDateEdit(DBGrid3->viewport());
+    DBDateEdit1 = new TDateEdit(DBGrid3->viewport());
     DBDateEdit1->setObjectName(QStringLiteral("DBDateEdit1"));
-    DBDateEdit1->setDisplayFormat(QString::fromLatin1(ui::ShortDateFormat));
-    DBDateEdit1->setCalendarPopup(true);
-    DBDateEdit1->setToolTip(QStringLiteral("Wywołuje kalendarz"));
+    DBDateEdit1->SetCaption(QStringLiteral("Data"));
     DBDateEdit1->setFrame(false);
+    DBDateEdit1->setMinimumWidth(0);   // exactly over its cell
     DBDateEdit1->hide();
-    connect(DBDateEdit1, &QDateEdit::dateChanged, this, [this] { DateEdited(); });
+    connect(DBDateEdit1, &TDateEdit::dateChanged, this, [this] { DateEdited(); });
     connect(DBGrid3->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceDateEditor(); });
     connect(DBGrid3->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceDateEditor(); });
     connect(DBGrid3->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceDateEditor(); });

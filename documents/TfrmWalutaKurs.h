@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QString>
 
-class QDateEdit;
+class TDateEdit;
 class QToolButton;
 class QPushButton;
 class TVLMDBGrid;
@@ -72,7 +72,7 @@ public:
     QToolButton* nbPost = nullptr;
     QToolButton* nbCancel = nullptr;
     QToolButton* nbRefresh = nullptr;
-    QDateEdit* DBDateEdit1 = nullptr;
+    TDateEdit* DBDateEdit1 = nullptr;
     QPushButton* btnZamknij = nullptr;
     QPushButton* btnPomoc = nullptr;
     QPushButton* btnUzyj = nullptr;

@@ -6,6 +6,7 @@
 #include "core/TSetup.h"
 #include "core/Util.h"
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "documents/Customers.h"
 #include "documents/TFirmyForm.h"
 #include "platform/db/Database.h"
@@ -21,7 +22,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -59,8 +59,6 @@ QString bankText(const QComboBox* c)
 }
 
 } // namespace
-
-QDate TPrzelewForm::noDate() { return QDate(1899, 12, 30); }
 
 TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
 {
@@ -140,12 +138,8 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     top->addWidget(titleBox);
 
     auto* bottom = new QHBoxLayout;
-    dtpData = named(new QDateEdit(this), "dtpData");
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpData->setMinimumDate(noDate());
-    dtpData->setSpecialValueText(QStringLiteral(" "));
-    dtpData->setMinimumWidth(dtpData->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
+    dtpData = named(new TDateEdit(this, TDateEdit::Empty::Allowed), "dtpData");
+    dtpData->SetCaption(QStringLiteral("Data"));
     edtKwota = named(new QLineEdit(this), "edtKwota");
     edtKwota->setAlignment(Qt::AlignRight);
     bottom->addWidget(new QLabel(QStringLiteral("Data: "), this));
@@ -194,7 +188,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
         }
         SetChanged();
     });
-    connect(dtpData, &QDateEdit::dateChanged, this, [this] { SetChanged(); });
+    connect(dtpData, &TDateEdit::dateChanged, this, [this] { SetChanged(); });
     connect(cbDluznikRachunek, &QComboBox::editTextChanged, this, [this] { SetChanged(); });
     connect(cbDluznikBank, &QComboBox::editTextChanged, this, [this] { SetChanged(); });
     connect(cbDluznikBank, &QComboBox::activated, this, [this](int index) {
@@ -349,7 +343,7 @@ bool TPrzelewForm::PrepareEdit(int przelewNo)
     rbnWplata->setChecked(!d.Przelew);
     setWindowTitle(d.Przelew ? rbnPrzelew->text() : rbnWplata->text());
     memTytulem->setPlainText(d.Tytulem.join(QLatin1Char('\n')));
-    dtpData->setDate(d.DataWystawienia.isValid() ? d.DataWystawienia : noDate());
+    dtpData->setDate(d.DataWystawienia);
     edtKwota->setText(FormatMoney(d.Kwota).trimmed());
     NewMode = false;
     btnZapisz->setEnabled(true);
@@ -424,7 +418,7 @@ bool TPrzelewForm::SaveTransfer()
     d.DluzRachunek = bankText(cbDluznikRachunek);
     d.WierzycielNo = CreditorNo;
     d.DluznikNo = DebtorNo;
-    d.DataWystawienia = dtpData->date() == noDate() ? QDate() : dtpData->date();
+    d.DataWystawienia = dtpData->date();
     d.Kwota = amount;
     d.Tytulem = PrzelewTitleLines(memTytulem->toPlainText());
     try {
@@ -455,7 +449,7 @@ void TPrzelewForm::FillPrinter(TPrzelew& p) const
     p.SenderName = edtDluznikNazwa->text();
     p.SenderName_2 = edtDluznikAdres1->text() + QLatin1Char(' ') + edtDluznikAdres2->text();
     p.SenderAccountNumber = PrzelewAccountForBoxes(cbDluznikRachunek->currentText());
-    p.Date = cbDrukujDate->isChecked() && dtpData->date() != noDate() ? dtpData->date() : QDate();
+    p.Date = cbDrukujDate->isChecked() ? dtpData->date() : QDate();
     double amount = 0;
     QString text = edtKwota->text();
     text.remove(QChar(0x00A0));

@@ -9,7 +9,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -73,7 +73,7 @@ public:
     QLineEdit* edtWierzycielRachunek = nullptr;
     QPushButton* btnWierzycielKartoteka = nullptr;
     QPlainTextEdit* memTytulem = nullptr;
-    QDateEdit* dtpData = nullptr;      // its minimum shows empty: no date
+    TDateEdit* dtpData = nullptr;      // may be empty: no date
     QLineEdit* edtKwota = nullptr;
     QPushButton* btnDrukuj = nullptr;
     QPushButton* btnZapisz = nullptr;
@@ -82,8 +82,6 @@ public:
     QPushButton* btnZamknij = nullptr;
     report::ReportSystem* ReportPrinter = nullptr;
     TPrzelew Przelew1;
-
-    static QDate noDate();
 
 signals:
     // The window closed: a list of the forms reopens.

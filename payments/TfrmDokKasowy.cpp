@@ -6,6 +6,7 @@
 #include "core/TSetup.h"
 #include "core/Util.h"
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "documents/Customers.h"
 #include "documents/TDocListForm.h"
 #include "documents/TFirmyForm.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/PolishFormat.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -85,10 +85,7 @@ void TfrmDokKasowy::BuildWindow()
     edtSporzadzil = named(new QLineEdit(this), "edtSporzadzil");
     edtSporzadzil->setReadOnly(true);
     edtSporzadzil->setEnabled(false);
-    dtpData = named(new QDateEdit(this), "dtpData");
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    dtpData->setToolTip(QStringLiteral("Kliknij na przycisku,\naby wywołać kalendarz"));
+    dtpData = named(new TDateEdit(this), "dtpData");
     edtKontoFK = named(new QLineEdit(this), "edtKontoFK");
     edtKontoFK->setReadOnly(true);
 
@@ -171,7 +168,7 @@ void TfrmDokKasowy::BuildWindow()
     connect(btnZapisz, &QPushButton::clicked, this, &TfrmDokKasowy::SaveClick);
     connect(btnDrukuj, &QPushButton::clicked, this, &TfrmDokKasowy::PrintClick);
     connect(btnZamknij, &QPushButton::clicked, this, [this] { done(mrClose); });
-    connect(dtpData, &QDateEdit::dateChanged, this, [this](const QDate& date) {
+    connect(dtpData, &TDateEdit::dateChanged, this, [this](const QDate& date) {
         if (m_loading)
             return;
         m_dok->DataWystawienia = date;

@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <memory>
 
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,7 +43,7 @@ public:
     QToolButton* sbKartoteka = nullptr;     // "&Kartoteka"
     QLineEdit* edtKontrahent = nullptr;     // "Pokwitowanie dla:"
     QLineEdit* edtSporzadzil = nullptr;     // "Sporządził:"
-    QDateEdit* dtpData = nullptr;           // "Data:"
+    TDateEdit* dtpData = nullptr;           // "Data:"
     QLineEdit* edtKontoFK = nullptr;        // "Konto w FK:"
     QTableWidget* grdSpec = nullptr;        // the lines
     QToolButton* btnDodaj = nullptr;

@@ -5,6 +5,7 @@
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/CashReports.h"
 #include "payments/TKasaDok.h"
@@ -25,7 +26,6 @@
 #include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLabel>
@@ -67,10 +67,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
                       QStyle::SP_FileDialogContentsView);
     btnFiltr->setToolButtonStyle(Qt::ToolButtonTextOnly);
     QAction* filtrAction = bar->actions().last();
-    dtpDzien = new QDateEdit(bar);
-    dtpDzien->setObjectName(QStringLiteral("dtpDzien"));
-    dtpDzien->setCalendarPopup(true);
-    dtpDzien->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    dtpDzien = named(new TDateEdit(bar), "dtpDzien");
     QAction* dayAction = bar->addWidget(dtpDzien);
     btnBO = NewToolButton(bar, "btnBO", QStringLiteral("BO"), QStringLiteral("Bilans Otwarcia"), QStyle::SP_DialogApplyButton);
     btnRaport = NewToolButton(bar, "btnRaport", QStringLiteral("Raport"), QStringLiteral("Generowanie raportu kasowego"),
@@ -153,7 +150,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         dayAction->setVisible(index == 1);
         RangeChanged(index);
     });
-    connect(dtpDzien, &QDateEdit::dateChanged, this, [this](const QDate& d) {
+    connect(dtpDzien, &TDateEdit::dateChanged, this, [this](const QDate& d) {
         ChosenDay = d;
         if (cbZakres->currentIndex() == 1)
             RefreshList();

@@ -11,7 +11,7 @@
 
 class QAction;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QMenu;
 class QToolButton;
@@ -44,7 +44,7 @@ public:
     QToolButton* btnUsun = nullptr;
     QComboBox* cbZakres = nullptr;          // "  Pokaż:  "
     QToolButton* btnFiltr = nullptr;        // "Zdefiniuj filtr", range 0 only
-    QDateEdit* dtpDzien = nullptr;          // the chosen day, range 1 only
+    TDateEdit* dtpDzien = nullptr;          // the chosen day, range 1 only
     QToolButton* btnBO = nullptr;           // "Bilans Otwarcia"
     QToolButton* btnRaport = nullptr;       // "Generowanie raportu kasowego"
     QToolButton* btnDrukuj = nullptr;       // "Wydruk raportów kasowych"

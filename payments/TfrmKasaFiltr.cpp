@@ -1,11 +1,11 @@
 #include "payments/TfrmKasaFiltr.h"
 
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "payments/CashReports.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/StoredValues.h"
 
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -69,8 +69,8 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
 
     UpperCaseWhileTyping(edtSymbol, [this] { Changed(); });
     connect(edtKwota, &QLineEdit::textEdited, this, [this] { Changed(); });
-    connect(dtpOd, &QDateEdit::dateChanged, this, [this] { Changed(); });
-    connect(dtpDo, &QDateEdit::dateChanged, this, [this] { Changed(); });
+    connect(dtpOd, &TDateEdit::dateChanged, this, [this] { Changed(); });
+    connect(dtpDo, &TDateEdit::dateChanged, this, [this] { Changed(); });
     connect(rbWinien, &QRadioButton::toggled, this, [this] { Changed(); });
     connect(rbMa, &QRadioButton::toggled, this, [this] { Changed(); });
     connect(btnWyczysc, &QPushButton::clicked, this, [this] { Clear(); });
@@ -108,8 +108,8 @@ KasaFilter TfrmKasaFiltr::Values() const
 
 void TfrmKasaFiltr::Clear()
 {
-    dtpOd->setDate(dtpOd->minimumDate());
-    dtpDo->setDate(dtpDo->minimumDate());
+    dtpOd->clearDate();
+    dtpDo->clearDate();
     rbBezZnaczenia->setChecked(true);
     edtKwota->setText(QStringLiteral("0"));
     edtSymbol->setText(QStringLiteral("*"));
@@ -125,8 +125,8 @@ void TfrmKasaFiltr::LoadStored()
     const QString format = QStringLiteral("yyyy-MM-dd");
     const QDate od = QDate::fromString(v.readString(QStringLiteral("dtpOd")), format);
     const QDate to = QDate::fromString(v.readString(QStringLiteral("dtpDo")), format);
-    dtpOd->setDate(od.isValid() ? od : dtpOd->minimumDate());
-    dtpDo->setDate(to.isValid() ? to : dtpDo->minimumDate());
+    dtpOd->setDate(od);
+    dtpDo->setDate(to);
     edtSymbol->setText(v.readString(QStringLiteral("edtSymbol"), QStringLiteral("*")));
     const int side = v.readInt(QStringLiteral("Strona"), 0);
     (side == 1 ? rbWinien : side == 2 ? rbMa : rbBezZnaczenia)->setChecked(true);

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <functional>
 
-class QDateEdit;
+class TDateEdit;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -17,8 +17,8 @@ class TfrmKasaFiltr : public QDialog
 public:
     explicit TfrmKasaFiltr(QWidget* parent = nullptr);
 
-    QDateEdit* dtpOd = nullptr;
-    QDateEdit* dtpDo = nullptr;
+    TDateEdit* dtpOd = nullptr;
+    TDateEdit* dtpDo = nullptr;
     QRadioButton* rbBezZnaczenia = nullptr;
     QRadioButton* rbWinien = nullptr;
     QRadioButton* rbMa = nullptr;

@@ -1,6 +1,7 @@
 #include "payments/TfrmPrzelewFiltr.h"
 
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "documents/Customers.h"
 #include "documents/TFirmyForm.h"
 #include "platform/db/GuardedRun.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/StoredValues.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -73,7 +73,7 @@ TfrmPrzelewFiltr::TfrmPrzelewFiltr(QWidget* parent) : QDialog(parent)
     auto* dl = new QGridLayout(dates);
     dl->addWidget(new QLabel(QStringLiteral("Od dnia"), dates), 0, 1);
     dl->addWidget(new QLabel(QStringLiteral("Do dnia"), dates), 0, 2);
-    const struct { const char* caption; QDateEdit** from; const char* fromName; QDateEdit** to; const char* toName; }
+    const struct { const char* caption; TDateEdit** from; const char* fromName; TDateEdit** to; const char* toName; }
         rows[] = {{"Wystawienia", &dtpWystawieniaOd, "dtpWystawieniaOd", &dtpWystawieniaDo, "dtpWystawieniaDo"},
                   {"Podpisania", &dtpPodpisaniaOd, "dtpPodpisaniaOd", &dtpPodpisaniaDo, "dtpPodpisaniaDo"},
                   {"Zrealizowania", &dtpPuszczeniaOd, "dtpPuszczeniaOd", &dtpPuszczeniaDo, "dtpPuszczeniaDo"}};
@@ -81,6 +81,8 @@ TfrmPrzelewFiltr::TfrmPrzelewFiltr(QWidget* parent) : QDialog(parent)
     for (const auto& row : rows) {
         *row.from = NewEmptyDateField(dates, row.fromName);
         *row.to = NewEmptyDateField(dates, row.toName);
+        (*row.from)->SetCaption(QString::fromLatin1(row.caption) + QStringLiteral(" od dnia"));
+        (*row.to)->SetCaption(QString::fromLatin1(row.caption) + QStringLiteral(" do dnia"));
         dl->addWidget(new QLabel(QString::fromLatin1(row.caption), dates), r, 0);
         dl->addWidget(*row.from, r, 1);
         dl->addWidget(*row.to, r, 2);
@@ -126,9 +128,9 @@ TfrmPrzelewFiltr::TfrmPrzelewFiltr(QWidget* parent) : QDialog(parent)
         connect(b, &QCheckBox::toggled, this, [this] { Changed(); });
     for (QSpinBox* s : {seKodOd, seKodDo})
         connect(s, &QSpinBox::valueChanged, this, [this] { Changed(); });
-    for (QDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
+    for (TDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
                          dtpPuszczeniaDo})
-        connect(d, &QDateEdit::dateChanged, this, [this] { Changed(); });
+        connect(d, &TDateEdit::dateChanged, this, [this] { Changed(); });
     UpperCaseWhileTyping(edSymbol, [this] { Changed(); });
     connect(btnSymbol, &QPushButton::clicked, this, [this] { PickSymbol(); });
     connect(btnWyczysc, &QPushButton::clicked, this, [this] { Clear(); });
@@ -195,9 +197,9 @@ void TfrmPrzelewFiltr::Clear()
     cbBezZnaczenia->setChecked(true);
     cbPodpisane->setChecked(false);
     cbZrealizowane->setChecked(false);
-    for (QDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
+    for (TDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
                          dtpPuszczeniaDo})
-        d->setDate(d->minimumDate());
+        d->clearDate();
     btnOK->hide();
     btnZamknij->show();
 }
@@ -240,10 +242,10 @@ void TfrmPrzelewFiltr::LoadStored()
     cbBezZnaczenia->setChecked(v.readBool(QStringLiteral("BezZnaczenia"), true));
     cbPodpisane->setChecked(v.readBool(QStringLiteral("Podpisane"), false));
     cbZrealizowane->setChecked(v.readBool(QStringLiteral("Zrealizowane"), false));
-    for (QDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
+    for (TDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo, dtpPuszczeniaOd,
                          dtpPuszczeniaDo}) {
         const QDate date = StoredDate(v, d->objectName());
-        d->setDate(date.isValid() ? date : d->minimumDate());
+        d->setDate(date);
     }
 }
 
@@ -257,7 +259,7 @@ void TfrmPrzelewFiltr::Store() const
     v.writeBool(QStringLiteral("BezZnaczenia"), f.bezZnaczenia);
     v.writeBool(QStringLiteral("Podpisane"), f.podpisane);
     v.writeBool(QStringLiteral("Zrealizowane"), f.zrealizowane);
-    for (const QDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo,
+    for (const TDateEdit* d : {dtpWystawieniaOd, dtpWystawieniaDo, dtpPodpisaniaOd, dtpPodpisaniaDo,
                                dtpPuszczeniaOd, dtpPuszczeniaDo}) {
         const QDate date = DateOrNull(d);
         v.writeString(d->objectName(), date.isValid() ? date.toString(Qt::ISODate) : QString());

@@ -8,7 +8,7 @@
 #include <functional>
 
 class QCheckBox;
-class QDateEdit;
+class TDateEdit;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -29,12 +29,12 @@ public:
     QCheckBox* cbBezZnaczenia = nullptr;
     QCheckBox* cbPodpisane = nullptr;
     QCheckBox* cbZrealizowane = nullptr;
-    QDateEdit* dtpWystawieniaOd = nullptr;
-    QDateEdit* dtpWystawieniaDo = nullptr;
-    QDateEdit* dtpPodpisaniaOd = nullptr;
-    QDateEdit* dtpPodpisaniaDo = nullptr;
-    QDateEdit* dtpPuszczeniaOd = nullptr;
-    QDateEdit* dtpPuszczeniaDo = nullptr;
+    TDateEdit* dtpWystawieniaOd = nullptr;
+    TDateEdit* dtpWystawieniaDo = nullptr;
+    TDateEdit* dtpPodpisaniaOd = nullptr;
+    TDateEdit* dtpPodpisaniaDo = nullptr;
+    TDateEdit* dtpPuszczeniaOd = nullptr;
+    TDateEdit* dtpPuszczeniaDo = nullptr;
     QPushButton* btnWyczysc = nullptr;
     QPushButton* btnOK = nullptr;
     QPushButton* btnZamknij = nullptr;

@@ -5,6 +5,7 @@
 #include "core/TOperForm.h"
 #include "core/TSetup.h"
 #include "core/controls/FormBuild.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/PrzelewSummary.h"
 #include "payments/TPrzelewForm.h"
@@ -25,7 +26,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,12 +46,6 @@ namespace {
 
 const QString kCopiesSection = QStringLiteral("Przelew");
 const QString kCopies = QStringLiteral("IloscBlankietow");
-
-
-void SetDate(QDateEdit* field, const QDate& date)
-{
-    field->setDate(date.isValid() ? date : field->minimumDate());
-}
 
 } // namespace
 
@@ -207,8 +201,8 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btnZamknij, &QToolButton::clicked, this, &QWidget::close);
     connect(btnZatwierdz, &QPushButton::clicked, this, [this] { StoreState(); });
     connect(cbZakres, &QComboBox::currentIndexChanged, this, [this](int index) { RangeChanged(index); });
-    for (QDateEdit* d : {dtpOd, dtpDo})
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (TDateEdit* d : {dtpOd, dtpDo})
+        connect(d, &TDateEdit::dateChanged, this, [this] {
             if (cbZakres->currentIndex() == int(PrzelewRange::Period))
                 GuardedRun(this, [this] { RefreshList(); });
         });
@@ -219,12 +213,12 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(cbTypPrzelewu, &QComboBox::currentIndexChanged, this,
             [this](int type) { cbZageszczaj->setEnabled(type > 0); });
     connect(cbPodpisany, &QCheckBox::clicked, this, [this](bool on) {
-        SetDate(dtpPodpisany, on ? ui::Clock::today() : QDate());
+        dtpPodpisany->setDate(on ? ui::Clock::today() : QDate());
         cbZrealizowany->setVisible(on);
         dtpZrealizowany->setVisible(on);
     });
     connect(cbZrealizowany, &QCheckBox::clicked, this, [this](bool on) {
-        SetDate(dtpZrealizowany, on ? ui::Clock::today() : QDate());
+        dtpZrealizowany->setDate(on ? ui::Clock::today() : QDate());
         cbPodpisany->setEnabled(!on);
         dtpPodpisany->setEnabled(!on);
     });
@@ -330,9 +324,9 @@ void TfrmPrzelewPrev::ShowDetails()
         s = PrzelewState();
     memTytulem->setPlainText(s.tytulem.join(QLatin1Char('\n')));
     cbPodpisany->setChecked(s.podpisany);
-    SetDate(dtpPodpisany, s.dataPodpisania);
+    dtpPodpisany->setDate(s.dataPodpisania);
     cbZrealizowany->setChecked(s.puszczony);
-    SetDate(dtpZrealizowany, s.dataPuszczenia);
+    dtpZrealizowany->setDate(s.dataPuszczenia);
     cbZrealizowany->setVisible(s.podpisany);
     dtpZrealizowany->setVisible(s.podpisany);
     const bool closed = s.podpisany && s.puszczony;

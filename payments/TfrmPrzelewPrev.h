@@ -10,7 +10,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class TDateEdit;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -43,8 +43,8 @@ public:
     QAction* miZestawienieZbiorcze = nullptr;
     QComboBox* cbZakres = nullptr;          // "Pokaż:"
     QToolButton* btnFiltr = nullptr;        // range 0 only
-    QDateEdit* dtpOd = nullptr;             // range 1 only
-    QDateEdit* dtpDo = nullptr;
+    TDateEdit* dtpOd = nullptr;             // range 1 only
+    TDateEdit* dtpDo = nullptr;
     QComboBox* cbMiesiac = nullptr;         // range 2 only
     QComboBox* cbTypPrzelewu = nullptr;
     QCheckBox* cbZageszczaj = nullptr;
@@ -56,9 +56,9 @@ public:
     QWidget* pnlSzczegoly = nullptr;
     QPlainTextEdit* memTytulem = nullptr;
     QCheckBox* cbPodpisany = nullptr;
-    QDateEdit* dtpPodpisany = nullptr;
+    TDateEdit* dtpPodpisany = nullptr;
     QCheckBox* cbZrealizowany = nullptr;
-    QDateEdit* dtpZrealizowany = nullptr;
+    TDateEdit* dtpZrealizowany = nullptr;
     QPushButton* btnZatwierdz = nullptr;
     QMenu* pmZaznacz = nullptr;
     QAction* miZaznacz = nullptr;           // "Zaznacz" / "Odznacz"

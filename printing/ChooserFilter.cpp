@@ -1,19 +1,20 @@
 #include "printing/ChooserFilter.h"
 
+#include "core/controls/TDateEdit.h"
 #include "platform/ui/PolishFormat.h"
 #include "printing/TfrmZestawienia.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QRadioButton>
 
 DocumentFilter ChooserDocumentFilter(const TfrmZestawienia& z)
 {
     DocumentFilter f;
-    f.dataOdText = z.DataOd->text().trimmed();
-    f.dataDoText = z.DataDo->text().trimmed();
-    f.dataOd = ui::parseDate(f.dataOdText);
-    f.dataDo = ui::parseDate(f.dataDoText);
+    // The dates the fields took, in the one form every report prints.
+    f.dataOd = z.DataOd->date();
+    f.dataDo = z.DataDo->date();
+    f.dataOdText = ui::formatDate(f.dataOd);
+    f.dataDoText = ui::formatDate(f.dataDo);
     f.typeChosen = z.rbnWybranDok->isChecked();
     f.typeIndex = z.cboTypDok->currentIndex();
     f.typeText = z.cboTypDok->currentText();

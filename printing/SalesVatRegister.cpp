@@ -9,6 +9,7 @@
 #include "printing/ReportRead.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <map>
 
@@ -81,11 +82,14 @@ void addSummaries(db::Query& q, bool vatFromNet, QHash<int, Summary>& out)
 QList<int> SalesVatRegister::ParseSeriesIds(const QString& text)
 {
     QList<int> ids;
-    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    QSet<int> seen;
+    for (const QStringView part : QStringView(text).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
         const int id = part.trimmed().toInt(&ok);
-        if (ok && !ids.contains(id))
+        if (ok && !seen.contains(id)) {
+            seen.insert(id);
             ids << id;
+        }
     }
     return ids;
 }

@@ -1,6 +1,7 @@
 #include "printing/TfrmZestawienia.h"
 
 #include "core/Util.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TRadioGroup.h"
 #include "documents/TDocListForm.h"
 #include "documents/TFirmyForm.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
+#include "printing/ChooserFilter.h"
 #include "printing/DoReport.h"
 #include "printing/DocListReport.h"
 #include "printing/SalesReports.h"
@@ -31,6 +33,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
@@ -43,7 +46,6 @@
 namespace {
 
 const QString kSection = QStringLiteral("Zestawienia");
-const QString kDateFormat = QStringLiteral("dd.MM.yyyy");
 
 struct ReportNode
 {
@@ -84,16 +86,6 @@ QDate lastOf(int y, int m)
 {
     const QDate f = firstOf(y, m);
     return f.addDays(f.daysInMonth() - 1);
-}
-
-void setDate(QLineEdit* e, const QDate& d)
-{
-    e->setText(d.isValid() ? d.toString(kDateFormat) : QString());
-}
-
-QDate dateOf(const QLineEdit* e)
-{
-    return QDate::fromString(e->text().trimmed(), kDateFormat);
 }
 
 } // namespace
@@ -205,13 +197,13 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
     const int typeItem = stored.readInt(QStringLiteral("cboTypDok_Item"), -1);
     cboTypDok->setCurrentIndex(typeItem < cboTypDok->count() ? typeItem : -1);
 
-    DataOd->clear();
-    DataDo->clear();
+    DataOd->clearDate();
+    DataDo->clearDate();
     const QDate today = ui::Clock::today();
     cboMiesiac1->setCurrentIndex(today.month() - 1);
     speRok1->setValue(today.year());
-    setDate(edtDataDo, today);
-    setDate(edtDataOd, today.addMonths(-1));
+    edtDataDo->setDate(today);
+    edtDataOd->setDate(today.addMonths(-1));
 
     SelectedSeriesIds = stored.readString(QStringLiteral("WybraneCiagiNumerID"));
     LoadSeriesList();
@@ -318,10 +310,10 @@ QWidget* TfrmZestawienia::buildRegisterPage()
 QWidget* TfrmZestawienia::buildDocListPage()
 {
     auto* page = named(new QWidget(this), "tsListaDok");
-    DataOd = named(new QLineEdit(page), "DataOd");
-    DataDo = named(new QLineEdit(page), "DataDo");
-    DataOd->setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
-    DataDo->setPlaceholderText(QStringLiteral("dd.mm.rrrr"));
+    DataOd = named(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataOd");
+    DataDo = named(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataDo");
+    DataOd->SetCaption(QStringLiteral("Data od"));
+    DataDo->SetCaption(QStringLiteral("Data do"));
     btnZakresy = named(new QToolButton(page), "btnZakresy");
     btnZakresy->setText(QStringLiteral("Okres"));
     btnZakresy->setPopupMode(QToolButton::InstantPopup);
@@ -435,8 +427,10 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     rbnWszystMies = named(new QRadioButton(QStringLiteral("Wszystkie"), months), "rbnWszystMies");
     rbnWybranyMies = named(new QRadioButton(QStringLiteral("Wybrane"), months), "rbnWybranyMies");
     rbnWszystMies->setChecked(true);
-    edtDataOd = named(new QLineEdit(months), "edtDataOd");
-    edtDataDo = named(new QLineEdit(months), "edtDataDo");
+    edtDataOd = named(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataOd");
+    edtDataDo = named(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataDo");
+    edtDataOd->SetCaption(QStringLiteral("Miesiące od"));
+    edtDataDo->SetCaption(QStringLiteral("Miesiące do"));
     auto* ml = new QHBoxLayout(months);
     ml->addWidget(rbnWszystMies);
     ml->addWidget(rbnWybranyMies);
@@ -474,26 +468,13 @@ SalesVatRequest TfrmZestawienia::RegisterRequest() const
 SummaryRequest TfrmZestawienia::ReportRequest() const
 {
     SummaryRequest r;
-    DocumentFilter& f = r.Filter;
-    f.dataOdText = DataOd->text().trimmed();
-    f.dataDoText = DataDo->text().trimmed();
-    f.dataOd = dateOf(DataOd);
-    f.dataDo = dateOf(DataDo);
-    f.typeChosen = rbnWybranDok->isChecked();
-    f.typeIndex = cboTypDok->currentIndex();
-    f.typeText = cboTypDok->currentText();
-    f.seriesChosen = rbnWybrCiag->isChecked();
-    f.seriesKey = cboCiagNumeracji->currentData().toInt();
-    f.seriesText = cboCiagNumeracji->currentText();
-    f.paid = rbnZapl->isChecked()      ? DocumentFilter::Paid::Paid
-             : rbnNieZapl->isChecked() ? DocumentFilter::Paid::Unpaid
-                                       : DocumentFilter::Paid::Any;
+    r.Filter = ChooserDocumentFilter(*this);
     r.SortByDate = cbSortujDate->isChecked();
 
     PeriodRequest& p = r.Period;
     p.monthsChosen = rbnWybranyMies->isChecked();
-    p.dateFrom = dateOf(edtDataOd);
-    p.dateTo = dateOf(edtDataDo);
+    p.dateFrom = edtDataOd->date();
+    p.dateTo = edtDataDo->date();
     p.byDay = ckPodzNaDni->isChecked();
     p.indexChosen = rbnWybranySymb->isChecked();
     p.index = cboIndeks->currentText();
@@ -524,9 +505,20 @@ void TfrmZestawienia::btnPrintClick()
         }
         SetSalesVatRequest(r);
     } else {
+        if (!TakeDates())
+            return;
         SetSummaryRequest(ReportRequest());
     }
     RunReport(this, kNodes[child].kind);
+}
+
+bool TfrmZestawienia::TakeDates()
+{
+    switch (PageControl->currentIndex()) {
+    case 2: return DataOd->CommitText() && DataDo->CommitText();
+    case 3: return !rbnWybranyMies->isChecked() || (edtDataOd->CommitText() && edtDataDo->CommitText());
+    default: return true;
+    }
 }
 
 void TfrmZestawienia::btnHelpClick()
@@ -542,8 +534,8 @@ void TfrmZestawienia::btnWyczyscClick()
     if (page == 2) {
         rbnWszystDok->setChecked(true);
         rbnWszystCiag->setChecked(true);
-        DataOd->clear();
-        DataDo->clear();
+        DataOd->clearDate();
+        DataDo->clearDate();
         rbnBezZnacz->setChecked(true);
     } else if (page == 3) {
         rbnWszystMies->setChecked(true);
@@ -554,57 +546,52 @@ void TfrmZestawienia::btnWyczyscClick()
 
 void TfrmZestawienia::WyborOkresu(int tag)
 {
-    QDate from = dateOf(DataOd), to = dateOf(DataDo);
+    QDate from = DataOd->date(), to = DataDo->date();
     UstalDaty(tag, from, to);
-    if (tag == 1000 || from.isValid())
-        setDate(DataOd, from);
-    if (tag == 1000 || to.isValid())
-        setDate(DataDo, to);
+    DataOd->setDate(from);
+    DataDo->setDate(to);
 }
 
 void TfrmZestawienia::LoadSeriesList()
 {
     try {
-        const QList<int> ids = SalesVatRegister::ParseSeriesIds(SelectedSeriesIds);
-        auto inList = [&ids](const char* op) {
-            QStringList names;
-            for (int i = 0; i < ids.size(); ++i)
-                names << QStringLiteral(":S%1").arg(i);
-            return QStringLiteral("where %1NumerStylNo in (%2)")
-                .arg(QLatin1String(op), names.isEmpty() ? QStringLiteral("-1") : names.join(QLatin1Char(',')));
-        };
-        auto bind = [&ids](db::Query& q) {
-            for (int i = 0; i < ids.size(); ++i)
-                q.setParam(QStringLiteral("S%1").arg(i), ids[i]);
-        };
+        // The series are few, the stored keys may be many: every series is
+        // read once and looked up among the keys, and keys of series that no
+        // longer exist drop out.
+        const QList<int> stored = SalesVatRegister::ParseSeriesIds(SelectedSeriesIds);
+        const QSet<int> chosen(stored.begin(), stored.end());
         db::Query qryWybraneCiagi(database());
         qryWybraneCiagi.add("select NumerStylNo, Nazwa from NumeracjaStyl");
-        qryWybraneCiagi.add("%WybraneCiagi");
         qryWybraneCiagi.add("order by Nazwa");
-        qryWybraneCiagi.setMacro(QStringLiteral("WybraneCiagi"), inList(""));
-        bind(qryWybraneCiagi);
         qryWybraneCiagi.open();
-        sgWybraneCiagi->setRowCount(std::max(1, qryWybraneCiagi.recordCount()));
+        struct Series
+        {
+            int key;
+            QString name;
+        };
+        QList<Series> picked, others;
+        for (; !qryWybraneCiagi.eof(); qryWybraneCiagi.next()) {
+            const int key = qryWybraneCiagi.asInt("NumerStylNo");
+            (chosen.contains(key) ? picked : others) << Series{key, qryWybraneCiagi.asString("Nazwa")};
+        }
+        sgWybraneCiagi->setRowCount(std::max<qsizetype>(1, picked.size()));
         sgWybraneCiagi->clearContents();
-        for (int row = 0; !qryWybraneCiagi.eof(); qryWybraneCiagi.next(), ++row) {
-            sgWybraneCiagi->setItem(row, 0, new QTableWidgetItem(qryWybraneCiagi.asString("Nazwa")));
-            sgWybraneCiagi->setItem(row, 1, new QTableWidgetItem(qryWybraneCiagi.asString("NumerStylNo")));
+        for (int row = 0; row < picked.size(); ++row) {
+            sgWybraneCiagi->setItem(row, 0, new QTableWidgetItem(picked[row].name));
+            sgWybraneCiagi->setItem(row, 1, new QTableWidgetItem(QString::number(picked[row].key)));
             sgWybraneCiagi->setRowHeight(row, 18);
         }
         RebuildSeriesIds();
 
-        qryWybraneCiagi.setMacro(QStringLiteral("WybraneCiagi"), ids.isEmpty() ? QString() : inList("not "));
-        qryWybraneCiagi.open();
         // The item being clicked may be among them: let it finish first.
         for (QAction* a : pmCiagiNumeracji->actions()) {
             pmCiagiNumeracji->removeAction(a);
             a->deleteLater();
         }
-        for (; !qryWybraneCiagi.eof(); qryWybraneCiagi.next()) {
-            const int key = qryWybraneCiagi.asInt("NumerStylNo");
-            QAction* a = pmCiagiNumeracji->addAction(qryWybraneCiagi.asString("Nazwa"));
-            a->setData(key);
-            connect(a, &QAction::triggered, this, [this, key] { WyborCiaguClick(key); });
+        for (const Series& s : others) {
+            QAction* a = pmCiagiNumeracji->addAction(s.name);
+            a->setData(s.key);
+            connect(a, &QAction::triggered, this, [this, key = s.key] { WyborCiaguClick(key); });
         }
     } catch (const std::exception&) {
         if (!SelectedSeriesIds.isEmpty()) {

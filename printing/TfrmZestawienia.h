@@ -21,6 +21,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QGroupBox;
+class TDateEdit;
 class TRadioGroup;
 namespace db { class Database; }
 
@@ -54,8 +55,8 @@ public:
     QPushButton* btnUsunCiag = nullptr;
 
     // Document-list page.
-    QLineEdit* DataOd = nullptr;
-    QLineEdit* DataDo = nullptr;
+    TDateEdit* DataOd = nullptr;
+    TDateEdit* DataDo = nullptr;
     QToolButton* btnZakresy = nullptr;
     QMenu* pmZakresy = nullptr;
     QCheckBox* cbSortujDate = nullptr;
@@ -83,8 +84,8 @@ public:
     QComboBox* cboIndeks = nullptr;
     QRadioButton* rbnWszystMies = nullptr;
     QRadioButton* rbnWybranyMies = nullptr;
-    QLineEdit* edtDataOd = nullptr;
-    QLineEdit* edtDataDo = nullptr;
+    TDateEdit* edtDataOd = nullptr;
+    TDateEdit* edtDataDo = nullptr;
     QCheckBox* ckPodzNaDni = nullptr;
     // Goods symbol: "Wszystkie" (0) or "Wybrany" (1) with the symbol list,
     // whose items carry the goods key.
@@ -95,6 +96,9 @@ public:
     SalesVatRequest RegisterRequest() const;
     // The choices of the document-list and monthly pages.
     SummaryRequest ReportRequest() const;
+    // Takes the dates typed on the shown page; false, after a message naming
+    // the field, when one is not a date.
+    bool TakeDates();
 
     void btnPrintClick();
     void btnHelpClick();

@@ -1,9 +1,9 @@
 #include "core/controls/FormBuild.h"
 
+#include "core/controls/TDateEdit.h"
 #include "platform/ui/Help.h"
 
 #include <QAbstractButton>
-#include <QDateEdit>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -45,23 +45,16 @@ QPushButton* NewCancelButton(QDialog* dialog)
     return b;
 }
 
-QDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
+TDateEdit* NewEmptyDateField(QWidget* parent, const char* name)
 {
-    auto* d = new QDateEdit(parent);
+    auto* d = new TDateEdit(parent, TDateEdit::Empty::Allowed);
     d->setObjectName(QLatin1String(name));
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    d->setMinimumDate(QDate(1900, 1, 1));
-    d->setSpecialValueText(QStringLiteral(" "));
-    d->setDate(d->minimumDate());
-    d->setMinimumWidth(d->fontMetrics().horizontalAdvance(QStringLiteral("00.00.00000")) + 40);
-    d->setToolTip(QStringLiteral("Wywołuje kalendarz"));
     return d;
 }
 
-QDate DateOrNull(const QDateEdit* field)
+QDate DateOrNull(const TDateEdit* field)
 {
-    return field->date() == field->minimumDate() ? QDate() : field->date();
+    return field->date();
 }
 
 QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,

@@ -5,7 +5,7 @@
 
 class QAbstractButton;
 class QDate;
-class QDateEdit;
+class TDateEdit;
 class QLineEdit;
 class QToolBar;
 class QToolButton;
@@ -43,10 +43,10 @@ QPushButton* NewOkButton(QDialog* dialog);
 // "Anuluj" (btnCancel): closes the dialog rejected.
 QPushButton* NewCancelButton(QDialog* dialog);
 
-// A date field that may stay empty: its lowest date shows as a blank.
-QDateEdit* NewEmptyDateField(QWidget* parent, const char* name);
-// Its date, or a null date while it shows the blank.
-QDate DateOrNull(const QDateEdit* field);
+// A date field that may stay empty.
+TDateEdit* NewEmptyDateField(QWidget* parent, const char* name);
+// Its date, or a null date while it is empty.
+QDate DateOrNull(const TDateEdit* field);
 
 // A button of a window's tool bar: icon above its text, the hint as tooltip.
 QToolButton* NewToolButton(QToolBar* bar, const char* name, const QString& text, const QString& hint,

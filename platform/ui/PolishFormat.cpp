@@ -241,47 +241,65 @@ QString formatDate(const QDate& date)
     return date.toString(QString::fromLatin1(ShortDateFormat));
 }
 
-QDate parseDate(const QString& text)
+namespace {
+
+bool allDigits(QStringView s)
+{
+    for (QChar c : s)
+        if (c < u'0' || c > u'9')
+            return false;
+    return !s.isEmpty();
+}
+
+// Day, month and year as typed; the year's digit count decides its century.
+QDate dateOfParts(QStringView day, QStringView month, QStringView year)
+{
+    if (!allDigits(day) || !allDigits(month) || !allDigits(year) || day.size() > 2 || month.size() > 2
+        || (year.size() != 2 && year.size() != 4))
+        return QDate();
+    int y = year.toInt();
+    if (year.size() == 2)
+        y += y < 50 ? 2000 : 1900;
+    if (y < 1900 || y > 2099)
+        return QDate();
+    return QDate(y, month.toInt(), day.toInt()); // invalid when no such day
+}
+
+} // namespace
+
+DateReading readDate(const QString& text)
 {
     const QString t = text.trimmed();
-    QStringList parts;
-    QString cur;
-    for (QChar c : t) {
-        if (c == u'.' || c == u'-' || c == u'/') {
-            parts << cur.trimmed();
-            cur.clear();
-        } else {
-            cur.append(c);
+    if (t.isEmpty())
+        return {};
+    QDate d;
+    if (allDigits(t)) {
+        // ddmmyyyy or ddmmyy
+        if (t.size() == 8 || t.size() == 6)
+            d = dateOfParts(QStringView(t).left(2), QStringView(t).mid(2, 2), QStringView(t).mid(4));
+    } else {
+        qsizetype sepAt = -1;
+        for (qsizetype k = 0; k < t.size() && sepAt < 0; ++k)
+            if (t[k] == u'.' || t[k] == u'-' || t[k] == u'/')
+                sepAt = k;
+        if (sepAt > 0) {
+            const QStringList parts = t.split(t[sepAt]);
+            if (parts.size() == 3) {
+                if (parts[0].size() == 4) // yyyy-mm-dd
+                    d = dateOfParts(parts[2], parts[1], parts[0]);
+                else
+                    d = dateOfParts(parts[0], parts[1], parts[2]);
+            }
         }
     }
-    parts << cur.trimmed();
-    if (parts.size() != 3)
-        return QDate();
-    int nums[3];
-    for (int k = 0; k < 3; ++k) {
-        const QString& s = parts.at(k);
-        if (s.isEmpty() || s.size() > 4)
-            return QDate();
-        for (QChar c : s)
-            if (c < u'0' || c > u'9')
-                return QDate();
-        nums[k] = s.toInt();
-    }
-    int year, month, day;
-    if (parts.at(0).size() == 4) {
-        year = nums[0];
-        month = nums[1];
-        day = nums[2];
-    } else {
-        day = nums[0];
-        month = nums[1];
-        year = nums[2];
-        if (parts.at(2).size() <= 2)
-            year += year < 50 ? 2000 : 1900;
-        else if (parts.at(2).size() == 3)
-            return QDate();
-    }
-    return QDate(year, month, day); // invalid when the parts are out of range
+    if (!d.isValid())
+        return {DateReading::Kind::NotADate, QDate()};
+    return {DateReading::Kind::Date, d};
+}
+
+QDate parseDate(const QString& text)
+{
+    return readDate(text).date;
 }
 
 QString formatDateTime(const QDateTime& dateTime)

@@ -37,8 +37,20 @@ QString format(const QString& pattern, std::initializer_list<QVariant> args);
 
 // Short date "dd.MM.yyyy"; an invalid date gives an empty text.
 QString formatDate(const QDate& date);
-// Reads "d.M.yyyy" (also "-" or "/" between the parts, and "yyyy-MM-dd").
-// A two-digit year means 19xx from 50 up, 20xx below. Invalid text gives an invalid date.
+// A date typed as a whole, the one reading every date field and report uses:
+// "14.12.2026", "1.2.2026", "14122026", "141226", "2026-12-14"; between the
+// parts "." or "-" or "/", the same one twice. A two-digit year means 20yy
+// below 50 and 19yy from 50 up; years run from 1900 to 2099. Blanks around
+// the text are ignored; a blank text is Empty, anything else that is not a
+// real day of the calendar ("31.02.2026", "abc") is NotADate.
+struct DateReading
+{
+    enum class Kind { Empty, Date, NotADate };
+    Kind kind = Kind::Empty;
+    QDate date;   // valid only for Date
+};
+DateReading readDate(const QString& text);
+// The date of readDate, or an invalid date for an empty text or not a date.
 QDate parseDate(const QString& text);
 // "dd.MM.yyyy hh:mm:ss".
 QString formatDateTime(const QDateTime& dateTime);

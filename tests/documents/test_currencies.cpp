@@ -4,6 +4,7 @@
 #include "documents/Currency.h"
 #include "documents/TSpecItem.h"
 #include "documents/TfrmWalutaKurs.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Query.h"
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QDateEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -376,7 +376,7 @@ TEST_F(CurrencyWindow, DeletesCascadeAfterConfirmation)
 TEST_F(CurrencyWindow, DateEditorLiesOverTheDateCellOfTheRatesGrid)
 {
     selectRow(window->DBGrid1, 1);   // EUR
-    QDateEdit* editor = window->DBDateEdit1;
+    TDateEdit* editor = window->DBDateEdit1;
     window->DBGridEnter(window->DBGrid3);
     window->DBGrid3->setCurrentIndex(window->DBGrid3->model()->index(1, 0));
     settle();

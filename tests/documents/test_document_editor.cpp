@@ -7,8 +7,8 @@
 #include "core/TMainForm.h"
 #include "core/controls/TNiceTab.h"
 #include "documents/SaveDocument.h"
+#include "support/DateTyping.h"
 
-#include <QDateEdit>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -559,4 +559,42 @@ TEST_F(DocumentEditorTest, WindowKeepsEveryControlReadableWhenMadeSmall)
     ASSERT_FALSE(nip.isEmpty());
     EXPECT_GE(form->EditPlatNIP->width(), form->EditPlatNIP->fontMetrics().horizontalAdvance(nip));
     form->SetModified(false);
+}
+
+TEST_F(DocumentEditorTest, DatesTypedWholeAreStoredAsTypedAndOthersRefused)
+{
+    struct Field
+    {
+        TNullableDateEdit* TDokumentForm::*edit;
+        QDate TDocument::*stored;
+        const char* caption;
+    };
+    const Field fields[] = {
+        {&TDokumentForm::DataWyst, &TDocument::DataWyst, "Wystawienia"},
+        {&TDokumentForm::DataSprz, &TDocument::DataSprz, "Sprzedaży"},
+        {&TDokumentForm::edtZaplataData, &TDocument::ZaplataData, "Zapłacona dnia"},
+    };
+    form->NewDocument();
+    for (const Field& f : fields) {
+        TNullableDateEdit* edit = (*form).*f.edit;
+        for (const TypedDate& c : kTypedDates) {
+            SCOPED_TRACE(std::string(f.caption) + " <- " + c.typed);
+            edit->setDate(kDateBeforeTyping);
+            (*form->Doc).*f.stored = kDateBeforeTyping;
+            boxes.clear();
+            TypeDate(edit, QString::fromUtf8(c.typed));
+            const QDate expected = c.stored.isValid() ? c.stored : kDateBeforeTyping;
+            EXPECT_EQ(edit->date(), expected);
+            EXPECT_EQ((*form->Doc).*f.stored, expected);
+            if (c.stored.isValid()) {
+                EXPECT_TRUE(boxes.empty());
+            } else {
+                ASSERT_EQ(boxes.count(), 1);
+                EXPECT_TRUE(boxes.last().text.startsWith(
+                    QStringLiteral("Pole „%1”: „%2” nie jest poprawną datą.")
+                        .arg(QString::fromUtf8(f.caption), QString::fromUtf8(c.typed))))
+                    << boxes.last().text.toStdString();
+            }
+        }
+    }
 }

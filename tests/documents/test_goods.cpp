@@ -1,5 +1,6 @@
 // The goods catalogue: finding goods, stock movements and levels, deliveries,
 // stock-taking, price rows, deleting goods, and the window with its dialogs.
+#include "core/controls/TDateEdit.h"
 #include "documents/Goods.h"
 
 #include "platform/db/Query.h"
@@ -193,7 +194,6 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -3,6 +3,7 @@
 #include "KasaFixture.h"
 
 #include "core/Progress.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/TfrmKasa.h"
 #include "payments/TfrmKasaFiltr.h"
@@ -14,7 +15,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDir>
 #include <QRadioButton>
 #include <QToolButton>

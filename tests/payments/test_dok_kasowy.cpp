@@ -1,6 +1,7 @@
 // The cash document editor driven as a user drives it, offscreen.
 #include "KasaFixture.h"
 
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TNumEditAlign.h"
 #include "documents/Customers.h"
 #include "documents/DocList.h"
@@ -10,10 +11,10 @@
 #include "payments/TfrmDokKasowy.h"
 #include "payments/TfrmKasaSpecEdit.h"
 #include "platform/report/ReportSystem.h"
+#include "support/DateTyping.h"
 #include "support/NextModal.h"
 
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -373,4 +374,29 @@ TEST_F(KasaEditor, TheSaveAfterPrintingChecksTheDateToo)
     EXPECT_EQ(value("select count(*) from Kasa").toInt(), 0);
     EXPECT_TRUE(form->Dok().IsNew);
     EXPECT_EQ(form->edtNumer->text(), u"1"_s);
+}
+
+TEST_F(KasaEditor, DatesTypedWholeAreStoredAsTypedAndOthersRefused)
+{
+    form->PrepareNewDocument(false);
+    for (const TypedDate& c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        form->dtpData->setDate(kDateBeforeTyping);
+        boxes.clear();
+        TypeDate(form->dtpData, QString::fromUtf8(c.typed));
+        const QDate expected = c.stored.isValid() ? c.stored : kDateBeforeTyping;
+        EXPECT_EQ(form->dtpData->date(), expected);
+        EXPECT_EQ(form->Dok().DataWystawienia, expected);
+        if (c.stored.isValid())
+            EXPECT_TRUE(boxes.empty());
+        else
+            EXPECT_EQ(boxes.texts(), QStringList{u"Pole „Data”: „%1” nie jest poprawną datą.\r"
+                                                 u"Wpisz datę w postaci dd.mm.rrrr, np. 14.12.2026."_s.arg(
+                                                     QString::fromUtf8(c.typed))});
+    }
+    // The editor's date must be a date: an emptied field keeps its date too.
+    boxes.clear();
+    TypeDate(form->dtpData, QString());
+    EXPECT_EQ(form->Dok().DataWystawienia, kDateBeforeTyping);
+    EXPECT_EQ(boxes.count(), 1);
 }

@@ -2,6 +2,7 @@
 // the debtor from the customer file, own banks and the date.
 #include "payments/TPrzelewForm.h"
 
+#include "support/DateTyping.h"
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/SetupScope.h"
@@ -10,7 +11,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -150,7 +150,7 @@ TEST_F(PrzelewFormTest, OwnBankMissingFromTheIniIsStoredUnchangedAndNoDateStaysE
     EXPECT_EQ(form->cbDluznikBank->currentIndex(), -1);
     EXPECT_EQ(form->cbDluznikBank->currentText(), u"Bank Zamknięty"_s);
     EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"00 1111"_s);
-    EXPECT_EQ(form->dtpData->date(), TPrzelewForm::noDate());
+    EXPECT_TRUE(form->dtpData->isEmpty());
     form->miPoprawki->trigger();
     EXPECT_EQ(stored(), QStringList{u"3|F|0|Bank Zamknięty|00 1111|%1|null|5|a"_s.arg(creditor)});
 
@@ -187,4 +187,35 @@ TEST_F(PrzelewFormTest, TitleBoxTakesWhatTheFormPrints)
     EXPECT_EQ(form->memTytulem->toPlainText(), u"FV 1\nFV 2\nFV 3\nFV 4FV 5"_s);
     form->miNowyDokument->trigger();
     EXPECT_TRUE(stored().value(0).endsWith(u"|FV 1\nFV 2\nFV 3\nFV 4FV 5"_s)) << stored().value(0).toStdString();
+}
+
+TEST_F(PrzelewFormTest, DatesTypedWholeAreStoredAsTypedAndOthersRefused)
+{
+    for (const TypedDate& c : kTypedDates) {
+        SCOPED_TRACE(c.typed);
+        openNew();
+        form->ShowCustomer(creditor, true);
+        form->edtKwota->setText(u"10"_s);
+        form->dtpData->setDate(kDateBeforeTyping);
+        boxes.clear();
+        TypeDate(form->dtpData, QString::fromUtf8(c.typed));
+        const QDate expected = c.stored.isValid() ? c.stored : kDateBeforeTyping;
+        EXPECT_EQ(form->dtpData->date(), expected);
+        if (c.stored.isValid())
+            EXPECT_TRUE(boxes.empty());
+        else
+            EXPECT_TRUE(boxes.last().text.startsWith(
+                u"Pole „Data”: „%1” nie jest poprawną datą."_s.arg(QString::fromUtf8(c.typed))));
+        form->miNowyDokument->trigger();
+        EXPECT_EQ(value(u"select DataWystawienia from Przelew order by PrzelewNo desc limit 1"_s).toString(),
+                  expected.toString(Qt::ISODate));
+    }
+    // A transfer may carry no date: an emptied field stores none.
+    openNew();
+    form->ShowCustomer(creditor, true);
+    TypeDate(form->dtpData, QString());
+    form->miNowyDokument->trigger();
+    EXPECT_EQ(value(u"select coalesce(DataWystawienia, 'null') from Przelew order by PrzelewNo desc limit 1"_s)
+                  .toString(),
+              u"null"_s);
 }

@@ -1,5 +1,6 @@
 // The transfer list: its ranges and filter, marks, locked forms, signing,
 // the printing of the marked forms and the summary list of their amounts.
+#include "core/controls/TDateEdit.h"
 #include "payments/PrzelewList.h"
 #include "payments/PrzelewSummary.h"
 #include "payments/TPrzelew.h"
@@ -24,7 +25,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -347,7 +347,7 @@ TEST_F(PrzelewListTest, DetailPanelSignsAndRealisesTheCurrentForm)
 
     // Unticking empties the date; a form gone meanwhile is an error, no write.
     w.cbZrealizowany->click();
-    EXPECT_EQ(w.dtpZrealizowany->date(), w.dtpZrealizowany->minimumDate());
+    EXPECT_TRUE(w.dtpZrealizowany->isEmpty());
     exec(u"delete from Przelew"_s);
     w.btnZatwierdz->click();
     EXPECT_EQ(boxes.count(), 1);

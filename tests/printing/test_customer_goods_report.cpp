@@ -4,6 +4,7 @@
 #include "printing/CustomerGoodsReport.h"
 #include "printing/DoReport.h"
 #include "printing/TfrmZestawienia.h"
+#include "core/controls/TDateEdit.h"
 #include "documents/TDocument.h"
 #include "documents/TSpecItem.h"
 #include "platform/db/Database.h"

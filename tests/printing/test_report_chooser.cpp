@@ -1,12 +1,16 @@
 // The report chooser "Wydruki": periods, the register's series list, the
 // stored choices and what "&Drukuj" runs.
 #include "printing/TfrmZestawienia.h"
+#include "printing/ChooserFilter.h"
+#include "printing/CustomerGoodsReport.h"
 #include "printing/DoReport.h"
+#include "core/controls/TDateEdit.h"
 #include "core/controls/TRadioGroup.h"
 #include "platform/ui/StoredValues.h"
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/NamedCase.h"
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
@@ -89,9 +93,12 @@ protected:
                                         "(1, 'FV 1', 1, 1, '2024-03-05', 0, 1, 10), "
                                         "(2, 'PF 1', 1, 1, '2024-02-05', 1, 1, 10)"));
         previousRunner = TfrmZestawienia::RunReport;
-        TfrmZestawienia::RunReport = [this](QWidget*, int kind) {
+        TfrmZestawienia::RunReport = [this](QWidget* owner, int kind) {
             runs << kind;
             requests.push_back(CurrentSalesVatRequest());
+            summaries.push_back(CurrentSummaryRequest());
+            // What the sales by customer and goods reads from the chooser as it runs.
+            chooserFilters.push_back(ChooserDocumentFilter(*qobject_cast<TfrmZestawienia*>(owner)));
             return true;
         };
     }
@@ -128,6 +135,8 @@ protected:
     MessageRecorder boxes;
     QList<int> runs;
     std::vector<SalesVatRequest> requests;
+    std::vector<SummaryRequest> summaries;
+    std::vector<DocumentFilter> chooserFilters;
     std::function<bool(QWidget*, int)> previousRunner;
 };
 
@@ -273,5 +282,86 @@ TEST_F(ChooserTest, ReportsWithoutAPrintoutCannotBePrinted)
     f.TreeView->setCurrentItem(f.TreeView->topLevelItem(0));
     EXPECT_TRUE(f.btnPrint->isHidden());
 }
+
+struct ChooserDateCase
+{
+    const char* name;
+    const char* typed;
+    QDate read;      // null: no bound
+    bool refused;
+};
+
+NAMED_CASE_PRINTS_ITS_NAME(ChooserDateCase)
+
+const ChooserDateCase kChooserDates[] = {
+    {"day_and_month_without_zeros", "1.11.2026", {2026, 11, 1}, false},
+    {"year_first", "2026-11-01", {2026, 11, 1}, false},
+    {"two_digit_year", "01.11.26", {2026, 11, 1}, false},
+    {"no_such_day", "31.02.2026", {}, true},
+    {"empty", "", {}, false},
+    {"not_a_date", "abc", {}, true},
+};
+
+class ChooserDates : public ChooserTest, public ::testing::WithParamInterface<ChooserDateCase>
+{
+};
+
+// One reading of a typed period for every report the chooser runs; a text
+// that is not a date stops the print with a message naming the field.
+TEST_P(ChooserDates, OneReadingForEveryReport)
+{
+    const ChooserDateCase& c = GetParam();
+    if (!HasReportKind(9))
+        RegisterCustomerGoodsReport();
+    TfrmZestawienia f;
+    for (int child = 1; child < 8; ++child) {
+        const int kind = child + 2;
+        SCOPED_TRACE(kind);
+        select(f, child);
+        ASSERT_TRUE(f.btnPrint->isEnabled());
+        const bool monthly = kind == 4;   // its own "Wybrane" months
+        TDateEdit* from = monthly ? f.edtDataOd : f.DataOd;
+        TDateEdit* to = monthly ? f.edtDataDo : f.DataDo;
+        f.rbnWybranyMies->setChecked(monthly);
+        from->setDate(QDate(2020, 5, 5));
+        to->setDate(QDate(2026, 11, 30));
+        from->setText(QString::fromUtf8(c.typed));
+        runs.clear();
+        summaries.clear();
+        chooserFilters.clear();
+        boxes.clear();
+        QTest::mouseClick(f.btnPrint, Qt::LeftButton);
+        if (c.refused) {
+            EXPECT_TRUE(runs.isEmpty());
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Pole „%1”: „%2” nie jest poprawną datą.")
+                                                         .arg(monthly ? QStringLiteral("Miesiące od")
+                                                                      : QStringLiteral("Data od"),
+                                                              QString::fromUtf8(c.typed))));
+            EXPECT_EQ(from->date(), QDate(2020, 5, 5)) << "the field keeps its date";
+            continue;
+        }
+        EXPECT_TRUE(boxes.empty());
+        ASSERT_EQ(runs, QList<int>{kind});
+        if (monthly) {
+            const PeriodRequest& p = summaries[0].Period;
+            EXPECT_EQ(p.dateFrom, c.read);
+            EXPECT_EQ(p.dateTo, QDate(2026, 11, 30));
+            EXPECT_TRUE(p.monthsChosen);
+            EXPECT_EQ(p.firstDay(), c.read.isValid() ? QDate(2026, 11, 1) : QDate());
+            EXPECT_EQ(p.lastDay(), QDate(2026, 11, 30));
+        } else {
+            const DocumentFilter& filter = summaries[0].Filter;
+            EXPECT_EQ(filter.dataOd, c.read);
+            EXPECT_EQ(filter.dataDo, QDate(2026, 11, 30));
+            EXPECT_EQ(FilterCaptionsOf(filter).dateRange,
+                      c.read.isValid() ? QStringLiteral("od 01.11.2026 do 30.11.2026") : QStringLiteral("do 30.11.2026"));
+            EXPECT_EQ(chooserFilters[0].dataOd, filter.dataOd);
+            EXPECT_EQ(chooserFilters[0].dataOdText, filter.dataOdText);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chooser, ChooserDates, ::testing::ValuesIn(kChooserDates), CaseTestName<ChooserDateCase>);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "SummaryFixture.h"
 #include "support/NamedCase.h"
 
+#include "core/controls/TDateEdit.h"
 #include "platform/db/Database.h"
 #include "platform/ui/StoredValues.h"
 

@@ -101,6 +101,33 @@ TEST(PolishDateFormatTest, ShortDateAndNames)
     for (const Case& c : cases)
         EXPECT_EQ(ui::parseDate(QString::fromLatin1(c.in)), c.out) << c.in;
 
+    // Everything typed into a date field goes through readDate.
+    using K = ui::DateReading::Kind;
+    struct Typed
+    {
+        const char* in;
+        K kind;
+        QDate date;
+    };
+    const Typed typed[] = {
+        {"14.12.2026", K::Date, {2026, 12, 14}}, {"1.2.2026", K::Date, {2026, 2, 1}},
+        {"14122026", K::Date, {2026, 12, 14}},   {"141226", K::Date, {2026, 12, 14}},
+        {"2026-11-01", K::Date, {2026, 11, 1}},  {"01.11.26", K::Date, {2026, 11, 1}},
+        {"1/11/2026", K::Date, {2026, 11, 1}},   {"29.02.2028", K::Date, {2028, 2, 29}},
+        {"31.12.2099", K::Date, {2099, 12, 31}}, {"", K::Empty, {}},
+        {"   ", K::Empty, {}},                   {"31.02.2026", K::NotADate, {}},
+        {"abc", K::NotADate, {}},                {"0.1.2026", K::NotADate, {}},
+        {"1.11-2026", K::NotADate, {}},          {"1.11.2026.", K::NotADate, {}},
+        {"1412202", K::NotADate, {}},            {"01.01.2100", K::NotADate, {}},
+        {"1.1.026", K::NotADate, {}},            {"+1.1.2026", K::NotADate, {}},
+        {"14.12", K::NotADate, {}},
+    };
+    for (const Typed& c : typed) {
+        const ui::DateReading r = ui::readDate(QString::fromLatin1(c.in));
+        EXPECT_EQ(r.kind, c.kind) << c.in;
+        EXPECT_EQ(r.date, c.date) << c.in;
+    }
+
     const char* months[] = {"styczeń", "luty",     "marzec",   "kwiecień",    "maj",      "czerwiec",
                             "lipiec",  "sierpień", "wrzesień", "październik", "listopad", "grudzień"};
     for (int m = 1; m <= 12; ++m)
