@@ -8,6 +8,9 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace backup {
 
@@ -119,10 +122,29 @@ bool DecodeRecord(const QByteArray& bytes, Record* r)
     return true;
 }
 
+bool OpenRegularFile(QFile& file, const QString& path)
+{
+    // Non-blocking, so that a FIFO or a device never hangs the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool ReadHeader(const QString& path, Header* h)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (!OpenRegularFile(f, path))
         return false;
     if (!DecodeHeader(f.read(kHeaderSize), h))
         return false;
@@ -188,7 +210,8 @@ QStringList MatchingFiles(const QString& folder, const QString& mask)
     if (folder.isEmpty())
         return out;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::System, QDir::Name))
+    // Regular files only: a FIFO or a device named like an archive is no archive.
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
         if (MaskMatches(mask, name))
             out << name;
     return out;
@@ -196,8 +219,8 @@ QStringList MatchingFiles(const QString& folder, const QString& mask)
 
 void CopyFileBlocks(const QString& source, const QString& dest)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
+    QFile in;
+    if (!OpenRegularFile(in, source))
         throw BackUpError(QStringLiteral("Nie można otworzyć pliku %1.").arg(source));
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

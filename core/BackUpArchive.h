@@ -4,6 +4,7 @@
 // length byte and up to 255 characters of code page 1250.
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
@@ -51,6 +52,9 @@ QByteArray EncodeRecord(const Record& r);
 // False when the bytes are too short.
 bool DecodeHeader(const QByteArray& bytes, Header* h);
 bool DecodeRecord(const QByteArray& bytes, Record* r);
+// Opens a regular file for reading without ever blocking; false for anything
+// else (a FIFO, a device, a folder) or when it cannot be opened.
+bool OpenRegularFile(QFile& file, const QString& path);
 // Reads the first 280 bytes of a file; false when it cannot.
 bool ReadHeader(const QString& path, Header* h);
 

@@ -1,5 +1,6 @@
 #include "core/BackUpEngine.h"
 
+#include "core/BackUpStaging.h"
 #include "core/MaintenanceSql.h"
 #include "core/TableStructure.h"
 #include "platform/db/Database.h"
@@ -8,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QMap>
+#include <QStorageInfo>
 #include <QThread>
 #include <sqlite3.h>
 #include <zip.h>
@@ -17,6 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <sys/stat.h>
+#include <vector>
 
 namespace backup {
 
@@ -91,61 +94,99 @@ void ZipOne(const QString& source, const QString& entry, const QString& zipPath,
     }
 }
 
-// The one entry of a record's ZIP archive, named like the record, read with
-// its CRC checked.
-void UnzipOne(const QString& zipPath, const QString& entry, const QString& dest)
+using ZipHandle = std::unique_ptr<zip_t, void (*)(zip_t*)>;
+
+QString UnpackFailed(const QString& entry)
 {
-    const QString bad = QStringLiteral("Nie powiodło się \r\nrozpakowanie pliku.\r\n") + entry;
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
-    if (!z)
-        throw BackUpError(bad);
-    std::unique_ptr<zip_t, void (*)(zip_t*)> guard(z, [](zip_t* p) { zip_discard(p); });
+    return QStringLiteral("Nie powiodło się \r\nrozpakowanie pliku.\r\n") + entry;
+}
+
+// A record's ZIP archive, read in place from the backup file, with its one
+// entry named like the record; `declared` is the entry's unpacked size.
+ZipHandle OpenRecordZip(const QString& archivePath, qint64 offset, qint64 size, const QString& entry, qint64* declared)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_file_create(QFile::encodeName(archivePath).constData(), zip_uint64_t(offset),
+                                               zip_int64_t(size), &error);
+    zip_t* z = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!z) {
+        if (src)
+            zip_source_free(src);
+        throw BackUpError(UnpackFailed(entry));
+    }
+    ZipHandle guard(z, [](zip_t* p) { zip_discard(p); });
     if (zip_get_num_entries(z, 0) != 1)
-        throw BackUpError(bad);
+        throw BackUpError(UnpackFailed(entry));
     const char* name = zip_get_name(z, 0, ZIP_FL_ENC_GUESS);
     if (!name || QString::fromUtf8(name) != entry)
-        throw BackUpError(bad);
+        throw BackUpError(UnpackFailed(entry));
     zip_stat_t st;
-    if (zip_stat_index(z, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-        throw BackUpError(bad);
+    if (zip_stat_index(z, 0, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > zip_uint64_t(LLONG_MAX))
+        throw BackUpError(UnpackFailed(entry));
+    *declared = qint64(st.size);
+    return guard;
+}
+
+// The entry unpacked with its CRC checked; an entry that gives more bytes than
+// it declared is stopped there.
+void UnzipOne(zip_t* z, const QString& entry, qint64 declared, const QString& dest, const std::function<void()>& tick)
+{
     zip_file_t* f = zip_fopen_index(z, 0, 0);
     if (!f)
-        throw BackUpError(bad);
+        throw BackUpError(UnpackFailed(entry));
     QFile out(dest);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         zip_fclose(f);
-        throw BackUpError(bad);
+        throw BackUpError(UnpackFailed(entry));
     }
     QByteArray buf(1 << 16, Qt::Uninitialized);
-    zip_uint64_t total = 0;
+    qint64 total = 0;
+    int blocks = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(f, buf.data(), zip_uint64_t(buf.size()));
-        if (n < 0 || (n > 0 && out.write(buf.constData(), n) != n)) {
+        if (n < 0 || n > declared - total || (n > 0 && out.write(buf.constData(), n) != n)) {
             zip_fclose(f);
-            throw BackUpError(bad);
+            throw BackUpError(UnpackFailed(entry));
         }
         if (n == 0)
             break;
-        total += zip_uint64_t(n);
+        total += n;
+        if (tick && ++blocks % 64 == 0)
+            tick();
     }
     const bool closed = zip_fclose(f) == 0;
-    if (!closed || total != st.size || !out.flush())
-        throw BackUpError(bad);
+    if (!closed || total != declared || !out.flush())
+        throw BackUpError(UnpackFailed(entry));
+}
+
+// A staged file written beside its target, ready to be renamed over it.
+std::unique_ptr<TempBeside> Prepare(const QString& staged, const QString& target)
+{
+    const QString failed = QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target));
+    auto temp = std::make_unique<TempBeside>(target);
+    QFile in(staged);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(temp->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw BackUpError(failed);
+    out.setObjectName(QDir::toNativeSeparators(target));
+    CopyBytes(in, out, in.size(), {});
+    if (!out.flush())
+        throw BackUpError(failed);
+    return temp;
 }
 
 // Puts a file in place under a temporary name and a rename.
 void InstallFile(const QString& staged, const QString& target)
 {
-    QFile in(staged);
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
+    if (!Prepare(staged, target)->commit())
         throw BackUpError(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target)));
-    out.setObjectName(target);
-    CopyBytes(in, out, in.size(), {});
-    if (!out.commit())
-        throw BackUpError(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target)));
+}
+
+QString Megabytes(qint64 bytes)
+{
+    return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 1).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
 struct Sqlite
@@ -200,14 +241,47 @@ QList<FoundFile> BackUpEngine::CollectFiles() const
         if (spec.isEmpty())
             spec = QDir::toNativeSeparators(WithSlash(QFileInfo(folder.isEmpty() ? QStringLiteral(".") : folder).absoluteFilePath()))
                        .replace(QLatin1Char('/'), QLatin1Char('\\'));
-        const bool dataFolder = spec.compare(kData, Qt::CaseInsensitive) == 0;
-        for (const QString& name : MatchingFiles(folder.isEmpty() ? QStringLiteral(".") : folder, filePart)) {
-            if (dataFolder && IsDataFileCompanion(name))
+        const QString from = folder.isEmpty() ? QStringLiteral(".") : folder;
+        for (const QString& name : MatchingFiles(from, filePart)) {
+            if (IsWorkFile(name) || IsOwnArchive(from, name))
                 continue;
             found.append({folder + name, spec, name});
         }
     }
     return found;
+}
+
+bool BackUpEngine::IsOwnArchive(const QString& folder, const QString& name) const
+{
+    const QString dest = QFileInfo(DestDir).canonicalFilePath();
+    return !dest.isEmpty() && QFileInfo(folder).canonicalFilePath() == dest
+           && MaskMatches(BackUpName + QStringLiteral("*.") + BackUpExt, name);
+}
+
+void BackUpEngine::CheckSpace(const QList<Need>& needs) const
+{
+    // Folders on one disk share its free space.
+    struct Disk
+    {
+        QString folder;
+        qint64 bytes = 0;
+    };
+    QMap<quint64, Disk> disks;
+    for (const Need& n : needs) {
+        struct stat st;
+        if (::stat(QFile::encodeName(n.folder).constData(), &st) != 0)
+            throw BackUpError(QStringLiteral("Folder %1 nie istnieje.").arg(QDir::toNativeSeparators(n.folder)));
+        Disk& d = disks[quint64(st.st_dev)];
+        if (d.folder.isEmpty())
+            d.folder = n.folder;
+        d.bytes += n.bytes;
+    }
+    for (const Disk& d : disks) {
+        const qint64 free = FreeSpace ? FreeSpace(d.folder) : QStorageInfo(d.folder).bytesAvailable();
+        if (free < d.bytes)
+            throw BackUpError(QStringLiteral("Brak miejsca na dysku w folderze %1.\r\nPotrzeba %2 MB, wolnych jest %3 MB.")
+                                  .arg(QDir::toNativeSeparators(d.folder), Megabytes(d.bytes), Megabytes(free)));
+    }
 }
 
 QString BackUpEngine::Backup(int packType, const QDateTime& created)
@@ -224,16 +298,16 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
     const QString dest = WithSlash(DestDir);
     if (!QDir().mkpath(dest))
         throw BackUpError(QStringLiteral("Nie można utworzyć katalogu %1.").arg(QDir::toNativeSeparators(dest)));
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego."));
+    RemoveLeftovers(StagingRoot.isEmpty() ? DefaultStagingRoot() : StagingRoot);
+    RemoveLeftovers(dest);
+    StagingFolder work(StagingRoot);
 
     const QString target = dest + ArchiveName(created.date());
-    QSaveFile out(target);
-    out.setDirectWriteFallback(false);
-    out.setObjectName(target);
-    if (!out.open(QIODevice::WriteOnly))
+    TempBeside archive(target);
+    QFile out;
+    if (!out.open(archive.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw BackUpError(QStringLiteral("Nie można utworzyć pliku %1.").arg(QDir::toNativeSeparators(target)));
+    out.setObjectName(target);
     Header h;
     h.Created = ToDayNumber(created);
     h.PackType = packType;
@@ -279,7 +353,7 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
             QFile::remove(source);
     }
     Step("commit");
-    if (!out.commit())
+    if (!out.flush() || !archive.commit())
         throw BackUpError(QStringLiteral("Nie udało się zapisać kopii zapasowej %1.").arg(QDir::toNativeSeparators(target)));
     return target;
 }
@@ -300,95 +374,151 @@ bool BackUpEngine::AcceptableName(const QString& folder, const QString& name) co
     return false;
 }
 
+PartialRestore::PartialRestore(const QStringList& restored, const QStringList& failed)
+    : BackUpError(QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.\r\n"
+                                 "Odtworzone: %1\r\nNie odtworzone (zostały poprzednie): %2")
+                      .arg(restored.join(QStringLiteral(", ")), failed.join(QStringLiteral(", "))))
+{
+}
+
 void BackUpEngine::Restore(const QString& archivePath)
 {
-    QTemporaryDir work;
-    if (!work.isValid())
-        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego."));
-    QFile in(archivePath);
-    if (!in.open(QIODevice::ReadOnly))
+    const QString stagingRoot = StagingRoot.isEmpty() ? DefaultStagingRoot() : StagingRoot;
+    RemoveLeftovers(stagingRoot);
+    QFile in;
+    if (!OpenRegularFile(in, archivePath))
         throw BackUpError(QStringLiteral("Nie można otworzyć pliku %1.").arg(QDir::toNativeSeparators(archivePath)));
     Header h;
     if (!DecodeHeader(in.read(kHeaderSize), &h) || h.DiskNo != 1 || h.Continued != 0 || h.FileCount < 0)
         throw BackUpError(Damaged());
 
-    struct Staged
+    // First every record is read and checked, and the space it needs counted;
+    // nothing is unpacked before the whole archive is known to fit.
+    struct Entry
     {
-        QString staged, target;
-    };
-    QList<Staged> others;
-    QString stagedData;
-    QString dataTarget;
-    QStringList seen;
-    const std::function<void()> tick = [this] { Tick(); };
-    for (int i = 0; i < h.FileCount; ++i) {
         Record r;
-        if (!DecodeRecord(in.read(kRecordSize), &r))
+        qint64 offset = 0;
+        qint64 unpacked = 0;
+        bool data = false;
+        QString key;      // "data/name" or "prog/name", the staged file's name
+        QString target;
+    };
+    QList<Entry> entries;
+    QStringList seen;
+    int dataAt = -1;
+    for (int i = 0; i < h.FileCount; ++i) {
+        Entry e;
+        if (!DecodeRecord(in.read(kRecordSize), &e.r))
             throw BackUpError(Damaged());
+        const Record& r = e.r;
         const bool data = r.Folder == kData;
-        if ((!data && r.Folder != kProg) || !AcceptableName(r.Folder, r.Name))
-            throw BackUpError(QStringLiteral("Kopia zawiera niedozwoloną nazwę pliku:\r\n%1%2").arg(r.Folder, r.Name));
         if (r.Size < 0 || r.Size > in.size() - in.pos())
             throw BackUpError(Damaged());
+        e.offset = in.pos();
+        if (!in.seek(e.offset + r.Size))
+            throw BackUpError(Damaged());
+        if ((!data && r.Folder != kProg) || (data && IsDataFileCompanion(r.Name)))
+            throw BackUpError(QStringLiteral("Kopia zawiera niedozwoloną nazwę pliku:\r\n%1%2").arg(r.Folder, r.Name));
+        // Work files stored by older versions (a rebuild's copy) are left out.
+        if (IsWorkFile(r.Name))
+            continue;
+        if (!AcceptableName(r.Folder, r.Name))
+            throw BackUpError(QStringLiteral("Kopia zawiera niedozwoloną nazwę pliku:\r\n%1%2").arg(r.Folder, r.Name));
+        e.data = data && r.Name.compare(db::Database::dataFileName(), Qt::CaseInsensitive) == 0;
+        e.key = (data ? QStringLiteral("data/") : QStringLiteral("prog/")) + (e.data ? db::Database::dataFileName() : r.Name);
+        if (seen.contains(e.key, Qt::CaseInsensitive))
+            throw BackUpError(Damaged());
+        seen << e.key;
+        e.target = ExpandMacro(data ? QStringLiteral("data") : QStringLiteral("prog"))
+                   + (e.data ? db::Database::dataFileName() : r.Name);
+        if (QFileInfo(e.target).isSymLink())
+            throw BackUpError(QStringLiteral("Plik %1 jest dowiązaniem symbolicznym;\r\nodtwarzanie przerwano.")
+                                  .arg(QDir::toNativeSeparators(e.target)));
+        if (r.PackType == 1)
+            OpenRecordZip(archivePath, e.offset, r.Size, r.Name, &e.unpacked);
+        else if (r.PackType == 0)
+            e.unpacked = r.Size;
+        else
+            throw BackUpError(Damaged());
+        if (e.data)
+            dataAt = int(entries.size());
+        entries << e;
+    }
+    if (dataAt < 0)
+        throw BackUpError(QStringLiteral("Kopia nie zawiera pliku danych programu (%1);\r\nnie ma z czego odtworzyć danych.")
+                              .arg(db::Database::dataFileName()));
+
+    QList<Need> needs;
+    for (const Entry& e : entries) {
+        needs << Need{stagingRoot, e.unpacked};
+        // The data file goes in through the engine, which writes it twice (journal and file).
+        needs << Need{QFileInfo(e.target).absolutePath(), e.data ? 2 * e.unpacked : e.unpacked};
+    }
+    CheckSpace(needs);
+
+    StagingFolder work(stagingRoot);
+    QDir(work.path()).mkpath(QStringLiteral("data"));
+    QDir(work.path()).mkpath(QStringLiteral("prog"));
+    const std::function<void()> tick = [this] { Tick(); };
+    for (int i = 0; i < entries.size(); ++i) {
+        const Entry& e = entries[i];
         if (Status)
-            Status(QStringLiteral("Odpakowywanie pliku ") + r.Name);
+            Status(QStringLiteral("Odpakowywanie pliku ") + e.r.Name);
         if (Progress)
-            Progress(i + 1, h.FileCount);
+            Progress(i + 1, int(entries.size()));
         Tick();
         Step("unpack");
-        const QString key = (data ? QStringLiteral("data/") : QStringLiteral("prog/")) + r.Name;
-        if (seen.contains(key, Qt::CaseInsensitive))
-            throw BackUpError(Damaged());
-        seen << key;
-        QDir(work.path()).mkpath(data ? QStringLiteral("data") : QStringLiteral("prog"));
-        const QString staged = work.filePath(key);
-        const QString raw = r.PackType == 0 ? staged : work.filePath(QStringLiteral("record.zip"));
-        {
-            QFile out(raw);
-            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        const QString staged = work.filePath(e.key);
+        if (e.r.PackType == 1) {
+            qint64 declared = 0;
+            const ZipHandle z = OpenRecordZip(archivePath, e.offset, e.r.Size, e.r.Name, &declared);
+            UnzipOne(z.get(), e.r.Name, declared, staged, tick);
+        } else {
+            QFile out(staged);
+            if (!in.seek(e.offset) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw BackUpError(QStringLiteral("Nie można utworzyć pliku w katalogu tymczasowym."));
-            out.setObjectName(raw);
-            CopyBytes(in, out, r.Size, tick);
+            out.setObjectName(staged);
+            CopyBytes(in, out, e.r.Size, tick);
             if (!out.flush())
                 throw BackUpError(QStringLiteral("Błąd zapisu w katalogu tymczasowym."));
-        }
-        if (r.PackType == 1) {
-            UnzipOne(raw, r.Name, staged);
-            QFile::remove(raw);
-        } else if (r.PackType != 0) {
-            throw BackUpError(Damaged());
-        }
-        const QString target = ExpandMacro(data ? QStringLiteral("data") : QStringLiteral("prog")) + r.Name;
-        if (QFileInfo(target).isSymLink())
-            throw BackUpError(QStringLiteral("Plik %1 jest dowiązaniem symbolicznym;\r\nodtwarzanie przerwano.")
-                                  .arg(QDir::toNativeSeparators(target)));
-        if (data && r.Name == db::Database::dataFileName()) {
-            stagedData = staged;
-            dataTarget = target;
-        } else {
-            others.append({staged, target});
         }
     }
     in.close();
 
-    if (!stagedData.isEmpty())
-        CheckRestoredDataFile(stagedData);
+    const Entry& data = entries[dataAt];
+    const QString stagedData = work.filePath(data.key);
+    CheckRestoredDataFile(stagedData);
     const QFileInfo settings(SettingsFile);
-    for (const Staged& s : others)
-        if (!SettingsFile.isEmpty() && QFileInfo(s.target).absoluteFilePath() == settings.absoluteFilePath())
-            KeepDatabaseKeys(SettingsFile, s.staged);
+    for (const Entry& e : entries)
+        if (!e.data && !SettingsFile.isEmpty() && QFileInfo(e.target).absoluteFilePath() == settings.absoluteFilePath())
+            KeepDatabaseKeys(SettingsFile, work.filePath(e.key));
     Step("replace");
 
-    if (!stagedData.isEmpty()) {
-        if (QFileInfo::exists(dataTarget))
-            ReplaceDataFile(dataTarget, stagedData);
-        else
-            InstallFile(stagedData, dataTarget);
+    // Every other file is first written beside its target: a folder that
+    // cannot take its file stops the run before anything has changed.
+    std::vector<std::unique_ptr<TempBeside>> prepared;
+    for (const Entry& e : entries)
+        if (!e.data)
+            prepared.push_back(Prepare(work.filePath(e.key), e.target));
+    if (QFileInfo::exists(data.target))
+        ReplaceDataFile(data.target, stagedData);
+    else
+        InstallFile(stagedData, data.target);
+
+    QStringList restored{QDir::toNativeSeparators(data.target)};
+    QStringList failed;
+    for (const auto& p : prepared) {
+        const QString name = QDir::toNativeSeparators(p->target());
+        bool done = false;
+        try {
+            Step("install");
+            done = p->commit();
+        } catch (const BackUpError&) {
+        }
+        (done ? restored : failed) << name;
     }
-    for (const Staged& s : others) {
-        Step("install");
-        InstallFile(s.staged, s.target);
-    }
+    if (!failed.isEmpty())
+        throw PartialRestore(restored, failed);
 }
 
 void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni)
@@ -440,6 +570,16 @@ void CheckRestoredDataFile(const QString& path)
         const QString check = maint::value(c.handle(), QStringLiteral("PRAGMA integrity_check")).toString();
         if (check != QLatin1String("ok"))
             throw BackUpError(damaged);
+        // The start-up's test first: an empty file or another program's is
+        // never "upgraded" into empty tables.
+        if (db::Database::checkProgramTables(c.handle()) != SQLITE_OK)
+            throw BackUpError(QStringLiteral("Plik %1 w kopii zapasowej nie jest plikiem danych tego programu.")
+                                  .arg(db::Database::dataFileName()));
+        const QStringList foreign = UnknownStructure(c.handle(), true) + ForeignSchemaObjects(c.handle());
+        if (!foreign.isEmpty())
+            throw BackUpError(QStringLiteral("Plik danych w kopii zapasowej zawiera elementy, które nie należą "
+                                             "do programu:\r\n%1.")
+                                  .arg(foreign.join(QStringLiteral(", "))));
         if (DatabaseNeedsUpdate(c.handle()))
             UpdateDatabase(c.handle());
         const QStringList differences = StructureDifferences(c.handle());
@@ -462,6 +602,16 @@ void ReplaceDataFile(const QString& target, const QString& source)
         if (e.isBusy())
             throw BackUpError(QStringLiteral("Plik danych jest otwarty w innym programie.\r\n"
                                              "Zamknij go i ponów odtwarzanie."));
+        throw BackUpError(failed + QStringLiteral("\r\n") + e.message());
+    }
+    try {
+        // The engine copies into a file in WAL mode only page for page: a
+        // sound file of another page size is first rewritten to the target's.
+        const int pageSize = maint::value(dst->handle(), QStringLiteral("PRAGMA page_size")).toInt();
+        maint::Connection staged(source, false);
+        if (maint::value(staged.handle(), QStringLiteral("PRAGMA page_size")).toInt() != pageSize)
+            maint::exec(staged.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=%1; VACUUM").arg(pageSize));
+    } catch (const db::DbError& e) {
         throw BackUpError(failed + QStringLiteral("\r\n") + e.message());
     }
     Sqlite src;

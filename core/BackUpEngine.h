@@ -37,6 +37,10 @@ public:
     // The program's settings file: restored over it, it keeps its [Database]
     // "Data_path" and "Backup_path".
     QString SettingsFile;
+    // Where the runs stage their copies (the system's temporary folder when empty).
+    QString StagingRoot;
+    // Free bytes of a folder's disk; tests inject it.
+    std::function<qint64(const QString& folder)> FreeSpace;
 
     // BackUpName + " z dnia yy mm dd." + BackUpExt
     QString ArchiveName(const QDate& day) const;
@@ -49,8 +53,9 @@ public:
     QString Backup(int packType, const QDateTime& created);
 
     // The archive's files, checked and unpacked in a private folder, then put
-    // in place. Throws BackUpError; a throw before the data file is replaced
-    // changes no file.
+    // in place. Every way of bringing an archive in ends here. Throws
+    // BackUpError and changes no file; PartialRestore when the data file was
+    // restored and some other file could not be put in place.
     void Restore(const QString& archivePath);
 
     // Whether a name read from an archive may become a file of that macro's folder.
@@ -63,11 +68,27 @@ private:
             StepHook(name);
     }
     QString ExpandMacro(const QString& macro) const;
+    struct Need
+    {
+        QString folder;
+        qint64 bytes = 0;
+    };
+    // BackUpError "Brak miejsca na dysku" when a folder's disk cannot take what it must.
+    void CheckSpace(const QList<Need>& needs) const;
+    bool IsOwnArchive(const QString& folder, const QString& name) const;
     void Tick() const
     {
         if (ProcessEvents)
             ProcessEvents();
     }
+};
+
+// A restore that replaced the data file but could not put every other file in
+// place; the message names both.
+class PartialRestore : public BackUpError
+{
+public:
+    PartialRestore(const QStringList& restored, const QStringList& failed);
 };
 
 // True for the data file's companions that are never stored or restored.
@@ -79,7 +100,9 @@ void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni);
 void ReplaceDataFile(const QString& target, const QString& source);
 // A consistent copy of a data file that may be open and written elsewhere.
 void SnapshotDataFile(const QString& source, const QString& dest);
-// integrity_check, and an older structure brought up to date. Throws BackUpError.
+// Recognised as this program's data file (by the start-up's test) holding
+// nothing that is not the program's, checked whole, and an older structure
+// brought up to date. Throws BackUpError.
 void CheckRestoredDataFile(const QString& path);
 
 } // namespace backup

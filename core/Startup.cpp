@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QElapsedTimer>
 
 namespace {
@@ -196,6 +197,7 @@ bool TStartup::Start(const QStringList& arguments)
             onStepDone(step, clock.nsecsElapsed());
         clock.restart();
     };
+    RemoveWorkLeftovers(folder, QFileInfo(GetIniFileName()).absolutePath());
     try {
         db::Database::main().open(folder);
         HashClearPasswords(db::Database::main());

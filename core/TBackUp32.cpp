@@ -39,6 +39,7 @@ backup::BackUpEngine TBackUp32::MakeEngine(QObject* sender) const
     e.BackUpExt = m_ext;
     e.DestDir = m_destDir;
     e.SettingsFile = SettingsFile;
+    e.StagingRoot = m_workDir;
     auto getPath = OnGetPath;
     e.GetPath = [getPath, sender](const QString& macro) {
         QString path = macro;

@@ -592,11 +592,18 @@ void TMainForm::ChoosePrinter()
 
 // ---- backup, restore, rebuild ----
 
+bool TMainForm::RecordBeingEdited(db::Database& database)
+{
+    for (db::DataSetBase* ds : database.openDataSets())
+        if (auto* t = dynamic_cast<db::Table*>(ds); t && t->isEditing())
+            return true;
+    return false;
+}
+
 bool TMainForm::BeforeBackUp()
 {
-    for (db::DataSetBase* ds : Database().openDataSets())
-        if (auto* t = dynamic_cast<db::Table*>(ds); t && t->isEditing())
-            return false;
+    if (RecordBeingEdited(Database()))
+        return false;
     Database().closeAll();
     return true;
 }

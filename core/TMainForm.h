@@ -90,6 +90,8 @@ public:
     // Closes every data set and the connection; false (closing nothing) while
     // a data set holds changes not yet saved.
     bool BeforeBackUp();
+    // True while a table of the connection is being edited or inserted into.
+    static bool RecordBeingEdited(db::Database& database);
     // The folders a backup asks for: "data" and "prog", each with a trailing separator.
     QString BackUpPathName(const QString& name) const;
     // Reconnects to the data folder (read again from the INI file), lets every

@@ -1,5 +1,7 @@
 #include "core/TReindexForm.h"
 
+#include "core/BackUpStaging.h"
+#include "core/MaintenanceSql.h"
 #include "core/TMainForm.h"
 #include "core/TReindexTables.h"
 #include "core/TableStructure.h"
@@ -9,6 +11,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,6 +76,12 @@ QString TReindexForm::SuccessText()
     return QStringLiteral("Operacja indeksowania baz danych zakończona poprawnie.");
 }
 
+QString TReindexForm::EditingText()
+{
+    return QStringLiteral("Nie można wykonać indeksowania baz danych: trwa edycja rekordu.\r\n"
+                          "Zapisz lub anuluj wprowadzane zmiany i ponów indeksowanie.");
+}
+
 QString TReindexForm::ForcedCloseText()
 {
     return QStringLiteral("Przed uruchomieniem Quillmere konieczne jest wykonanie operacji indeksowania bazy danych. "
@@ -112,16 +121,19 @@ void TReindexForm::Wykonaj()
 {
     if (m_running)
         return;
-    m_running = true;
     // The file of the program's own connection, whatever the settings say now.
     db::Database& database = MainForm ? MainForm->Database() : db::Database::main();
+    // A record being typed is never thrown away: its table stays open.
+    if (MainForm ? !MainForm->BeforeBackUp() : TMainForm::RecordBeingEdited(database)) {
+        ui::MessageBox::error(EditingText(), ui::MessageBox::Button::Ok, QString(), this);
+        return;
+    }
+    if (!MainForm)
+        database.closeAll();
+    m_running = true;
     const QString folder = database.folder();
     ReindexTables1->PathName = database.filePath();
     ReindexTables1->Forced = Forced;
-    if (MainForm)
-        MainForm->BeforeBackUp();
-    else
-        database.closeAll();
     ReindexTables1->Execute();
     m_ran = true;
     if (MainForm) {
@@ -174,6 +186,24 @@ bool TReindexForm::Run(QWidget* parent, bool forced)
     form.Forced = forced;
     form.exec();
     return !form.ProgramMustEnd();
+}
+
+void RemoveWorkLeftovers(const QString& dataFolder, const QString& progFolder)
+{
+    const QString dataFile = db::Database::dataFilePath(dataFolder);
+    const QString copy = TReindexTables::CopyPath(dataFile);
+    if (QFile::exists(copy)) {
+        try {
+            // A rebuild running elsewhere holds the data file: its copy stays.
+            maint::Connection held(dataFile, true, 0);
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(copy + QLatin1String(suffix));
+        } catch (const db::DbError&) {
+        }
+    }
+    backup::RemoveLeftovers(backup::DefaultStagingRoot());
+    backup::RemoveLeftovers(dataFolder);
+    backup::RemoveLeftovers(progFolder);
 }
 
 void InstallDatabaseMaintenance(TMainForm& form)

@@ -40,6 +40,8 @@ public:
 
     static QString SuccessText();
     static QString ForcedCloseText();
+    // The refusal while a record is being edited.
+    static QString EditingText();
 
 protected:
     void reject() override;
@@ -53,6 +55,11 @@ private:
     bool m_ran = false;
     bool m_mustEnd = false;
 };
+
+// What killed runs left behind, removed at start-up before the data file is
+// opened: the rebuild's copy beside the data file (only while no other
+// program holds the file) and the backup's and restore's staging copies.
+void RemoveWorkLeftovers(const QString& dataFolder, const QString& progFolder);
 
 // The start-up's hooks and the menu entry: the transfer table's upgrade, the
 // structure check with the forced rebuild, and "&Indeksowanie baz...".

@@ -321,6 +321,17 @@ QStringList UnknownStructure(sqlite3* h, bool tablesToo)
     return unknown;
 }
 
+QStringList ForeignSchemaObjects(sqlite3* h)
+{
+    QStringList found;
+    for (const QVariantList& r : rows(h, QStringLiteral("SELECT type, name FROM sqlite_master "
+                                                        "WHERE type IN ('trigger', 'view') ORDER BY type, name")))
+        found << (r.value(0).toString() == QLatin1String("trigger") ? QStringLiteral("wyzwalacz %1")
+                                                                     : QStringLiteral("widok %1"))
+                     .arg(r.value(1).toString());
+    return found;
+}
+
 QString UnknownStructureText(const QStringList& unknown)
 {
     return QStringLiteral("Plik danych zawiera dane, których ta wersja programu nie zna "

@@ -37,6 +37,9 @@ bool DatabaseNeedsUpdate(const QString& dataFilePath);
 // Columns (and, with tablesToo, tables) that a newer version wrote and this
 // one does not know; changing the structure would lose them.
 QStringList UnknownStructure(sqlite3* h, bool tablesToo);
+// Triggers and views: the program makes none, so a file holding any was
+// changed by something else ("wyzwalacz X", "widok Y").
+QStringList ForeignSchemaObjects(sqlite3* h);
 // The Polish refusal naming them.
 QString UnknownStructureText(const QStringList& unknown);
 

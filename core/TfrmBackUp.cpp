@@ -1,6 +1,7 @@
 #include "core/TfrmBackUp.h"
 
 #include "core/BackUpEngine.h"
+#include "core/BackUpStaging.h"
 #include "core/TBackUp32.h"
 #include "core/TdlgSelect.h"
 #include "core/controls/FormBuild.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 using B = ui::MessageBox::Button;
@@ -231,29 +231,43 @@ void TfrmBackUp::DoRestore()
         return;
     }
     SetBusy(true);
-    QTemporaryDir work(m_component.WorkDir().isEmpty() ? QDir::tempPath() + QStringLiteral("/qwil-XXXXXX")
-                                                       : m_component.WorkDir() + QStringLiteral("qwil-XXXXXX"));
-    QString name = m_component.BackUpName;
-    if (!work.isValid() || !FetchArchive(work.path(), m_component.DestDir(), name)) {
-        SetBusy(false);
-        SetPanel(0, QString());
-        After(false);
-        return;
-    }
     backup::BackUpEngine engine = m_component.MakeEngine(this);
     engine.Status = [this](const QString& s) { SetPanel(0, s); };
     engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
     engine.ProcessEvents = [] { QApplication::processEvents(); };
+    const auto fail = [this](const QString& panel, bool dataRestored) {
+        SetPanel(0, panel);
+        CleanUp();
+        After(dataRestored);
+    };
+    // The archive is fetched into the same private folder's disk that the
+    // engine then unpacks it on.
+    std::unique_ptr<backup::StagingFolder> work;
     try {
-        engine.Restore(QDir(work.path()).filePath(name));
+        backup::RemoveLeftovers(engine.StagingRoot.isEmpty() ? backup::DefaultStagingRoot() : engine.StagingRoot);
+        work = std::make_unique<backup::StagingFolder>(engine.StagingRoot);
+    } catch (const backup::BackUpError& e) {
+        ui::MessageBox::error(e.message(), B::Ok, QString(), this);
+        fail(QString(), false);
+        return;
+    }
+    QString name = m_component.BackUpName;
+    if (!FetchArchive(work->path(), m_component.DestDir(), name)) {
+        fail(QString(), false);
+        return;
+    }
+    try {
+        engine.Restore(work->filePath(name));
         After(true);
         CleanUp();
         SetPanel(0, QStringLiteral("Operacja zakończona pomyślnie"));
+    } catch (const backup::PartialRestore& e) {
+        ui::MessageBox::warning(e.message(), B::Ok, QString(), this);
+        fail(QStringLiteral("Odtwarzanie zakończono częściowo"), true);
     } catch (const backup::BackUpError& e) {
-        ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message(),
+        ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message()
+                                  + QStringLiteral("\r\n\r\nDane nie zostały zmienione."),
                               B::Ok, QString(), this);
-        SetPanel(0, QStringLiteral("Odtwarzanie zakończono niepomyślnie"));
-        CleanUp();
-        After(false);
+        fail(QStringLiteral("Odtwarzanie zakończono niepomyślnie"), false);
     }
 }

@@ -369,6 +369,8 @@ int Database::comparePolish(const QString& a, const QString& b, bool caseInsensi
                              caseInsensitive);
 }
 
+int Database::checkProgramTables(sqlite3* handle) { return ::db::checkProgramTables(handle); }
+
 void Database::open(const QString& folder)
 {
     if (isOpen())

@@ -119,6 +119,10 @@ public:
     // Registers the collations and functions on a raw connection (used for the
     // data file maker too).
     static void registerCollations(sqlite3* handle);
+    // The test open() makes before it writes anything: SQLITE_OK when the file
+    // holds this program's tables, SQLITE_NOTADB when it is some other
+    // database (or an empty one), the engine's code when the schema cannot be read.
+    static int checkProgramTables(sqlite3* handle);
     // Polish order of two texts: <0, 0, >0. caseInsensitive follows PLNOCASE.
     static int comparePolish(const QString& a, const QString& b, bool caseInsensitive = false);
 

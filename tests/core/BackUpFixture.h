@@ -52,7 +52,7 @@ class BackUpTest : public ::testing::Test
 {
 protected:
     QTemporaryDir root;
-    QString data, prog, dest;
+    QString data, prog, dest, staging;
     backup::BackUpEngine engine;
 
     void SetUp() override
@@ -60,8 +60,10 @@ protected:
         data = root.filePath(QStringLiteral("dane"));
         prog = root.filePath(QStringLiteral("prog"));
         dest = root.filePath(QStringLiteral("kopie"));
+        staging = root.filePath(QStringLiteral("tmp"));
         db::createDataFile(data);
         QDir().mkpath(prog);
+        QDir().mkpath(staging);
         {
             maint::Connection c(db::Database::dataFilePath(data), false);
             older::InsertRows(c.handle());
@@ -75,6 +77,7 @@ protected:
             return m == QLatin1String("data") ? data : m == QLatin1String("prog") ? prog : QString();
         };
         engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+        engine.StagingRoot = staging;
     }
 
     QString dataFile() const { return db::Database::dataFilePath(data); }

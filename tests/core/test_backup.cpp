@@ -1,11 +1,18 @@
 #include "BackUpFixture.h"
+#include "core/BackUpStaging.h"
+#include "core/TReindexForm.h"
+#include "core/TReindexTables.h"
 #include "platform/ini/IniFile.h"
 
 #include <QFileInfo>
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <zip.h>
 
 using namespace backuptest;
@@ -38,7 +45,7 @@ QByteArray MakeArchive(const QList<RawRecord>& records, int diskNo = 1)
     return out;
 }
 
-QByteArray ZipOf(const QList<QPair<QString, QByteArray>>& entries)
+QByteArray ZipOf(const QList<QPair<QString, QByteArray>>& entries, zip_int32_t method = ZIP_CM_STORE)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.zip"));
@@ -47,7 +54,7 @@ QByteArray ZipOf(const QList<QPair<QString, QByteArray>>& entries)
     for (const auto& e : entries) {
         zip_source_t* s = zip_source_buffer(z, e.second.constData(), zip_uint64_t(e.second.size()), 0);
         const zip_int64_t i = zip_file_add(z, e.first.toUtf8().constData(), s, ZIP_FL_ENC_UTF_8);
-        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);   // bytes a test can spoil
+        zip_set_file_compression(z, zip_uint64_t(i), method, 0);   // stored: bytes a test can spoil
     }
     zip_close(z);
     return ReadAll(path);
@@ -75,6 +82,30 @@ Parsed Parse(const QByteArray& bytes)
     }
     EXPECT_EQ(pos, bytes.size());
     return p;
+}
+
+// A copy of a data file changed by some SQL.
+QByteArray Altered(const QByteArray& dataFile, const char* sql)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.db"));
+    WriteFile(path, dataFile);
+    sqlite3* h = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &h);
+    db::Database::registerCollations(h);
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+    sqlite3_close(h);
+    return ReadAll(path);
+}
+
+// A ZIP whose one entry declares fewer bytes than it holds.
+QByteArray LyingZip(const QString& name, qint32 declared)
+{
+    QByteArray z = ZipOf({{name, QByteArray(100000, 'a')}}, ZIP_CM_DEFLATE);
+    const auto put = [&z, declared](qsizetype at) { memcpy(z.data() + at, &declared, 4); };
+    put(22);                                             // local header
+    put(z.indexOf(QByteArray("PK\x01\x02", 4)) + 24);    // central directory
+    return z;
 }
 
 QStringList Names(const Parsed& p)
@@ -154,11 +185,19 @@ TEST_F(BackUpTest, CollectsMaskedFilesButNeverTheDataFileCompanions)
     WriteFile(data + QStringLiteral("/.ukryty"), "x");
     WriteFile(data + QStringLiteral("/BEZKROPKI"), "x");
     WriteFile(prog + QStringLiteral("/inny.txt"), "x");
+    // The program's own work files and the archives of its backup folder.
+    WriteFile(data + QStringLiteral("/qwil.db.rebuild"), "x");
+    WriteFile(data + QStringLiteral("/qwil.db.rebuild-journal"), "x");
+    WriteFile(data + QStringLiteral("/QWIL.INI.qwil-tmp-a1B2c3"), "x");
+    WriteFile(data + QStringLiteral("/Kopia QWIL z dnia 24 03 14.bck"), "x");
+    engine.DestDir = data;
     QStringList names;
     for (const backup::FoundFile& f : engine.CollectFiles())
         names << f.Folder + f.Name;
     names.sort();
     EXPECT_EQ(names, (QStringList{"%data%BEZKROPKI", "%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));
+    engine.DestDir = dest;
+    EXPECT_EQ(engine.CollectFiles().size(), 5);   // an archive outside the backup folder is a file like any other
 
     engine.FileNames = {QStringLiteral("%data%*.xyz"), QStringLiteral("%prog%*.ini")};
     ASSERT_EQ(engine.CollectFiles().size(), 1);   // one mask finds nothing
@@ -257,6 +296,8 @@ struct HostileCase
 {
     const char* name;
     std::function<QByteArray(const QByteArray& goodDb)> archive;
+    const char* refusal = nullptr;   // part of the message, where it matters
+    qint64 freeSpace = -1;           // what the space check sees, when it is not the disk's
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
@@ -273,12 +314,26 @@ TEST_P(HostileArchive, IsRefusedWithNothingWritten)
     const QString archive = root.filePath(QStringLiteral("kopia.bck"));
     WriteFile(archive, GetParam().archive(goodDb));
     const QStringList rootBefore = QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (GetParam().freeSpace >= 0)
+        engine.FreeSpace = [&](const QString&) { return GetParam().freeSpace; };
 
-    EXPECT_THROW(engine.Restore(archive), BackUpError);
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored";
+    } catch (const BackUpError& e) {
+        if (GetParam().refusal) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().refusal))) << e.message().toStdString();
+        }
+    }
     EXPECT_EQ(Contents(data), dataBefore);
     EXPECT_EQ(Contents(prog), progBefore);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), rootBefore);
+    EXPECT_TRUE(QDir(staging).isEmpty());
 }
+
+const char* const kNotOurs = "nie jest plikiem danych tego programu";
+const char* const kForeign = "zawiera elementy, które nie należą do programu";
+const char* const kNoDataFile = "Kopia nie zawiera pliku danych programu (qwil.db)";
 
 const HostileCase kHostile[] = {
     {"ParentFolder", [](const QByteArray&) { return MakeArchive({{"../x.txt", "%data%", 0, "x"}}); }},
@@ -317,6 +372,48 @@ const HostileCase kHostile[] = {
      [](const QByteArray&) { return MakeArchive({{"qwil.db", "%data%", 0, QByteArray(8192, 'x')}}); }},
     {"LaterDiskette", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 0, "x"}}, 2); }},
     {"UnknownPackType", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 7, "x"}}); }},
+    {"EmptySqliteFile",
+     [](const QByteArray&) { return MakeArchive({{"qwil.db", "%data%", 0, Altered({}, "PRAGMA user_version=3")}}); },
+     kNotOurs},
+    {"EmptyFile", [](const QByteArray&) { return MakeArchive({{"qwil.db", "%data%", 0, {}}}); }, kNotOurs},
+    {"AnotherProgramsFile",
+     [](const QByteArray&) {
+         return MakeArchive({{"qwil.db", "%data%", 1,
+                              ZipOf({{"qwil.db", Altered({}, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT);"
+                                                             "INSERT INTO notes VALUES (1, 'x')")}})}});
+     },
+     kNotOurs},
+    {"PlantedTrigger",
+     [](const QByteArray& db) {
+         return MakeArchive({{"qwil.db", "%data%", 0,
+                              Altered(db, "CREATE TRIGGER t AFTER INSERT ON FAKTURA BEGIN DELETE FROM FIRMY; END")}});
+     },
+     "wyzwalacz t"},
+    {"PlantedView",
+     [](const QByteArray& db) {
+         return MakeArchive({{"qwil.db", "%data%", 0, Altered(db, "CREATE VIEW v AS SELECT * FROM FIRMY")}});
+     },
+     "widok v"},
+    {"ForeignTable",
+     [](const QByteArray& db) {
+         return MakeArchive({{"qwil.db", "%data%", 0, Altered(db, "CREATE TABLE obce(x)")}});
+     },
+     kForeign},
+    {"NoFiles", [](const QByteArray&) { return MakeArchive({}); }, kNoDataFile},
+    {"NoDataFile", [](const QByteArray&) { return MakeArchive({{"QWIL.INI", "%prog%", 0, "[Firma]\r\n"}}); }, kNoDataFile},
+    {"OnlyARebuildCopy",
+     [](const QByteArray& db) { return MakeArchive({{"qwil.db.rebuild", "%data%", 0, db}}); }, kNoDataFile},
+    {"ZipBomb",
+     [](const QByteArray& db) {
+         return MakeArchive({{"qwil.db", "%data%", 0, db},
+                             {"notatki.txt", "%data%", 1, ZipOf({{"notatki.txt", QByteArray(16 << 20, '\0')}}, ZIP_CM_DEFLATE)}});
+     },
+     "Brak miejsca na dysku w folderze", 8 << 20},
+    {"EntryLongerThanDeclared",
+     [](const QByteArray& db) {
+         return MakeArchive({{"qwil.db", "%data%", 0, db}, {"notatki.txt", "%data%", 1, LyingZip("notatki.txt", 1000)}});
+     },
+     "rozpakowanie pliku"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Restore, HostileArchive, ::testing::ValuesIn(kHostile),
@@ -401,4 +498,161 @@ TEST_F(BackUpTest, ABackupTakenWhileAnotherConnectionWritesRestoresWhole)
     maint::Connection c(db::Database::dataFilePath(other.path()), false);
     EXPECT_EQ(maint::value(c.handle(), QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
     EXPECT_GE(maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM FIRMY")).toInt(), 19903);
+}
+
+TEST_F(BackUpTest, TheDataFileIsFoundWhateverTheCaseOfItsName)
+{
+    const QByteArray good = ReadAll(dataFile());
+    const QString before = Dump(dataFile());
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    const QString archive = root.filePath(QStringLiteral("kopia.bck"));
+    WriteFile(archive, MakeArchive({{"QWIL.DB", "%data%", 0, good}}));
+    engine.Restore(archive);
+    EXPECT_EQ(Dump(dataFile()), before);
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"notatki.txt", "qwil.db"}));
+}
+
+TEST_F(BackUpTest, ADataFileOfAnotherPageSizeIsRestored)
+{
+    const QByteArray small = Altered(ReadAll(dataFile()), "PRAGMA journal_mode=DELETE; PRAGMA page_size=1024; VACUUM");
+    ASSERT_EQ(small.mid(16, 2), QByteArray("\x04\x00", 2));
+    const QString before = Dump(dataFile());
+    Exec(QStringLiteral("PRAGMA journal_mode=WAL; DELETE FROM Przelew"));
+    const QString archive = root.filePath(QStringLiteral("kopia.bck"));
+    WriteFile(archive, MakeArchive({{"qwil.db", "%data%", 0, small}}));
+    engine.Restore(archive);
+    EXPECT_EQ(Dump(dataFile()), before);
+}
+
+// The data file is restored, the settings file cannot be: the message says
+// which went in. A folder that cannot take its file stops the run first.
+TEST_F(BackUpTest, AFileThatCannotBeInstalledIsReportedExactly)
+{
+    const QString path = engine.Backup(0, kCreated);
+    const QString archived = Dump(dataFile());
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+
+    const QString realProg = prog;
+    prog = root.filePath(QStringLiteral("plik"));
+    WriteFile(prog, "to nie folder");
+    const auto dataBefore = Contents(data);
+    try {
+        engine.Restore(path);
+        ADD_FAILURE() << "restored into a file";
+    } catch (const backup::PartialRestore&) {
+        ADD_FAILURE() << "nothing may change";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("QWIL.INI"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Contents(data), dataBefore);
+
+    prog = realProg;
+    QFile::remove(engine.SettingsFile);
+    ASSERT_TRUE(QDir().mkdir(engine.SettingsFile));   // nothing can be renamed over a folder
+    try {
+        engine.Restore(path);
+        ADD_FAILURE() << "reported as whole";
+    } catch (const backup::PartialRestore& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.\r\n"
+                                              "Odtworzone: %1, %2\r\nNie odtworzone (zostały poprzednie): %3")
+                                   .arg(QDir::toNativeSeparators(dataFile()),
+                                        QDir::toNativeSeparators(data + QStringLiteral("/notatki.txt")),
+                                        QDir::toNativeSeparators(engine.SettingsFile)));
+    }
+    EXPECT_EQ(Dump(dataFile()), archived);
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("notatka\n"));
+    EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+namespace {
+
+// Runs `work` in a child process; true when the child was killed (the work
+// kills itself at the step under test).
+bool KilledInChild(const std::function<void()>& work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            work();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+void KillAt(const char* step, const char* at)
+{
+    if (strcmp(step, at) == 0)
+        raise(SIGKILL);
+}
+
+} // namespace
+
+// Runs killed while they stage leave copies of the data; the next run or
+// start removes them, and no backup stores them or the folder's archives.
+TEST_F(BackUpTest, CopiesLeftByKilledRunsAreRemovedAndNeverStored)
+{
+    engine.DestDir = data;   // a backup folder inside the data folder
+    const QString earlier = engine.Backup(0, kCreated.addDays(-1));
+
+    const auto staged = [this] { return QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
+    ASSERT_TRUE(KilledInChild([&] {
+        engine.StepHook = [](const char* s) { KillAt(s, "commit"); };
+        engine.Backup(0, kCreated);
+    }));
+    const QStringList afterBackup = staged();
+    EXPECT_EQ(afterBackup.size(), 1);
+    const QStringList temps = QDir(data).entryList({QStringLiteral("*.qwil-tmp-*")}, QDir::Files);
+    ASSERT_EQ(temps.size(), 1);
+    EXPECT_GT(QFileInfo(QDir(data).filePath(temps.first())).size(), 100000) << "a copy of the data file";
+
+    ASSERT_TRUE(KilledInChild([&] {
+        engine.StepHook = [](const char* s) { KillAt(s, "replace"); };
+        engine.Restore(earlier);
+    }));
+    const QStringList afterRestore = staged();
+    ASSERT_EQ(afterRestore.size(), 1);
+    EXPECT_NE(afterRestore, afterBackup) << "the restore removed the backup's leftover";
+    EXPECT_TRUE(QFileInfo::exists(QDir(staging).filePath(afterRestore.first() + QStringLiteral("/data/qwil.db"))));
+
+    const QString copy = TReindexTables::CopyPath(dataFile());
+    ASSERT_TRUE(KilledInChild([&] {
+        TReindexTables r;
+        r.PathName = dataFile();
+        r.OnChangeProgress = [&r] {
+            if (r.Description.contains(QStringLiteral("Pakowanie")))
+                raise(SIGKILL);
+        };
+        r.Execute();
+    }));
+    EXPECT_TRUE(QFileInfo::exists(copy));
+
+    // A folder a running program works in stays.
+    backup::StagingFolder running(staging);
+    const QString path = engine.Backup(0, kCreated);
+    EXPECT_EQ(staged(), QStringList{QFileInfo(running.path()).fileName()});
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.qwil-tmp-*")}, QDir::Files).isEmpty());
+    EXPECT_EQ(Names(Parse(ReadAll(path))), (QStringList{"%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));
+
+    RemoveWorkLeftovers(data, prog);   // the start-up's cleaning
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_TRUE(QFileInfo::exists(running.path()));
+    EXPECT_TRUE(QFileInfo::exists(earlier));
+}
+
+TEST(BackUpContainer, AFifoIsNeitherListedNorOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("Kopia QWIL z dnia 24 01 02.bck"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteFile(dir.filePath(QStringLiteral("Kopia QWIL z dnia 24 01 03.bck")), "krotki");
+    EXPECT_EQ(backup::MatchingFiles(dir.path(), QStringLiteral("Kopia QWIL*.bck")),
+              QStringList{"Kopia QWIL z dnia 24 01 03.bck"});
+    backup::Header h;
+    EXPECT_FALSE(backup::ReadHeader(fifo, &h));
+    EXPECT_THROW(backup::CopyFileBlocks(fifo, dir.filePath(QStringLiteral("kopia"))), BackUpError);
 }

@@ -34,6 +34,7 @@ protected:
         component.SetFileNames(engine.FileNames);
         component.SetDestDir(dest);
         component.SettingsFile = engine.SettingsFile;
+        component.SetWorkDir(staging);
         component.OnGetPath = [this](QObject*, QString& p) { p = engine.GetPath(p); };
         component.OnBeforeBackUp = [this](QObject*, bool& a) {
             ++before;
@@ -149,6 +150,50 @@ TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
     EXPECT_EQ(Dump(dataFile()), before);
     EXPECT_EQ(form.Panel(0), QStringLiteral("Operacja zakończona pomyślnie"));
     EXPECT_FALSE(component.BackUpSucceeded);   // a restore is no backup
+}
+
+// What the window says and tells its owner agrees with what the restore did.
+TEST_F(BackUpWindowTest, RefusedAndPartialRestoresReportWhatHappened)
+{
+    Exec(QStringLiteral("CREATE VIEW obcy AS SELECT * FROM FIRMY"));
+    engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    Exec(QStringLiteral("DROP VIEW obcy; DELETE FROM Przelew"));
+    const QString changed = Dump(dataFile());
+    const auto choose = [] {
+        OnNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<TdlgSelect*>(w);
+            dlg->lstBackUpSelect->setCurrentRow(0);
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+    };
+    TfrmBackUp form(component);
+    form.rdgActionType->SetItemIndex(1);
+    choose();
+    form.btnDoClick();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("widok obcy"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.endsWith(QStringLiteral("Dane nie zostały zmienione.")));
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Odtwarzanie zakończono niepomyślnie"));
+    EXPECT_EQ(after, QList<bool>{false});
+    EXPECT_EQ(Dump(dataFile()), changed);
+    EXPECT_TRUE(QDir(staging).isEmpty());
+
+    const QString archived = Dump(dataFile());
+    QDir(dest).removeRecursively();
+    engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(11, 0)));
+    Exec(QStringLiteral("UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    QFile::remove(engine.SettingsFile);
+    ASSERT_TRUE(QDir().mkdir(engine.SettingsFile));
+    choose();
+    form.btnDoClick();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Warning);
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.")));
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Odtwarzanie zakończono częściowo"));
+    EXPECT_EQ(after, (QList<bool>{false, true}));
+    EXPECT_EQ(Dump(dataFile()), archived);
+    EXPECT_TRUE(QDir(staging).isEmpty());
 }
 
 TEST_F(BackUpWindowTest, CancelledSelectionRestoresNothing)

@@ -7,6 +7,7 @@
 #include "core/TableStructure.h"
 #include "core/controls/TWin95Gauge.h"
 #include "platform/db/Database.h"
+#include "platform/db/Table.h"
 
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
@@ -412,4 +413,38 @@ TEST_F(ReindexFormTest, ForcedModeAtStartUp)
         db::Database::main().closeAll();
         setup.reset();
     }
+}
+
+// A customer being typed: the rebuild is refused, the table stays open in its
+// insert state and the customer can then be saved.
+TEST_F(ReindexFormTest, ARecordBeingEditedIsNeverThrownAway)
+{
+    older::File file;
+    Open(file);
+    mainForm = std::make_unique<TMainForm>();
+    db::Table customers(QStringLiteral("FIRMY"));
+    customers.open();
+    customers.append();
+    customers.setValue(QStringLiteral("Kod_fi"), 50);
+    customers.setValue(QStringLiteral("Symbol"), QStringLiteral("NOWY"));
+    customers.setValue(QStringLiteral("Adr_nazwa"), QStringLiteral("Nowy klient"));
+
+    TReindexForm form;
+    form.show();
+    QTest::mouseClick(form.btnWykonaj, Qt::LeftButton);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_EQ(boxes.last().text, TReindexForm::EditingText());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.btnWykonaj->isEnabled());
+    ASSERT_TRUE(db::Database::main().isOpen());
+    ASSERT_TRUE(customers.isEditing());
+    EXPECT_EQ(customers.value(QStringLiteral("Adr_nazwa")).toString(), QStringLiteral("Nowy klient"));
+
+    customers.post();
+    EXPECT_EQ(maint::value(db::Database::main().handle(), "SELECT Adr_nazwa FROM FIRMY WHERE Kod_fi = 50").toString(),
+              QStringLiteral("Nowy klient"));
+    customers.close();
+    QTest::mouseClick(form.btnWykonaj, Qt::LeftButton);
+    EXPECT_EQ(boxes.last().text, TReindexForm::SuccessText());
 }
