@@ -285,6 +285,12 @@ double TDocument::TotalVAT() const
     return sum;
 }
 
+TDocument::StoredTotals TDocument::GetStoredTotals() const
+{
+    const double nonVAT = NonVATGross();
+    return {TotalNet() + nonVAT, TotalVAT(), TotalGross() + nonVAT};
+}
+
 QString TDocument::GetKindName() const
 {
     return VAT ? QStringLiteral("Faktura VAT") : QStringLiteral("Rachunek");
