@@ -193,43 +193,29 @@ TEST_F(LineTest, RateIsTheNumberInTheText)
 }
 
 // A line of quantity 0 is a description: nothing to pay, whichever way the
-// discount applies, and its unit prices are still those of one unit.
-TEST_F(LineTest, ZeroQuantityWithDiscountOnValueIsZero)
+// discount applies, and its unit net price is that of one unit at the
+// discounted price (11.07 gross at 23 % is 9.00 net).
+TEST_F(LineTest, ZeroQuantityPricesToZero)
 {
-    for (bool netto : {true, false})
-        for (bool vatFromNet : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (netto ? "net" : "gross") << (vatFromNet ? ", VAT from net" : ""));
-            TSpecItem line;
-            line.CenyNetto = netto;
-            line.VATFromNet = vatFromNet;
-            line.RabatOdCeny = false;
-            line.Cena = 12.30;
-            line.Ilosc = 0;
-            line.Rabat = 10;
-            EXPECT_NEAR(line.GetNet(), 0, kEps);
-            EXPECT_NEAR(line.GetVAT(), 0, kEps);
-            EXPECT_NEAR(line.GetGross(), 0, kEps);
-            EXPECT_NEAR(line.GetUnitNet(), netto ? 11.07 : 9.00, kEps);
-        }
-}
-
-TEST_F(LineTest, ZeroQuantityWithDiscountOnPriceIsZero)
-{
-    TSpecItem line;
-    line.CenyNetto = false;
-    line.Cena = 12.30;
-    line.Ilosc = 0;
-    line.Rabat = 10;
-    EXPECT_NEAR(line.GetNet(), 0, kEps);
-    EXPECT_NEAR(line.GetVAT(), 0, kEps);
-    EXPECT_NEAR(line.GetGross(), 0, kEps);
-    // The unit net price of one unit at the discounted gross price 11.07.
-    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
-    line.VATFromNet = true;
-    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
-    line.CzyVAT = false;
-    line.VATFromNet = false;
-    EXPECT_NEAR(line.GetUnitNet(), 11.07, kEps);
+    for (Discount discount : {OnPrice, OnValue})
+        for (bool netto : {true, false})
+            for (bool vatFromNet : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (netto ? "net" : "gross") << (vatFromNet ? ", VAT from net" : "")
+                                                << (discount == OnPrice ? ", on price" : ", on value"));
+                TSpecItem line;
+                line.CenyNetto = netto;
+                line.VATFromNet = vatFromNet;
+                line.RabatOdCeny = discount == OnPrice;
+                line.Cena = 12.30;
+                line.Ilosc = 0;
+                line.Rabat = 10;
+                EXPECT_NEAR(line.GetNet(), 0, kEps);
+                EXPECT_NEAR(line.GetVAT(), 0, kEps);
+                EXPECT_NEAR(line.GetGross(), 0, kEps);
+                EXPECT_NEAR(line.GetUnitNet(), netto ? 11.07 : 9.00, kEps);
+                line.CzyVAT = false;
+                EXPECT_NEAR(line.GetUnitNet(), 11.07, kEps);
+            }
 }
 
 struct UnitCase {
