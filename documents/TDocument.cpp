@@ -101,8 +101,6 @@ void TDocument::Clear()
 
 TSpecItem* TDocument::AddItem(std::unique_ptr<TSpecItem> line)
 {
-    // A line that cannot be priced must not reach the summary half-added.
-    line->Recalculate();
     Items.push_back(std::move(line));
     RebuildVATSummary();
     return Items.back().get();
