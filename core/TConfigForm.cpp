@@ -664,7 +664,7 @@ void TConfigForm::BuildExtraPage()
     shade->addWidget(Label(p, QStringLiteral("%")));
     shade->addStretch();
 
-    auto* margins = new QGroupBox(QStringLiteral(" Marginesy wyduku "), p);
+    auto* margins = new QGroupBox(QStringLiteral(" Marginesy wydruku "), p);
     margins->setObjectName(QStringLiteral("gbMarginesyWydruku"));
     spnPrintMarginLeft = Spin(margins, "spnPrintMarginLeft", -999, 999);
     spnPrintMarginRight = Spin(margins, "spnPrintMarginRight", -999, 999);
