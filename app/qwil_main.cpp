@@ -2,6 +2,7 @@
 #include "documents/InstallDocuments.h"
 #include "payments/InstallPayments.h"
 #include "platform/ui/PolishLanguage.h"
+#include "platform/ui/ProgramVersion.h"
 #include "printing/InstallListReports.h"
 #include "printing/InstallPrinting.h"
 #include "printing/TfrmZestawienia.h"
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QCoreApplication::setApplicationVersion(ui::programVersion());
 
     TStartup startup;
     InstallDocuments(startup);

@@ -6,9 +6,11 @@
 // driver to a PDF file (all data read, pages laid out with the real fonts,
 // file written). Beside it, the bare work on the same data in the same run:
 // the three reads of the register as raw SQL, stepped to their last row.
+// Last, whether every row of the register adds up.
 //
 //   bench_sales_register [--docs N] [--runs N] [--folder DIR] [--month-docs N] [--pdf FILE]
 #include "BenchData.h"
+#include "RegisterCheck.h"
 
 #include "core/TSetup.h"
 #include "platform/db/Database.h"
@@ -212,5 +214,8 @@ int main(int argc, char** argv)
                 median(program) / std::max(median(bare), 1e-9));
     std::printf("  CPU by step: data read %.3f s, pages laid out %.3f s, PDF written %.3f s\n", median(readT),
                 median(layoutT), median(pdfT));
+    const RegisterCheck check = CheckSalesRegister(db::Database::main(), year, month);
+    std::printf("rows that add up   %d of %d%s%s\n", check.addingUp, check.rows, check.firstOff.isEmpty() ? "" : "; first not: ",
+                qPrintable(check.firstOff));
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishFormat.h"
+#include "platform/ui/ProgramVersion.h"
 
 #include <QAction>
 
@@ -98,7 +99,7 @@ void PrintReportTitle(Canvas& report, const QString& title,
 
 void PrintReportFooter(Canvas& report)
 {
-    PrintPageFooter(report, QStringLiteral("Quillmere faktur ver 2.0"), false, false);
+    PrintPageFooter(report, QStringLiteral("Quillmere faktur ver ") + ui::programVersion(), false, false);
 }
 
 void UseSettingsPrinter()

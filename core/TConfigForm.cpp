@@ -664,7 +664,7 @@ void TConfigForm::BuildExtraPage()
     shade->addWidget(Label(p, QStringLiteral("%")));
     shade->addStretch();
 
-    auto* margins = new QGroupBox(QStringLiteral(" Marginesy wyduku "), p);
+    auto* margins = new QGroupBox(QStringLiteral(" Marginesy wydruku "), p);
     margins->setObjectName(QStringLiteral("gbMarginesyWydruku"));
     spnPrintMarginLeft = Spin(margins, "spnPrintMarginLeft", -999, 999);
     spnPrintMarginRight = Spin(margins, "spnPrintMarginRight", -999, 999);
@@ -1091,6 +1091,7 @@ void TConfigForm::AddBank()
     }
     m_ini->WriteString(kBanki, Key(kBankPrefix, ListEnd(*m_ini, kBanki, kBankPrefix)), name);
     LoadBanks();
+    SelectOwnAccount(name, QString());
 }
 
 void TConfigForm::AddAccount()
@@ -1113,6 +1114,21 @@ void TConfigForm::AddAccount()
     }
     m_ini->WriteString(bank, Key(kAccountPrefix, ListEnd(*m_ini, bank, kAccountPrefix)), number);
     LoadBanks();
+    SelectOwnAccount(bank, number);
+}
+
+// What was just added is what the user works on next: it is selected, the
+// stored default stays as it was.
+void TConfigForm::SelectOwnAccount(const QString& bank, const QString& account)
+{
+    // The INI file gives its values back trimmed.
+    const int b = cboBank->findText(bank.trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (b < 0)
+        return;
+    if (cboBank->currentIndex() != b)
+        cboBank->setCurrentIndex(b);   // lists the bank's accounts
+    if (!account.isEmpty())
+        cboAccount->setCurrentIndex(cboAccount->findText(account.trimmed(), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
 void TConfigForm::DelBank()

@@ -192,6 +192,7 @@ private:
     void ExchangeSetup(TSetup& s, bool toSetup);
 
     void BankChosen();
+    void SelectOwnAccount(const QString& bank, const QString& account);
     void AddBank();
     void DelBank();
     void AddAccount();

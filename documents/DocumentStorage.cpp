@@ -346,10 +346,7 @@ void TDocument::SaveToTable()
         }
 
         RebuildVATSummary();
-        const double nonVAT = NonVATGross();
-        const double totalNetto = TotalNet() + nonVAT;
-        const double totalVAT = TotalVAT();
-        const double totalBrutto = TotalGross() + nonVAT;
+        const StoredTotals totals = GetStoredTotals();
 
         const QVariant values[] = {
             Numer,
@@ -383,9 +380,9 @@ void TDocument::SaveToTable()
             OperatorNo,
             CenyNetto,
             RabatOdCeny,
-            totalNetto,
-            totalVAT,
-            totalBrutto,
+            totals.Netto,
+            totals.VAT,
+            totals.Brutto,
             fit("FAKTURA", "User_1", User_1),
             fit("FAKTURA", "User_2", User_2),
             fit("FAKTURA", "User_3", User_3),

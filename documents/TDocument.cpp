@@ -101,8 +101,6 @@ void TDocument::Clear()
 
 TSpecItem* TDocument::AddItem(std::unique_ptr<TSpecItem> line)
 {
-    // A line that cannot be priced must not reach the summary half-added.
-    line->Recalculate();
     Items.push_back(std::move(line));
     RebuildVATSummary();
     return Items.back().get();
@@ -283,6 +281,12 @@ double TDocument::TotalVAT() const
     for (const auto& bucket : VATSummary)
         sum += bucket.Item.VAT;
     return sum;
+}
+
+TDocument::StoredTotals TDocument::GetStoredTotals() const
+{
+    const double nonVAT = NonVATGross();
+    return {TotalNet() + nonVAT, TotalVAT(), TotalGross() + nonVAT};
 }
 
 QString TDocument::GetKindName() const

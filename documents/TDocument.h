@@ -156,6 +156,13 @@ public:
     double TotalGross() const;
     double TotalVAT() const;
 
+    // The totals the document table stores: those above with the lines
+    // outside VAT added back, so they cover every line.
+    struct StoredTotals {
+        double Netto = 0, VAT = 0, Brutto = 0;
+    };
+    StoredTotals GetStoredTotals() const;
+
     QString GetKindName() const;
 
     // The bucket key of a line.

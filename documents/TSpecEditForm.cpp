@@ -517,14 +517,8 @@ void TSpecEditForm::RefreshResults()
 {
     if (!EditedItem)
         return;
-    try {
-        CenaNetto->setText(FormatMoney(EditedItem->GetUnitNet()));
-        WartoscBrutto->setText(FormatMoney(EditedItem->GetGross()));
-    } catch (const DocumentError&) {
-        // A quantity of 0 with the discount on the value has no price yet.
-        CenaNetto->clear();
-        WartoscBrutto->clear();
-    }
+    CenaNetto->setText(FormatMoney(EditedItem->GetUnitNet()));
+    WartoscBrutto->setText(FormatMoney(EditedItem->GetGross()));
 }
 
 bool TSpecEditForm::eventFilter(QObject* watched, QEvent* event)
@@ -544,12 +538,6 @@ void TSpecEditForm::OKBtnClick()
 {
     if (!TNumEditAlign::CheckNumbers(this))
         return;
-    if (NumberOf(Ilosc) == 0) {
-        ui::MessageBox::warning(QString::fromUtf8(kZeroQuantityMessage), ui::MessageBox::Button::Ok, QString(), this);
-        Ilosc->setFocus();
-        Ilosc->selectAll();
-        return;
-    }
     if (Settings().ZapisujInfoORabacie) {
         // The note follows the discount: written once, replaced when the
         // discount changes and taken out when there is no discount any more.

@@ -5,8 +5,6 @@
 
 #include <cmath>
 
-const char* const kZeroQuantityMessage = "Ilość nie może być równa zero.";
-
 const TSetup& DocumentSettings()
 {
     if (!Setup)
@@ -51,6 +49,8 @@ double TSpecItem::PricingRate() const
 // The amounts below are written exactly in the order of the pricing rules:
 // every intermediate value is a double and only the marked steps are rounded,
 // so a printed invoice agrees to the grosz with what was computed on screen.
+// A line's three values are whole grosze under every kind of price, so the
+// printed lines add up to the document's totals.
 void TSpecItem::Recalculate() const
 {
     const double p = Cena;
@@ -71,11 +71,13 @@ void TSpecItem::Recalculate() const
             U = P - RoundMoney(v * (P * 100) / (v + 100) / 100);
     } else {
         V = p * q - RoundMoney(p * q * r / 100);
-        if (q == 0)
-            throw DocumentError(QString::fromUtf8(kZeroQuantityMessage));
-        U = RoundMoney(V / q);
-        if (!CenyNetto)
-            U = U - RoundMoney(v * (U * 100) / (v + 100) / 100);
+        // A line without quantity (a description) has no value to divide;
+        // every amount of it is 0 whatever the unit price.
+        if (q != 0) {
+            U = RoundMoney(V / q);
+            if (!CenyNetto)
+                U = U - RoundMoney(v * (U * 100) / (v + 100) / 100);
+        }
     }
 
     if (!CzyVAT)
@@ -89,11 +91,11 @@ void TSpecItem::Recalculate() const
         NetValue = RoundMoney(V);
         GrossValue = NetValue + VATValue;
     } else if (VATFromNet) {
-        NetValue = U * q;
+        NetValue = RoundMoney(U * q);
         GrossValue = NetValue + VATValue;
     } else {
-        GrossValue = V;
-        NetValue = V - VATValue;
+        GrossValue = RoundMoney(V);
+        NetValue = GrossValue - VATValue;
     }
 }
 

@@ -68,8 +68,6 @@ public:
 
     void Assign(const TSpecItem& source);
 
-    // Raises DocumentError when the discount applies to the value and the
-    // quantity is 0 (the unit price cannot be derived).
     void Recalculate() const;
 
     double GetNet() const;
@@ -87,6 +85,3 @@ public:
 private:
     double PricingRate() const;
 };
-
-// The message raised for a zero quantity with the discount on the value.
-extern const char* const kZeroQuantityMessage;

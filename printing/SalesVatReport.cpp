@@ -7,6 +7,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishFormat.h"
+#include "platform/ui/ProgramVersion.h"
 #include "printing/DoReport.h"
 #include "printing/TReportForm.h"
 
@@ -298,5 +299,5 @@ void TReportForm::PrintSummarySideSalesVat(Canvas& c)
 
 void TReportForm::PrintFooterSalesVat(Canvas& c)
 {
-    PrintPageFooter(c, QStringLiteral("Quillmere Faktur ver. 2.0"), false, false);
+    PrintPageFooter(c, QStringLiteral("Quillmere Faktur ver. ") + ui::programVersion(), false, false);
 }

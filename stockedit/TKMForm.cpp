@@ -8,6 +8,7 @@
 #include "platform/ini/Paths.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberText.h"
+#include "platform/ui/ProgramVersion.h"
 #include "stockedit/GoodsInspector.h"
 #include "stockedit/MovementsGrid.h"
 
@@ -45,7 +46,7 @@ TKMForm::TKMForm(QWidget* parent)
     : QMainWindow(parent), TTowary(Data.TTowary), Table2(Data.Table2), Table6(Data.Table6)
 {
     setObjectName(QStringLiteral("KMForm"));
-    setWindowTitle(QStringLiteral("Edytor stanów magazynowych 2.0"));
+    setWindowTitle(QStringLiteral("Edytor stanów magazynowych ") + ui::programVersion());
     BuildMenu();
     BuildNavigator();
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "documents/DefaultSeries.h"
+#include "documents/TDocument.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
@@ -48,8 +49,6 @@ void exec(sqlite3* h, const char* sql)
         throw std::runtime_error(text);
     }
 }
-
-double round2(double v) { return std::round(v * 100) / 100; }
 
 int seriesKey(db::Database& database, const QString& name)
 {
@@ -164,6 +163,9 @@ void build(db::Database& database, const BenchDataOptions& o, const BenchSeries&
     std::vector<int> vatDocs, bills;
     const qint64 span = first.daysTo(today);
     int lineCount = 0;
+    TDocument priced;
+    priced.CenyNetto = true;
+    priced.RabatOdCeny = true;
     for (int n = 1; n <= o.docs; ++n) {
         const QDate date = first.addDays(span * (n - 1) / std::max(1, o.docs - 1));
         const QString day = date.toString(Qt::ISODate);
@@ -214,22 +216,32 @@ void build(db::Database& database, const BenchDataOptions& o, const BenchSeries&
             numer = QStringLiteral("%1 %2/%3").arg(QLatin1String(prefix)).arg(y).arg(date.year());
         }
 
-        struct Line {
-            int goods;
-            double qty, discount, net, vat;
-        };
-        std::vector<Line> body(size_t(uniform(1, 20)));
-        double net = 0, tax = 0;
-        for (Line& l : body) {
-            l.goods = uniform(1, o.goods);
-            const Goods& g = goods[size_t(l.goods)];
-            l.qty = uniform(1, 20);
-            l.discount = uniform(0, 9) == 0 ? 5 : 0;
-            l.net = round2(g.price * l.qty * (100 - l.discount) / 100);
-            l.vat = vat ? round2(l.net * g.rate.toDouble() / 100) : 0;
-            net += l.net;
-            tax += l.vat;
+        // Priced by the program's own document model, as a save would: the
+        // lines on net prices with the discount on the unit price, the
+        // totals from the VAT summary.
+        priced.Loading = true;
+        priced.Items.clear();
+        priced.VAT = vat;
+        const int lines = uniform(1, 20);
+        std::vector<int> lineGoods;
+        for (int k = 0; k < lines; ++k) {
+            const int goodsNo = uniform(1, o.goods);
+            const Goods& g = goods[size_t(goodsNo)];
+            auto l = std::make_unique<TSpecItem>();
+            l->CenyNetto = priced.CenyNetto;
+            l->RabatOdCeny = priced.RabatOdCeny;
+            l->VATFromNet = priced.VATFromNet;
+            l->CzyVAT = vat;
+            l->Cena = g.price;
+            l->Ilosc = uniform(1, 20);
+            l->Rabat = uniform(0, 9) == 0 ? 5 : 0;
+            l->VATst = g.rate;
+            priced.Items.push_back(std::move(l));
+            lineGoods.push_back(goodsNo);
         }
+        priced.Loading = false;
+        priced.RebuildVATSummary();
+        const TDocument::StoredTotals totals = priced.GetStoredTotals();
         head.i(1, n)
             .i(2, total)
             .i(3, y)
@@ -245,29 +257,29 @@ void build(db::Database& database, const BenchDataOptions& o, const BenchSeries&
             .i(13, korekta ? 1 : 0)
             .i(14, user ? 1 : 0)
             .i(15, correctionOf)
-            .d(16, round2(net))
-            .d(17, round2(tax))
-            .d(18, round2(net + tax))
+            .d(16, totals.Netto)
+            .d(17, totals.VAT)
+            .d(18, totals.Brutto)
             .run();
-        int p = 0;
-        for (const Line& l : body) {
-            const Goods& g = goods[size_t(l.goods)];
+        for (int p = 1; p <= lines; ++p) {
+            const TSpecItem& l = *priced.GetItem(p);
+            const int goodsNo = lineGoods[size_t(p - 1)];
             line.i(1, n)
-                .i(2, ++p)
-                .i(3, vat ? 1 : 0)
-                .t(4, BenchGoodsIndex(l.goods))
-                .t(5, BenchGoodsSymbol(l.goods))
-                .d(6, g.price)
-                .d(7, l.qty)
-                .d(8, l.discount)
-                .t(9, g.rate)
-                .d(10, l.net)
-                .d(11, l.vat)
-                .t(12, QStringLiteral("%1 %2").arg(QString::fromUtf8(kGoods[(l.goods - 1) % 20])).arg(l.goods))
+                .i(2, p)
+                .i(3, l.CzyVAT ? 1 : 0)
+                .t(4, BenchGoodsIndex(goodsNo))
+                .t(5, BenchGoodsSymbol(goodsNo))
+                .d(6, l.Cena)
+                .d(7, l.Ilosc)
+                .d(8, l.Rabat)
+                .t(9, l.VATst)
+                .d(10, l.GetNet())
+                .d(11, l.GetVAT())
+                .t(12, QStringLiteral("%1 %2").arg(QString::fromUtf8(kGoods[(goodsNo - 1) % 20])).arg(goodsNo))
                 .run();
             ++lineCount;
             if (stockIssue)
-                issue.i(1, l.goods).t(2, day).i(3, ++pozycja).d(4, l.qty).i(5, payer).run();
+                issue.i(1, goodsNo).t(2, day).i(3, ++pozycja).d(4, l.Ilosc).i(5, payer).run();
         }
         if (n % 20000 == 0)
             report(QStringLiteral("  %1 documents: %2 s").arg(n).arg(timer.elapsed() / 1000.0, 0, 'f', 1));

@@ -2,6 +2,7 @@
 // The data folder the benchmarks share: many years of sales documents with
 // their lines, customers, goods with stock, numbering series and counters,
 // written by bare inserts in one transaction so that it is quick to rebuild.
+// Line values and document totals are what the program's pricing gives.
 #include <QString>
 #include <QStringList>
 

@@ -265,10 +265,37 @@ TEST_F(ConfigFormTest, AddingABankWritesTheFirstFreeKeyAndBlankOrCancelledNamesA
     AddBankVia(form, "Bank Śląski");
     EXPECT_EQ(Read("Banki", "B2"), "Bank Śląski");
     EXPECT_EQ(Items(form.cboBank), QStringList({"PKO", "Mbank", "Bank Śląski"}));
-    // The default stays selected.
-    EXPECT_EQ(form.cboBank->currentText(), "Mbank");
-    EXPECT_EQ(form.cboAccount->currentText(), "333");
+    // The new bank is selected, with its (empty) account list; the stored
+    // default stays as it was.
+    EXPECT_EQ(form.cboBank->currentText(), "Bank Śląski");
+    EXPECT_EQ(form.cboAccount->count(), 0);
+    EXPECT_EQ(Read("User", "Bank"), "Mbank");
+    EXPECT_EQ(Read("User", "Account"), "333");
     EXPECT_TRUE(boxes.empty());
+}
+
+// A first bank and account on a new INI file: each is selected as it is
+// added, so "Ustaw jako domyślny" needs no picking from blank lists.
+TEST_F(ConfigFormTest, WhatWasJustAddedIsSelectedAndCanBeMadeTheDefault)
+{
+    UseIni("[Global]\nDefaultVAT=23\n");
+    TConfigForm form;
+    ASSERT_EQ(form.cboBank->currentIndex(), -1);
+    AddBankVia(form, "  PKO BP  ");
+    EXPECT_EQ(form.cboBank->currentText(), "PKO BP");
+    AddAccountVia(form, "11 2222 3333");
+    EXPECT_EQ(form.cboBank->currentText(), "PKO BP");
+    EXPECT_EQ(form.cboAccount->currentText(), "11 2222 3333");
+    AddAccountVia(form, "44 5555 6666");
+    EXPECT_EQ(Items(form.cboAccount), QStringList({"11 2222 3333", "44 5555 6666"}));
+    EXPECT_EQ(form.cboAccount->currentText(), "44 5555 6666");
+    EXPECT_EQ(Read("User", "Bank"), "");
+
+    form.btnSetDefault->click();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Domyślny rachunek bankowy:\n\rPKO BP\n\r44 5555 6666");
+    EXPECT_EQ(Read("User", "Bank"), "PKO BP");
+    EXPECT_EQ(Read("User", "Account"), "44 5555 6666");
 }
 
 TEST_F(ConfigFormTest, NamesThatWouldBecomeIniStructureAreRefused)
@@ -310,9 +337,12 @@ TEST_F(ConfigFormTest, AddingAnAccountNeedsABankAndWritesTheFirstFreeKey)
     AddAccountVia(form, "12 1020 3040", &caption);
     EXPECT_EQ(caption, "Nowy rachunek [Mbank]");
     EXPECT_EQ(Read("Mbank", "R1"), "12 1020 3040");
-    // The lists are loaded again: the default bank and account are selected.
-    EXPECT_EQ(form.cboBank->currentText(), "PKO");
-    EXPECT_EQ(form.cboAccount->currentText(), "111");
+    // The new account is selected beside its bank; the default stays.
+    EXPECT_EQ(form.cboBank->currentText(), "Mbank");
+    EXPECT_EQ(Items(form.cboAccount), QStringList({"333", "12 1020 3040"}));
+    EXPECT_EQ(form.cboAccount->currentText(), "12 1020 3040");
+    EXPECT_EQ(Read("User", "Bank"), "PKO");
+    EXPECT_EQ(Read("User", "Account"), "111");
 
     form.cboBank->setCurrentIndex(1);
     boxes.clear();

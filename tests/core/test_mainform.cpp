@@ -5,9 +5,11 @@
 #include "core/Startup.h"
 #include "core/TMainForm.h"
 #include "core/TSetup.h"
+#include "core/controls/TAboutDialogVLM.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ui/ProgramVersion.h"
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
@@ -773,4 +775,19 @@ TEST(DataFolder, FromTheIniOrTheCurrentFolder)
         SetupScope setup("[Database]\nData_path=.\\dane\n");
         EXPECT_EQ(DataFolder(), QDir::current().absoluteFilePath("dane"));
     }
+}
+
+// One version everywhere: the about box says what the printed footers and
+// Stockwyn's caption say, the build's own version.
+TEST_F(MainFormTest, AboutBoxShowsTheProgramsVersion)
+{
+    EXPECT_EQ(ui::programVersion(), "2.0");
+    const QString before = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion(ui::programVersion());   // as the program's main() does
+    MakeForm(QString());
+    QCoreApplication::setApplicationVersion(before);
+    TAboutDialogVLMFm window;
+    form->AboutDialogVLM1->Prepare(window);
+    EXPECT_EQ(window.ProductName->text(), "Quillmere faktur 2.0");
+    EXPECT_EQ(window.Version->text(), "Wersja 2.0");
 }

@@ -399,23 +399,30 @@ TEST_F(LineEditor, TypedValuesGoIntoTheLineAndTheLabels)
     EXPECT_EQ(line.Nazwa, QStringList{"Kabel YDY"});
 }
 
-TEST_F(LineEditor, ZeroQuantityIsRefused)
+// A description line carries no quantity: OK keeps it, under either kind of
+// discount, and the labels show the unit price and a value of 0.
+TEST_F(LineEditor, ZeroQuantityIsAccepted)
 {
-    TSpecItem line;
-    line.Cena = 10;
-    line.RabatOdCeny = false;
-    bool stillOpen = false;
-    const int result = edit(line, [&](TSpecEditForm* f) {
-        f->Ilosc->SetValue(0);
-        f->SetSpecItem();   // no price yet: the labels stay empty, nothing breaks
-        f->OKBtn->click();
-        stillOpen = f->isVisible();
-        f->CancelBtn->click();
-    });
-    EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(result, TSpecEditForm::mrCancel);
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_EQ(boxes.last().text, QString::fromUtf8(kZeroQuantityMessage));
+    for (bool onPrice : {true, false}) {
+        SCOPED_TRACE(onPrice ? "discount on price" : "discount on value");
+        TSpecItem line;
+        line.Cena = 10;
+        line.Rabat = 5;
+        line.RabatOdCeny = onPrice;
+        QString net, gross;
+        const int result = edit(line, [&](TSpecEditForm* f) {
+            f->Ilosc->SetValue(0);
+            f->SetSpecItem();
+            net = f->CenaNetto->text().trimmed();
+            gross = f->WartoscBrutto->text().trimmed();
+            f->OKBtn->click();
+        });
+        EXPECT_EQ(result, TSpecEditForm::mrOk);
+        EXPECT_EQ(line.Ilosc, 0);
+        EXPECT_EQ(net, "9,50");
+        EXPECT_EQ(gross, "0,00");
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 TEST_F(LineEditor, DiscountNoteIsWrittenOnceAndFollowsTheDiscount)

@@ -251,16 +251,14 @@ TEST_F(LineEditorNumbers, PriceDiscountAndQuantityReadOrRefuseTheText)
                     form.CancelBtn->click();
             });
             const int result = form.EditItem(&line, nullptr, "PLN", 1.0);
-            const bool quantityZero = target.member == &TSpecItem::Ilosc && typed.value && *typed.value == 0;
-            if (!typed.value || quantityZero) {
+            // A quantity of 0 is a number like any other (a description line).
+            if (!typed.value) {
                 EXPECT_TRUE(refusedOpen);
                 EXPECT_EQ(result, TSpecEditForm::mrCancel);
                 ASSERT_EQ(boxes.count(), 1);
-                if (!typed.value) {
-                    EXPECT_EQ(boxes.last().text, kNotANumber);
-                    EXPECT_EQ(textAfter, QString::fromUtf8(typed.text));
-                    EXPECT_TRUE(focusAfter);
-                }
+                EXPECT_EQ(boxes.last().text, kNotANumber);
+                EXPECT_EQ(textAfter, QString::fromUtf8(typed.text));
+                EXPECT_TRUE(focusAfter);
                 continue;
             }
             EXPECT_FALSE(refusedOpen);

@@ -1,11 +1,20 @@
 // Line pricing: net, VAT and gross of one line under every combination of
 // net or gross prices, discount on the price or on the value, VAT from the
 // rounded net unit price, and lines not subject to VAT.
+#include "core/Util.h"
+#include "documents/TDocument.h"
 #include "documents/TSpecItem.h"
+#include "platform/db/Query.h"
+#include "platform/report/Canvas.h"
+#include "printing/StandardLayouts.h"
 #include "SettingsScope.h"
 #include "support/NamedCase.h"
+#include "support/TempDataFolder.h"
+#include "tests/printing/PrintQString.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -183,44 +192,30 @@ TEST_F(LineTest, RateIsTheNumberInTheText)
     }
 }
 
-TEST_F(LineTest, ZeroQuantityWithDiscountOnValueIsRefused)
+// A line of quantity 0 is a description: nothing to pay, whichever way the
+// discount applies, and its unit net price is that of one unit at the
+// discounted price (11.07 gross at 23 % is 9.00 net).
+TEST_F(LineTest, ZeroQuantityPricesToZero)
 {
-    for (bool netto : {true, false}) {
-        TSpecItem line;
-        line.CenyNetto = netto;
-        line.RabatOdCeny = false;
-        line.Cena = 10;
-        line.Ilosc = 0;
-        line.Rabat = 5;
-        try {
-            line.GetNet();
-            FAIL() << "no error for a zero quantity";
-        } catch (const DocumentError& e) {
-            EXPECT_EQ(e.message(), QString::fromUtf8("Ilość nie może być równa zero."));
-        }
-        EXPECT_THROW(line.GetGross(), DocumentError);
-        EXPECT_THROW(line.GetVAT(), DocumentError);
-        EXPECT_THROW(line.GetUnitNet(), DocumentError);
-    }
-}
-
-TEST_F(LineTest, ZeroQuantityWithDiscountOnPriceIsZero)
-{
-    TSpecItem line;
-    line.CenyNetto = false;
-    line.Cena = 12.30;
-    line.Ilosc = 0;
-    line.Rabat = 10;
-    EXPECT_NEAR(line.GetNet(), 0, kEps);
-    EXPECT_NEAR(line.GetVAT(), 0, kEps);
-    EXPECT_NEAR(line.GetGross(), 0, kEps);
-    // The unit net price of one unit at the discounted gross price 11.07.
-    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
-    line.VATFromNet = true;
-    EXPECT_NEAR(line.GetUnitNet(), 9.00, kEps);
-    line.CzyVAT = false;
-    line.VATFromNet = false;
-    EXPECT_NEAR(line.GetUnitNet(), 11.07, kEps);
+    for (Discount discount : {OnPrice, OnValue})
+        for (bool netto : {true, false})
+            for (bool vatFromNet : {false, true}) {
+                SCOPED_TRACE(testing::Message() << (netto ? "net" : "gross") << (vatFromNet ? ", VAT from net" : "")
+                                                << (discount == OnPrice ? ", on price" : ", on value"));
+                TSpecItem line;
+                line.CenyNetto = netto;
+                line.VATFromNet = vatFromNet;
+                line.RabatOdCeny = discount == OnPrice;
+                line.Cena = 12.30;
+                line.Ilosc = 0;
+                line.Rabat = 10;
+                EXPECT_NEAR(line.GetNet(), 0, kEps);
+                EXPECT_NEAR(line.GetVAT(), 0, kEps);
+                EXPECT_NEAR(line.GetGross(), 0, kEps);
+                EXPECT_NEAR(line.GetUnitNet(), netto ? 11.07 : 9.00, kEps);
+                line.CzyVAT = false;
+                EXPECT_NEAR(line.GetUnitNet(), 11.07, kEps);
+            }
 }
 
 struct UnitCase {
@@ -320,5 +315,134 @@ TEST_F(LineTest, UnitGrossOfNetLineWithoutQuantityIgnoresTheDiscount)
     line.Rabat = 50;
     EXPECT_NEAR(line.GetUnitGross(), 12.30, kEps);
 }
+
+// ------------------------------------------------ a printed invoice adds up
+
+// Three lines of 12,31 x 0,5 m at 23 % on gross prices. Each line's values
+// are whole grosze, so the printed lines add up to the printed "RAZEM" when
+// the VAT is summed line by line; summed by rate, the VAT is that of the
+// total and only the side it is taken from adds up.
+struct ExampleCase {
+    const char* name;
+    bool vatFromNet;
+    Discount discount;
+    double rabat;
+    bool sumPerLine;
+    double net, vat, gross;                  // each line
+    double totalNet, totalVat, totalGross;   // "RAZEM"
+};
+
+const ExampleCase kExamples[] = {
+    // name                           VFN    discount  rabat perLine  net   vat   gross  RAZEM
+    {"from gross, price",             false, OnPrice, 0,  true,  5.01, 1.15, 6.16, 15.03, 3.45, 18.48},
+    {"from gross, value",             false, OnValue, 0,  true,  5.01, 1.15, 6.16, 15.03, 3.45, 18.48},
+    {"from net, price",               true,  OnPrice, 0,  true,  5.01, 1.15, 6.16, 15.03, 3.45, 18.48},
+    {"from net, value",               true,  OnValue, 0,  true,  5.01, 1.15, 6.16, 15.03, 3.45, 18.48},
+    {"from gross, price -10%",        false, OnPrice, 10, true,  4.50, 1.04, 5.54, 13.50, 3.12, 16.62},
+    {"from gross, value -10%",        false, OnValue, 10, true,  4.50, 1.04, 5.54, 13.50, 3.12, 16.62},
+    {"from net, price -10%",          true,  OnPrice, 10, true,  4.51, 1.04, 5.55, 13.53, 3.12, 16.65},
+    {"from net, value -10%",          true,  OnValue, 10, true,  4.50, 1.04, 5.54, 13.50, 3.12, 16.62},
+    // By rate: the gross (from gross) or the net (from net) adds up.
+    {"from gross, by rate",           false, OnPrice, 0,  false, 5.01, 1.15, 6.16, 15.02, 3.46, 18.48},
+    {"from net, by rate",             true,  OnPrice, 0,  false, 5.01, 1.15, 6.16, 15.03, 3.46, 18.49},
+};
+
+NAMED_CASE_PRINTS_ITS_NAME(ExampleCase)
+
+bool wholeGrosze(double amount)
+{
+    return std::fabs(amount * 100 - std::round(amount * 100)) < 1e-6;
+}
+
+class ExampleInvoiceTest : public DataFolderTest, public ::testing::WithParamInterface<ExampleCase> {
+protected:
+    SettingsScope settings;
+
+    void SetUp() override
+    {
+        WriteStandardLayouts(folder.db());
+        folder.db().exec("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+                         "values (1, 'Faktury VAT', 2, 'FV <NR>/<rrrr>', 0)");
+    }
+};
+
+TEST_P(ExampleInvoiceTest, PrintedAndStoredLinesAddUpToTheTotal)
+{
+    const ExampleCase& c = GetParam();
+    settings->SumVATPoz = c.sumPerLine;
+    settings->ZaokraglajNettoJednZBrutto = c.vatFromNet;
+    settings->CenyNetto = false;
+    settings->RabatOdCeny = c.discount == OnPrice;
+    TDocument doc;
+    doc.NumerStylNo = 1;
+    doc.Waluta = QStringLiteral("PLN");
+    for (int i = 0; i < 3; ++i) {
+        TSpecItem line;
+        line.CenyNetto = doc.CenyNetto;
+        line.VATFromNet = doc.VATFromNet;
+        line.RabatOdCeny = doc.RabatOdCeny;
+        line.Nazwa = {QStringLiteral("Przewód %1").arg(i + 1)};
+        line.jm = QStringLiteral("m");
+        line.Cena = 12.31;
+        line.Ilosc = 0.5;
+        line.Rabat = c.rabat;
+        line.VATst = QStringLiteral("23");
+        doc.AddItem(line);
+    }
+    for (int i = 1; i <= 3; ++i) {
+        const TSpecItem& line = *doc.GetItem(i);
+        EXPECT_NEAR(line.GetNet(), c.net, kEps);
+        EXPECT_NEAR(line.GetVAT(), c.vat, kEps);
+        EXPECT_NEAR(line.GetGross(), c.gross, kEps);
+    }
+    EXPECT_NEAR(doc.TotalNet(), c.totalNet, kEps);
+    EXPECT_NEAR(doc.TotalVAT(), c.totalVat, kEps);
+    EXPECT_NEAR(doc.TotalGross(), c.totalGross, kEps);
+
+    // The printed copy: each line's net, VAT and gross, then the "RAZEM" row.
+    report::Canvas canvas{std::make_shared<report::FakeMetrics>()};
+    canvas.setMargins(20, 10, 10, 10);
+    canvas.beginPage();
+    doc.PreparePrint();
+    doc.PrintCopy(canvas, QString::fromUtf8("ORYGINAŁ"), false);
+    QStringList texts;
+    for (const report::TextOp* t : canvas.recording().pages.at(0).texts())
+        texts << t->text;
+    const auto money = [](double v) { return FormatMoney(v).trimmed(); };
+    const QStringList lineValues = {money(c.net), QStringLiteral("23"), money(c.vat), money(c.gross)};
+    int from = 0;
+    for (int i = 1; i <= 3; ++i) {
+        from = texts.indexOf(QStringLiteral("Przewód %1").arg(i), from);
+        ASSERT_GE(from, 0) << i;
+        EXPECT_EQ(texts.mid(texts.indexOf(lineValues[0], from), 4), lineValues) << "line " << i;
+    }
+    const int razem = texts.indexOf(QStringLiteral("RAZEM:"), from);
+    ASSERT_GE(razem, 0);
+    EXPECT_EQ(texts.mid(razem + 1, 4),
+              (QStringList{money(c.totalNet), QStringLiteral("X"), money(c.totalVat), money(c.totalGross)}));
+
+    // Stored: whole grosze in every line and in the totals.
+    doc.SaveMode = 3;
+    doc.SaveToTable();
+    db::Query l(folder.db());
+    l.add("select Netto, VAT from FAKSPEC where DocumentNo = :No order by PozycjaNo");
+    l.setParam("No", doc.DocumentNo);
+    l.open();
+    ASSERT_EQ(l.recordCount(), 3);
+    for (; !l.eof(); l.next()) {
+        EXPECT_TRUE(wholeGrosze(l.asDouble("Netto"))) << l.asDouble("Netto");
+        EXPECT_NEAR(l.asDouble("Netto"), c.net, kEps);
+        EXPECT_NEAR(l.asDouble("VAT"), c.vat, kEps);
+    }
+    db::Query h(folder.db());
+    h.add("select TotalNetto, TotalVAT, TotalBrutto from FAKTURA where DocumentNo = :No");
+    h.setParam("No", doc.DocumentNo);
+    h.open();
+    for (const char* field : {"TotalNetto", "TotalVAT", "TotalBrutto"})
+        EXPECT_TRUE(wholeGrosze(h.asDouble(field))) << field << " " << h.asDouble(field);
+    EXPECT_NEAR(h.asDouble("TotalBrutto"), c.totalGross, kEps);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ExampleInvoiceTest, ::testing::ValuesIn(kExamples), CaseTestName<ExampleCase>);
 
 } // namespace

@@ -299,18 +299,25 @@ TEST_F(DocumentTest, LineOperationsKeepTheSummaryCurrent)
     EXPECT_EQ(doc.RateCount(), 0);
 }
 
-TEST_F(DocumentTest, LineWithoutQuantityAndDiscountOnValueIsNotAdded)
+// A description line (quantity 0) has its place in the document and its
+// rate's bucket, and adds nothing to the totals.
+TEST_F(DocumentTest, LineWithoutQuantityAddsNothing)
 {
     TDocument doc;
     TSpecItem good;
     good.Cena = 10;
     doc.AddItem(good);
-    TSpecItem bad;
-    bad.RabatOdCeny = false;
-    bad.Ilosc = 0;
-    bad.Cena = 10;
-    EXPECT_THROW(doc.AddItem(bad), DocumentError);
-    EXPECT_EQ(doc.ItemCount(), 1);
+    TSpecItem note;
+    note.RabatOdCeny = false;
+    note.Rabat = 5;
+    note.Ilosc = 0;
+    note.Cena = 10;
+    note.VATst = QStringLiteral("8");
+    doc.AddItem(note);
+    EXPECT_EQ(doc.ItemCount(), 2);
+    EXPECT_EQ(doc.RateCount(), 2);
+    EXPECT_NEAR(doc.TotalNet(), 10.00, kEps);
+    EXPECT_NEAR(doc.TotalVAT(), 2.30, kEps);
     EXPECT_NEAR(doc.TotalGross(), 12.30, kEps);
 }
 
