@@ -76,12 +76,16 @@ public:
         f.close();
         const double before = statusMb("VmRSS:");
         work();
-        m_above = std::max(m_above, statusMb("VmHWM:") - before);
+        const double peak = statusMb("VmHWM:");
+        m_above = std::max(m_above, peak - before);
+        m_peak = std::max(m_peak, peak);
     }
     double above() const { return m_above; }
+    double peak() const { return m_peak; }
 
 private:
     double m_above = 0;
+    double m_peak = 0;
 };
 
 template <class Run>
@@ -153,8 +157,8 @@ int main(int argc, char** argv)
         std::printf("\nkind 6, totals by goods, every document: %zu rows, %d pages, PDF %lld bytes\n", entries, pages,
                     static_cast<long long>(QFileInfo(pdf).size()));
         std::printf("  data ready             %8.3f s\n", median(ready));
-        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own\n", median(whole),
-                    memory.above());
+        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(whole), memory.above(), memory.peak());
         std::printf("  bare SQL, the lines    %8.3f s  ratio (ready) %.1f  ratio (whole) %.1f\n", median(sql),
                     median(ready) / std::max(median(sql), 1e-9), median(whole) / std::max(median(sql), 1e-9));
     }
@@ -199,8 +203,8 @@ int main(int argc, char** argv)
         }
         std::printf("\nkind 3, document list of %s: %lld documents, %d pages\n", qPrintable(ym),
                     static_cast<long long>(rows), pages);
-        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own\n", median(whole),
-                    memory.above());
+        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(whole), memory.above(), memory.peak());
         std::printf("  bare SQL               %8.3f s  ratio %.1f\n", median(sql),
                     median(whole) / std::max(median(sql), 1e-9));
     }
@@ -257,12 +261,12 @@ int main(int argc, char** argv)
         const double bare = std::max(median(sql), 1e-9);
         std::printf("\nkind 5, sales by goods of %d: %zu rows, %d pages (%d to PDF), PDF %lld bytes\n", year, entries,
                     pages, pdfPages, static_cast<long long>(QFileInfo(pdf.empty() ? QString() : rs.outputFileName).size()));
-        std::printf("  recorded               %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own\n",
-                    median(spilled), median(spilled) / bare, spilledMemory.above());
+        std::printf("  recorded               %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(spilled), median(spilled) / bare, spilledMemory.above(), spilledMemory.peak());
         std::printf("  recorded, all in memory%8.3f s  ratio %.1f  peak memory %.0f MB above the process's own"
-                    " (one run)\n", median(whole), median(whole) / bare, wholeMemory.above());
-        std::printf("  whole run to PDF       %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own\n",
-                    median(pdf), median(pdf) / bare, pdfMemory.above());
+                    " (peak %.0f MB, one run)\n", median(whole), median(whole) / bare, wholeMemory.above(), wholeMemory.peak());
+        std::printf("  whole run to PDF       %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(pdf), median(pdf) / bare, pdfMemory.above(), pdfMemory.peak());
         std::printf("  bare SQL, the lines    %8.3f s\n", median(sql));
         std::printf("  process's own memory   %8.0f MB before the run all in memory\n", own);
     }
