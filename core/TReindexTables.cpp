@@ -338,6 +338,7 @@ bool TReindexTables::CopyTables(sqlite3* h)
                     // (much quicker than row by row); the key indexes it copies
                     // with them are built again from the rows.
                     exec(h, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%3").arg(c, quoted(def.name), quoted(t.SourceName)));
+                    Phase(QStringLiteral("key indexes"));
                     exec(h, QStringLiteral("REINDEX %1.%2").arg(c, quoted(def.name)));
                 } else {
                     exec(h, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM main.%5")
