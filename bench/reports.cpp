@@ -6,8 +6,10 @@
 //     the whole run to a PDF file;
 //   - the document list (kind 3) of the busiest month to a PDF file;
 //   - the sales by goods (kind 5) of the last whole year, laid out into a
-//     recording of pages (no PDF), with the peak memory of that run;
-// and beside each, the bare SQL reading the same rows on the same connection.
+//     recording of pages (no PDF) as the program records them and with every
+//     page held in memory, and the whole run to a PDF file;
+// and beside each, the bare SQL reading the same rows on the same connection,
+// and the peak memory of the run above the process's own before it.
 //
 //   bench_reports [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
@@ -49,23 +51,42 @@ double seconds(const std::function<void()>& work)
     return t.nsecsElapsed() / 1e9;
 }
 
-// The process's peak resident memory in MB since the last reset.
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double peakMb()
+// The process's resident memory in MB: the peak since the last reset, and now.
+double statusMb(const char* key)
 {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toDouble() / 1024;
     return 0;
 }
+
+// The most a piece of work took above the memory the process held before it,
+// over several runs.
+class PeakMemory
+{
+public:
+    void measure(const std::function<void()>& work)
+    {
+        QFile f(QStringLiteral("/proc/self/clear_refs"));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("5");
+        f.close();
+        const double before = statusMb("VmRSS:");
+        work();
+        const double peak = statusMb("VmHWM:");
+        m_above = std::max(m_above, peak - before);
+        m_peak = std::max(m_peak, peak);
+    }
+    double above() const { return m_above; }
+    double peak() const { return m_peak; }
+
+private:
+    double m_above = 0;
+    double m_peak = 0;
+};
 
 template <class Run>
 bool toPdf(report::ReportSystem& rs, Run& run, void (Run::*before)(report::Canvas&),
@@ -111,6 +132,7 @@ int main(int argc, char** argv)
         std::vector<double> ready, whole, sql;
         size_t entries = 0;
         int pages = 0;
+        PeakMemory memory;
         for (int r = 0; r < runs; ++r) {
             SetSummaryRequest({});
             ready.push_back(seconds([&] {
@@ -118,11 +140,13 @@ int main(int argc, char** argv)
                 run.PrepareItemsSalesData();
                 entries = run.Data.Entries.size();
             }));
-            whole.push_back(seconds([&] {
-                ItemsSalesRun run;
-                toPdf(rs, run, &ItemsSalesRun::BeforePrintItemsSalesTotal, &ItemsSalesRun::PrintPageItemsSalesTotal,
-                      &ItemsSalesRun::AfterPrintItemsSalesTotal);
-            }));
+            memory.measure([&] {
+                whole.push_back(seconds([&] {
+                    ItemsSalesRun run;
+                    toPdf(rs, run, &ItemsSalesRun::BeforePrintItemsSalesTotal,
+                          &ItemsSalesRun::PrintPageItemsSalesTotal, &ItemsSalesRun::AfterPrintItemsSalesTotal);
+                }));
+            });
             pages = rs.lastRecording().pageCount();
             sql.push_back(seconds([&] {
                 StepAll(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
@@ -133,9 +157,10 @@ int main(int argc, char** argv)
         std::printf("\nkind 6, totals by goods, every document: %zu rows, %d pages, PDF %lld bytes\n", entries, pages,
                     static_cast<long long>(QFileInfo(pdf).size()));
         std::printf("  data ready             %8.3f s\n", median(ready));
-        std::printf("  whole run to PDF       %8.3f s\n", median(whole));
-        std::printf("  bare SQL, the lines    %8.3f s  ratio (ready) %.1f\n", median(sql),
-                    median(ready) / std::max(median(sql), 1e-9));
+        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(whole), memory.above(), memory.peak());
+        std::printf("  bare SQL, the lines    %8.3f s  ratio (ready) %.1f  ratio (whole) %.1f\n", median(sql),
+                    median(ready) / std::max(median(sql), 1e-9), median(whole) / std::max(median(sql), 1e-9));
     }
 
     // Kind 3 of the busiest month.
@@ -157,13 +182,16 @@ int main(int argc, char** argv)
         std::vector<double> whole, sql;
         int pages = 0;
         qint64 rows = 0;
+        PeakMemory memory;
         for (int r = 0; r < runs; ++r) {
             SetSummaryRequest(req);
-            whole.push_back(seconds([&] {
-                DocListRun run;
-                toPdf(rs, run, &DocListRun::BeforePrintDocList, &DocListRun::PrintPageDocList,
-                      &DocListRun::AfterPrintDocList);
-            }));
+            memory.measure([&] {
+                whole.push_back(seconds([&] {
+                    DocListRun run;
+                    toPdf(rs, run, &DocListRun::BeforePrintDocList, &DocListRun::PrintPageDocList,
+                          &DocListRun::AfterPrintDocList);
+                }));
+            });
             pages = rs.lastRecording().pageCount();
             sql.push_back(seconds([&] {
                 rows = StepAll(h, "select F.*, K.Symbol, C.TotalNetto, C.TotalVAT, C.TotalBrutto from FAKTURA F "
@@ -175,7 +203,8 @@ int main(int argc, char** argv)
         }
         std::printf("\nkind 3, document list of %s: %lld documents, %d pages\n", qPrintable(ym),
                     static_cast<long long>(rows), pages);
-        std::printf("  whole run to PDF       %8.3f s\n", median(whole));
+        std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(whole), memory.above(), memory.peak());
         std::printf("  bare SQL               %8.3f s  ratio %.1f\n", median(sql),
                     median(whole) / std::max(median(sql), 1e-9));
     }
@@ -188,26 +217,36 @@ int main(int argc, char** argv)
         req.Filter.dataDo = QDate(year, 12, 31);
         req.Filter.dataOdText = QStringLiteral("01.01.%1").arg(year);
         req.Filter.dataDoText = QStringLiteral("31.12.%1").arg(year);
-        std::vector<double> whole, sql;
-        int pages = 0;
+        // Laid out into pages: as the program records them (finished pages
+        // spilled to a temporary file past the first ones), and every page
+        // held in memory.
+        auto record = [&](size_t spillAfter, int& pages, size_t& entries) {
+            report::Canvas c(report::realMetrics());
+            c.setSpillAfter(spillAfter);
+            ItemsSalesRun run;
+            run.BeforePrintItemsSales(c);
+            entries = run.Data.Entries.size();
+            c.beginPage();
+            while (run.PrintPageItemsSales(c).more)
+                c.newPage();
+            run.AfterPrintItemsSales(c);
+            pages = c.currentPage();
+        };
+        std::vector<double> spilled, whole, pdf, sql;
+        int pages = 0, pdfPages = 0;
         size_t entries = 0;
-        double peak = 0;
-        const double before = peakMb();
+        PeakMemory spilledMemory, wholeMemory, pdfMemory;
         for (int r = 0; r < runs; ++r) {
             SetSummaryRequest(req);
-            resetPeak();
-            whole.push_back(seconds([&] {
-                report::Canvas c(report::realMetrics());
-                ItemsSalesRun run;
-                run.BeforePrintItemsSales(c);
-                entries = run.Data.Entries.size();
-                c.beginPage();
-                while (run.PrintPageItemsSales(c).more)
-                    c.newPage();
-                run.AfterPrintItemsSales(c);
-                pages = c.currentPage();
-            }));
-            peak = std::max(peak, peakMb());
+            spilledMemory.measure([&] { spilled.push_back(seconds([&] { record(report::kSpillAfterOps, pages, entries); })); });
+            pdfMemory.measure([&] {
+                pdf.push_back(seconds([&] {
+                    ItemsSalesRun run;
+                    toPdf(rs, run, &ItemsSalesRun::BeforePrintItemsSales, &ItemsSalesRun::PrintPageItemsSales,
+                          &ItemsSalesRun::AfterPrintItemsSales);
+                }));
+            });
+            pdfPages = rs.lastRecording().pageCount();
             sql.push_back(seconds([&] {
                 StepAll(h, "select F.DocumentNo, F.KorektaNo, F.Waluta, S.Indeks, S.Symbol, S.Cena, S.Rabat, S.VATst, "
                         "S.Ilosc, S.Netto, S.VAT from FAKTURA F join FAKSPEC S on S.DocumentNo = F.DocumentNo "
@@ -215,11 +254,21 @@ int main(int argc, char** argv)
                      QDate(year, 1, 1).toString(Qt::ISODate), QDate(year, 12, 31).toString(Qt::ISODate));
             }));
         }
-        std::printf("\nkind 5, sales by goods of %d: %zu rows, %d pages\n", year, entries, pages);
-        std::printf("  recorded               %8.3f s\n", median(whole));
-        std::printf("  bare SQL, the lines    %8.3f s  ratio %.1f\n", median(sql),
-                    median(whole) / std::max(median(sql), 1e-9));
-        std::printf("  peak memory            %8.0f MB (process before: %.0f MB)\n", peak, before);
+        // Last and once: the memory it takes stays with the process afterwards.
+        const double own = statusMb("VmRSS:");
+        SetSummaryRequest(req);
+        wholeMemory.measure([&] { whole.push_back(seconds([&] { record(SIZE_MAX, pages, entries); })); });
+        const double bare = std::max(median(sql), 1e-9);
+        std::printf("\nkind 5, sales by goods of %d: %zu rows, %d pages (%d to PDF), PDF %lld bytes\n", year, entries,
+                    pages, pdfPages, static_cast<long long>(QFileInfo(pdf.empty() ? QString() : rs.outputFileName).size()));
+        std::printf("  recorded               %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(spilled), median(spilled) / bare, spilledMemory.above(), spilledMemory.peak());
+        std::printf("  recorded, all in memory%8.3f s  ratio %.1f  peak memory %.0f MB above the process's own"
+                    " (peak %.0f MB, one run)\n", median(whole), median(whole) / bare, wholeMemory.above(), wholeMemory.peak());
+        std::printf("  whole run to PDF       %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
+                    median(pdf), median(pdf) / bare, pdfMemory.above(), pdfMemory.peak());
+        std::printf("  bare SQL, the lines    %8.3f s\n", median(sql));
+        std::printf("  process's own memory   %8.0f MB before the run all in memory\n", own);
     }
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <sqlite3.h>
 
 using maint::exec;
@@ -21,6 +22,8 @@ using maint::value;
 namespace {
 
 const QString kCopy = QStringLiteral("rebuilt");
+constexpr qint64 kMapBytes = qint64(1) << 32;   // address space only: the files' pages stay the system's cache
+constexpr int kCopyCacheKb = -65536;            // negative: KiB (64 MB)
 
 QString rowCount(qlonglong n)
 {
@@ -153,8 +156,24 @@ void TReindexTables::Step(const QString& description)
     QCoreApplication::processEvents();
 }
 
+void TReindexTables::Phase(const QString& name)
+{
+    if (!m_phase.isEmpty()) {
+        const double ms = double(m_clock.nsecsElapsed()) / 1e6;
+        auto it = std::find_if(PhaseMs.begin(), PhaseMs.end(), [&](const auto& p) { return p.first == m_phase; });
+        if (it == PhaseMs.end())
+            PhaseMs.emplace_back(m_phase, ms);
+        else
+            it->second += ms;
+    }
+    m_phase = name;
+    m_clock.start();
+}
+
 void TReindexTables::Execute()
 {
+    PhaseMs.clear();
+    Phase(QStringLiteral("open, read the structure"));
     Failures.clear();
     UpgradeFailed = false;
     Upgraded = false;
@@ -187,6 +206,7 @@ void TReindexTables::Execute()
         }
         removeCopy(copy);
     }
+    Phase({});
     QCoreApplication::processEvents();
     Position = MaxProgress;
     Change();
@@ -209,6 +229,7 @@ void TReindexTables::RunOn(sqlite3* h)
         return;
     m_steps = 0;
     if (Forced) {
+        Phase(QStringLiteral("upgrade"));
         try {
             UpdateDatabase(h);
         } catch (const db::DbError& e) {
@@ -222,6 +243,7 @@ void TReindexTables::RunOn(sqlite3* h)
             if (PrepareFiles(h, *d))
                 ++m_existing;
     }
+    Phase(QStringLiteral("create tables"));
     exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
     removeCopy(copy);
     // The connection may not create files: the copy starts as an empty one.
@@ -232,8 +254,10 @@ void TReindexTables::RunOn(sqlite3* h)
     rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
     const bool copied = CopyTables(h) && CheckCopy(h);
     exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
-    if (copied && Failures.isEmpty())
+    if (copied && Failures.isEmpty()) {
+        Phase(QStringLiteral("write-back"));
         ReplaceContent(h);
+    }
 }
 
 // First pass: five steps per table, each table in a transaction of its own on the copy.
@@ -254,6 +278,11 @@ bool TReindexTables::CopyTables(sqlite3* h)
     // A scratch file, dropped whenever something fails: its journal stays in
     // memory (enough to roll back a failed statement) and nothing is synced.
     exec(h, QStringLiteral("PRAGMA %1.journal_mode=MEMORY; PRAGMA %1.synchronous=OFF").arg(c));
+    // Building indexes and checking them look rows up all over both files:
+    // read through memory maps and a larger cache for the copy's writes,
+    // rather than one system call per page.
+    exec(h, QStringLiteral("PRAGMA main.mmap_size=%1; PRAGMA %2.mmap_size=%1; PRAGMA %2.cache_size=%3")
+                .arg(kMapBytes).arg(c).arg(kCopyCacheKb));
     // The file's own marks go over with the content.
     for (const char* mark : {"application_id", "user_version"}) {
         const QString m = QString::fromLatin1(mark);
@@ -278,6 +307,7 @@ bool TReindexTables::CopyTables(sqlite3* h)
         };
 
         Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+        Phase(QStringLiteral("create tables"));
         const bool made = guarded([&] {
             if (FieldsDescs) {
                 exec(h, def.createTableSql(kCopy));
@@ -290,6 +320,7 @@ bool TReindexTables::CopyTables(sqlite3* h)
         });
 
         Step(t.TableName + QStringLiteral(" - Pakowanie tabeli"));
+        Phase(QStringLiteral("copy rows"));
         bool copied = false;
         if (made) {
             QStringList to, from;
@@ -302,9 +333,18 @@ bool TReindexTables::CopyTables(sqlite3* h)
                         from << (FieldsDescs && d ? CopyExpression(*d, s) : quoted(s));
                     }
             try {
-                exec(h, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM main.%5")
-                            .arg(c, quoted(def.name), to.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
-                                 quoted(t.SourceName)));
+                if (SameDefinition(h, t)) {
+                    // The engine copies the rows' records as they are stored
+                    // (much quicker than row by row); the key indexes it copies
+                    // with them are built again from the rows.
+                    exec(h, QStringLiteral("INSERT INTO %1.%2 SELECT * FROM main.%3").arg(c, quoted(def.name), quoted(t.SourceName)));
+                    Phase(QStringLiteral("key indexes"));
+                    exec(h, QStringLiteral("REINDEX %1.%2").arg(c, quoted(def.name)));
+                } else {
+                    exec(h, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %4 FROM main.%5")
+                                .arg(c, quoted(def.name), to.join(QLatin1Char(',')), from.join(QLatin1Char(',')),
+                                     quoted(t.SourceName)));
+                }
                 copied = true;
             } catch (const db::DbError& e) {
                 ReportRowFaults(h, t, e);
@@ -312,6 +352,7 @@ bool TReindexTables::CopyTables(sqlite3* h)
         }
 
         Step(t.TableName + QStringLiteral(" - Zakładanie indeksów tabeli"));
+        Phase(QStringLiteral("indexes"));
         if (copied)
             guarded([&] {
                 for (const QString& sql : def.createIndexSql(kCopy))
@@ -319,10 +360,12 @@ bool TReindexTables::CopyTables(sqlite3* h)
             });
 
         Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+        Phase(QStringLiteral("counters"));
         if (copied)
             guarded([&] { KeepSequence(h, kCopy, def, StoredSequence(h, QStringLiteral("main"), t.SourceName)); });
 
         Step(t.TableName + QStringLiteral(" - Nadawanie wartości domyślnych"));
+        Phase(QStringLiteral("row counts, commit"));
         if (copied) {
             const qlonglong n = value(h, QStringLiteral("SELECT count(*) FROM %1.%2").arg(c, quoted(def.name))).toLongLong();
             if (n != t.Rows)
@@ -345,6 +388,15 @@ bool TReindexTables::CopyTables(sqlite3* h)
         }
     }
     return Failures.isEmpty();
+}
+
+// Whether the copy's new table is defined exactly as the file's (columns,
+// types, defaults, rules, in the same order): then the rows go over unchanged.
+bool TReindexTables::SameDefinition(sqlite3* h, const TTableDescs& t)
+{
+    const QString made = value(h, QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ?1").arg(quoted(kCopy)),
+                               {t.Desc->name}).toString();
+    return t.SourceName == t.Desc->name && !made.isEmpty() && made == t.StoredSql;
 }
 
 // Wording of a copy that failed: which rule the rows break, and how many.
@@ -398,6 +450,7 @@ bool TReindexTables::CheckCopy(sqlite3* h)
         if (!t.Exists)
             continue;
         Step(QStringLiteral("Zakładanie więzów integralności"));
+        Phase(QStringLiteral("foreign keys"));
         const db::TableDef& def = *t.Desc;
         QHash<int, QString> ruleField;
         for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_list(%2)").arg(c, quoted(def.name))))
@@ -415,6 +468,7 @@ bool TReindexTables::CheckCopy(sqlite3* h)
                             .arg(t.TableName, k ? k->name : field, rowCount(it.value().second), it.value().first);
         }
     }
+    Phase(QStringLiteral("integrity check"));
     const QList<QVariantList> check = rows(h, QStringLiteral("PRAGMA %1.integrity_check").arg(c));
     if (check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
         QStringList lines;
@@ -442,7 +496,18 @@ bool TReindexTables::ReplaceContent(sqlite3* h)
         sqlite3_close_v2(source);
         return false;
     }
-    rc = sqlite3_backup_step(backup, -1);
+    // In steps, letting the window paint between them; the data file takes
+    // the copy in one transaction all the same, committed by the last step.
+    constexpr int kPagesPerStep = 4096;
+    do {
+        rc = sqlite3_backup_step(backup, kPagesPerStep);
+        if (rc == SQLITE_OK) {
+            if (OnWriteBack)
+                OnWriteBack(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
+                            sqlite3_backup_pagecount(backup));
+            QCoreApplication::processEvents();
+        }
+    } while (rc == SQLITE_OK);
     const int finish = sqlite3_backup_finish(backup);
     sqlite3_close_v2(source);
     if (rc != SQLITE_DONE) {
@@ -451,6 +516,7 @@ bool TReindexTables::ReplaceContent(sqlite3* h)
     }
     if (!CheckBdeResult(finish, h, &Failures))
         return false;
+    Phase(QStringLiteral("checkpoint"));
     // The pages the copy no longer needs are given back to the disk.
     sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return true;

@@ -5,6 +5,7 @@
 // into the data file (through the engine's backup, in one transaction).
 #include "platform/db/Schema.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <functional>
@@ -52,6 +53,8 @@ public:
     std::function<void()> OnStartProgress;
     std::function<void()> OnChangeProgress;
     std::function<void()> OnEndProgress;
+    // Between the steps of the write-back into the data file: pages written, of all.
+    std::function<void(int done, int total)> OnWriteBack;
 
     int Position = 0;
     QString Description;
@@ -74,6 +77,8 @@ public:
     bool Upgraded = false;         // the file has the descriptor's structure (a forced run upgraded it)
     bool Succeeded() const { return m_ran && Failures.isEmpty(); }
     int ExistingTables() const { return m_existing; }
+    // Where the last run's time went: milliseconds by phase, in order of first use.
+    std::vector<std::pair<QString, double>> PhaseMs;
 
     // The file the copy is built in, beside the data file.
     static QString CopyPath(const QString& dataFile);
@@ -81,9 +86,12 @@ public:
 private:
     void RunOn(sqlite3* h);
     void Step(const QString& description);
+    // Ends the phase timed so far and starts `name` (empty: none).
+    void Phase(const QString& name);
     void Change();
     bool CopyTables(sqlite3* h);
     bool CheckCopy(sqlite3* h);
+    bool SameDefinition(sqlite3* h, const TTableDescs& t);
     void ReportRowFaults(sqlite3* h, const TTableDescs& t, const db::DbError& error);
     bool ReplaceContent(sqlite3* h);
 
@@ -91,6 +99,8 @@ private:
     bool m_ran = false;
     int m_existing = 0;
     int m_steps = 0;
+    QElapsedTimer m_clock;
+    QString m_phase;
     QStringList m_tableList;
     std::vector<std::unique_ptr<TTableDescs>> m_descs;
 };

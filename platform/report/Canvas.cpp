@@ -420,8 +420,13 @@ void Canvas::beginPage()
     p.landscape = m_orientation == Orientation::Landscape;
     // Pages of a report look alike: room for as many ops as the last one
     // saves growing the list op by op.
-    if (!m_recording.pages.empty())
-        p.ops.reserve(m_recording.pages.back().ops.size() + 16);
+    if (!m_recording.pages.empty()) {
+        const size_t last = m_recording.pages.back().ops.size();
+        p.ops.reserve(last + 16);
+        m_opsRecorded += last;
+        if (m_opsRecorded > m_spillAfter && !m_recording.pages.spilled())
+            m_recording.pages.spill();
+    }
     m_recording.pages.push_back(std::move(p));
     home();
     emitStatus();
@@ -438,6 +443,7 @@ Recording Canvas::takeRecording()
 {
     Recording r = std::move(m_recording);
     m_recording = Recording{};
+    m_opsRecorded = 0;
     return r;
 }
 

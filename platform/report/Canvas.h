@@ -10,6 +10,7 @@
 
 #include <QMarginsF>
 #include <QPageSize>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,10 @@
 namespace report {
 
 enum class Orientation { Portrait, Landscape };
+
+// Drawing steps a report run keeps in memory (some 20 MB) before its pages
+// go to a temporary file.
+inline constexpr size_t kSpillAfterOps = 100000;
 
 // Lines around a cell.
 enum Side : unsigned { NoSides = 0, SideLeft = 1, SideRight = 2, SideTop = 4, SideBottom = 8,
@@ -194,6 +199,10 @@ public:
     // Called whenever the status text may have changed (the status window).
     std::function<void(const QString&)> onStatus;
 
+    // Once the pages recorded hold more than `ops` drawing steps, every
+    // finished page goes to a temporary file (see PageList::spill). Off unless set.
+    void setSpillAfter(size_t ops) { m_spillAfter = ops; }
+
     const Recording& recording() const { return m_recording; }
     Recording takeRecording();
     // Ops recorded on the current page (0 before a page is started).
@@ -224,6 +233,8 @@ private:
     QString m_statusFormat;
     QString m_status0, m_status1;
     Recording m_recording;
+    size_t m_spillAfter = SIZE_MAX;
+    size_t m_opsRecorded = 0;          // on the pages before the current one
 };
 
 } // namespace report

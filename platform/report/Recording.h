@@ -9,6 +9,8 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <iterator>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -88,9 +90,82 @@ struct Page
     std::vector<const ImageOp*> images() const;
 };
 
+class PageStore;
+
+// The pages of a recording. Small reports keep every page in memory; a long
+// one moves its finished pages into a temporary file (spill) and reads a page
+// back when it is asked for, so that its memory does not grow with its length.
+// A page read back stays valid until a few other pages have been read.
+class PageList
+{
+public:
+    PageList();
+    ~PageList();
+    PageList(const PageList&);
+    PageList& operator=(const PageList&);
+    PageList(PageList&&) noexcept;
+    PageList& operator=(PageList&&) noexcept;
+
+    size_t size() const { return m_slots.size() + m_mem.size(); }
+    bool empty() const { return size() == 0; }
+    const Page& operator[](size_t i) const;
+    const Page& at(size_t i) const;   // std::out_of_range past the end
+    const Page& front() const { return (*this)[0]; }
+    const Page& back() const { return (*this)[size() - 1]; }
+    // The last page, the one being recorded (always in memory).
+    Page& back() { return m_mem.back(); }
+    // With the list spilled, the last page goes to the file first.
+    void push_back(Page page);
+
+    // Moves every page but the last into a temporary file, and every page
+    // after it as the next one begins. False (the pages stay in memory) when
+    // no temporary file can be made.
+    bool spill();
+    bool spilled() const { return m_store != nullptr; }
+    size_t pagesInMemory() const { return m_mem.size(); }
+    // A page could not be read back from the file (it was played empty).
+    bool readFailed() const;
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Page;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const Page*;
+        using reference = const Page&;
+        const_iterator() = default;
+        const_iterator(const PageList* list, size_t i) : m_list(list), m_i(i) {}
+        reference operator*() const { return (*m_list)[m_i]; }
+        pointer operator->() const { return &(*m_list)[m_i]; }
+        const_iterator& operator++() { ++m_i; return *this; }
+        const_iterator operator++(int) { const_iterator t = *this; ++m_i; return t; }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+
+    private:
+        const PageList* m_list = nullptr;
+        size_t m_i = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+private:
+    bool store(const Page& page);
+
+    struct Slot
+    {
+        qint64 offset;
+        qint64 length;
+    };
+    std::vector<Slot> m_slots;          // the first pages, in the file
+    std::vector<Page> m_mem;            // the pages after them
+    std::shared_ptr<PageStore> m_store; // shared by copies; only appended to
+    bool m_storeFailed = false;         // a write failed: the rest stays in memory
+};
+
 struct Recording
 {
-    std::vector<Page> pages;
+    PageList pages;
     int pageCount() const { return int(pages.size()); }
 };
 

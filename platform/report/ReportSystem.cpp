@@ -123,6 +123,13 @@ bool ReportSystem::printOn(QPrinter& printer, const Recording& rec, QWidget* par
     return ok || fail(parent, error);
 }
 
+bool ReportSystem::pagesReadBack(QWidget* parent)
+{
+    if (!m_last.pages.readFailed())
+        return true;
+    return fail(parent, QStringLiteral("Nie można odczytać stron wydruku z pliku tymczasowego.\rWydruk jest niepełny."));
+}
+
 bool ReportSystem::execute(QWidget* parent)
 {
     if (m_running)
@@ -133,6 +140,7 @@ bool ReportSystem::execute(QWidget* parent)
     m_lastError.clear();
 
     Canvas canvas(m_metrics);
+    canvas.setSpillAfter(kSpillAfterOps);
     AfterPrint after{*this, canvas};
 
     Destination dest = defaultDest;
@@ -237,9 +245,10 @@ bool ReportSystem::execute(QWidget* parent)
         return true;
     }
     case Destination::Printer:
-        return printOn(*printer, m_last, parent, 0, 0);
+        return printOn(*printer, m_last, parent, 0, 0) && pagesReadBack(parent);
     case Destination::File:
-        return writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
+        return (writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error))
+            && pagesReadBack(parent);
     }
     return false;
 }

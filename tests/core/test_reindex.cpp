@@ -21,6 +21,10 @@
 #include <memory>
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using older::DropIndex;
 using older::Field;
 using older::Table;
@@ -447,4 +451,47 @@ TEST_F(ReindexFormTest, ARecordBeingEditedIsNeverThrownAway)
     customers.close();
     QTest::mouseClick(form.btnWykonaj, Qt::LeftButton);
     EXPECT_EQ(boxes.last().text, TReindexForm::SuccessText());
+}
+
+// A rebuild killed while the copy goes into the data file leaves the file as
+// it was: the copy is written in one transaction, committed by its last step.
+TEST(Rebuild, KillDuringWriteBackLeavesTheFileAsItWas)
+{
+    older::File file({}, [](sqlite3* h) {
+        older::InsertRows(h);
+        // Enough pages for the write-back to take several steps.
+        maint::exec(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                       "INSERT INTO DOCSETUP (PageNo, ObjectNo, BodyText) "
+                       "SELECT 2, i, replace(hex(zeroblob(1000)), '0', 'z') FROM n");
+    });
+    QMap<QString, QStringList> rows;
+    {
+        maint::Connection c(file.path(), false);
+        rows = older::AllRows(c.handle());
+    }
+    const QByteArray before = file.bytes();
+
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        TReindexTables r;
+        r.OnWriteBack = [](int done, int total) {
+            if (done > 0 && done < total)
+                ::kill(::getpid(), SIGKILL);
+        };
+        Rebuild(r, file.path());
+        ::_exit(r.Succeeded() ? 3 : 4);   // never reached when the write-back took steps
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    {
+        // Opening it undoes whatever the killed write left behind.
+        maint::Connection c(file.path(), false);
+        EXPECT_EQ(maint::value(c.handle(), "PRAGMA integrity_check").toString(), "ok");
+        EXPECT_EQ(older::AllRows(c.handle()), rows);
+    }
+    EXPECT_EQ(file.bytes(), before);
 }
