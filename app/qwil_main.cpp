@@ -1,16 +1,15 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
 #include "payments/InstallPayments.h"
+#include "platform/db/GuardedApplication.h"
 #include "platform/ui/PolishLanguage.h"
 #include "printing/InstallListReports.h"
 #include "printing/InstallPrinting.h"
 #include "printing/TfrmZestawienia.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ui::usePolishLanguage(app);
     QCoreApplication::setApplicationVersion(QStringLiteral("0.1"));
 
