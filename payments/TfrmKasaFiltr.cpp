@@ -2,8 +2,8 @@
 
 #include "core/controls/FormBuild.h"
 #include "payments/CashReports.h"
+#include "payments/TfrmKasaSpecEdit.h"
 #include "platform/ui/Help.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/StoredValues.h"
 
 #include <QDateEdit>
@@ -112,13 +112,7 @@ KasaFilter TfrmKasaFiltr::Values() const
 bool TfrmKasaFiltr::CheckAmount()
 {
     double amount = 0;
-    const QString refusal = ReadCashAmount(edtKwota->text(), amount);
-    if (refusal.isEmpty())
-        return true;
-    ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), this);
-    edtKwota->setFocus();
-    edtKwota->selectAll();
-    return false;
+    return AmountFieldAccepted(edtKwota, ReadCashAmount(edtKwota->text(), amount));
 }
 
 void TfrmKasaFiltr::Clear()

@@ -79,11 +79,16 @@ bool TfrmKasaSpecEdit::AmountAccepted()
     QString refusal = CheckCashAmount(edtKwota->TypedValue(), line);
     if (refusal.isEmpty())
         refusal = CheckCashAmount(OtherLines + line, total);
+    return AmountFieldAccepted(edtKwota, refusal);
+}
+
+bool AmountFieldAccepted(QLineEdit* field, const QString& refusal)
+{
     if (refusal.isEmpty())
         return true;
-    ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), this);
-    edtKwota->setFocus();
-    edtKwota->selectAll();
+    ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), field->window());
+    field->setFocus();
+    field->selectAll();
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TKasaSpec;
@@ -48,3 +49,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// True for no refusal; else the refusal is shown and the amount field takes
+// the focus with its text selected, to be mended.
+bool AmountFieldAccepted(QLineEdit* field, const QString& refusal);
