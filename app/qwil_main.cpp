@@ -1,17 +1,16 @@
 #include "core/Startup.h"
 #include "documents/InstallDocuments.h"
 #include "payments/InstallPayments.h"
+#include "platform/db/GuardedApplication.h"
 #include "platform/ui/PolishLanguage.h"
 #include "platform/ui/ProgramVersion.h"
 #include "printing/InstallListReports.h"
 #include "printing/InstallPrinting.h"
 #include "printing/TfrmZestawienia.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     ui::usePolishLanguage(app);
     QCoreApplication::setApplicationVersion(ui::programVersion());
 

@@ -1,11 +1,10 @@
+#include "platform/db/GuardedApplication.h"
 #include "platform/ini/Paths.h"
 #include "stockedit/TKMForm.h"
 
-#include <QApplication>
-
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     InitStartDir();   // QWIL.INI is looked for here first
     TKMForm form;
     form.show();

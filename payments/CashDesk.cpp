@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -221,25 +223,54 @@ QString CashDeskLock::fileName(const QString& folder)
     return QDir(folder).filePath(QStringLiteral("kasa.lock"));
 }
 
-bool CashDeskLock::acquire(const QString& folder)
+namespace {
+
+QString LockFailure(const QString& path, int error)
 {
+    QString reason;
+    switch (error) {
+    case EACCES:
+    case EPERM: reason = QStringLiteral("Brak uprawnień do zapisu w tym miejscu."); break;
+    case EISDIR: reason = QStringLiteral("W tym miejscu jest folder o tej nazwie."); break;
+    case EROFS: reason = QStringLiteral("Dysk jest tylko do odczytu."); break;
+    case ENOSPC: reason = QStringLiteral("Brak miejsca na dysku."); break;
+    case ELOOP: reason = QStringLiteral("W tym miejscu jest dowiązanie do innego pliku."); break;
+    case ENOENT:
+    case ENOTDIR: reason = QStringLiteral("Nie ma folderu danych."); break;
+    default: reason = QString::fromLocal8Bit(strerror(error));
+    }
+    return QStringLiteral("Nie można utworzyć pliku blokady kasy\r%1\r%2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+CashDeskLock::Result CashDeskLock::acquire(const QString& folder)
+{
+    m_failure.clear();
     if (m_fd >= 0)
-        return true;
-    const QByteArray path = QFile::encodeName(fileName(folder));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
+        return Result::Acquired;
+    const QString name = fileName(folder);
+    const QByteArray path = QFile::encodeName(name);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        m_failure = LockFailure(name, errno);
+        return Result::Failed;
+    }
     struct flock fl = {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 0;
     if (::fcntl(fd, F_OFD_SETLK, &fl) != 0) {
+        const int error = errno;
         ::close(fd);
-        return false;
+        if (error == EAGAIN || error == EACCES)
+            return Result::Busy;
+        m_failure = LockFailure(name, error);
+        return Result::Failed;
     }
     m_fd = fd;
-    return true;
+    return Result::Acquired;
 }
 
 void CashDeskLock::release()

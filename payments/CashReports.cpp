@@ -1,12 +1,14 @@
 #include "payments/CashReports.h"
 
 #include "core/Util.h"
+#include "documents/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ui/NumberText.h"
 #include "platform/ui/PolishFormat.h"
 
 #include <QHash>
-#include <QRegularExpression>
+#include <cmath>
 
 QDate CashReportZeroDate()
 {
@@ -139,6 +141,9 @@ bool OpeningBalanceExists(db::Database& database)
 
 void InsertOpeningBalance(db::Database& database, double amount)
 {
+    const QString refusal = CheckCashAmount(amount, amount);
+    if (!refusal.isEmpty())
+        throw DocumentError(refusal);
     db::Query insert(database);
     insert.add(QStringLiteral("Insert into RaportKasowy(RaportNo, Data, Sporzadzil, Suma)"));
     insert.add(QStringLiteral("Values(0, :Data, null, :Suma)"));
@@ -160,15 +165,31 @@ void ReplaceOpeningBalance(db::Database& database, double amount)
     transaction.commit();
 }
 
-bool ReadAmount(const QString& text, double& amount)
+QString CashAmountRangeMessage()
 {
-    QString t = text.trimmed();
-    t.remove(QLatin1Char(' '));
-    t.remove(QChar(0x00A0));
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    static const QRegularExpression pattern(QStringLiteral("^-?(\\d+(\\.\\d*)?|\\.\\d+)$"));
-    if (!pattern.match(t).hasMatch())
-        return false;
-    amount = t.toDouble();
-    return true;
+    const QString limit = FormatMoney(kCashAmountLimit).trimmed();
+    return QStringLiteral("Kwota musi się mieścić w przedziale od -%1 do %1.").arg(limit);
+}
+
+QString CheckCashAmount(double value, double& amount)
+{
+    if (!std::isfinite(value))
+        return ui::notANumberMessage();
+    const double rounded = RoundMoney(value);
+    if (std::fabs(rounded) > kCashAmountLimit)
+        return CashAmountRangeMessage();
+    amount = rounded == 0 ? 0 : rounded;
+    return QString();
+}
+
+QString ReadCashAmount(const QString& text, double& amount)
+{
+    if (text.trimmed().isEmpty()) {
+        amount = 0;
+        return QString();
+    }
+    double value = 0;
+    if (!ui::readTypedNumber(text, &value))
+        return ui::notANumberMessage();
+    return CheckCashAmount(value, amount);
 }

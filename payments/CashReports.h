@@ -33,6 +33,15 @@ void InsertOpeningBalance(db::Database& database, double amount);
 // one transaction: a failure keeps the old balance.
 void ReplaceOpeningBalance(db::Database& database, double amount);
 
-// An amount typed by the user: digits with a decimal point or comma, blanks
-// as grouping, an optional minus. False for anything else.
-bool ReadAmount(const QString& text, double& amount);
+// The largest amount, either way, that the cash printouts show in their cells.
+inline constexpr double kCashAmountLimit = 999999999.99;
+// "Kwota musi się mieścić ..." with the limits.
+QString CashAmountRangeMessage();
+// Empty when the value, rounded to the grosz, is a finite amount within the
+// limit (then in `amount`, never -0); else the Polish refusal.
+QString CheckCashAmount(double value, double& amount);
+// An amount typed by the user: digits with a decimal comma or point, blanks
+// between thousands, an optional sign; an empty text is 0. Empty when read
+// (into `amount`, as CheckCashAmount gives it), else the Polish refusal:
+// "Podana wartość nie jest liczbą." or the range message.
+QString ReadCashAmount(const QString& text, double& amount);

@@ -3,6 +3,7 @@
 #include "core/Util.h"
 #include "documents/Currency.h"
 #include "documents/TSpecItem.h"
+#include "payments/CashReports.h"
 #include "platform/db/Query.h"
 
 QString PaymentKindText(int tab, const QString& tabCaption)
@@ -38,7 +39,13 @@ InvoicePayment PaymentOfSalesDocument(db::Database& database, int documentNo, in
     // Reports count a correction by what it changes, so the cash desk does too.
     if (!q.isNull(QStringLiteral("CorrectedNo")))
         amount -= q.asDouble(QStringLiteral("CorrectedBrutto"));
-    p.Kwota = RoundMoney(amount);
+    // A stored amount the cash desk cannot hold is told, never taken as a line.
+    const QString refusal = CheckCashAmount(amount, p.Kwota);
+    if (!refusal.isEmpty()) {
+        p.Refusal = QStringLiteral("Kwoty dokumentu %1 nie można przyjąć do kasy.\r%2")
+                        .arg(q.asString(QStringLiteral("NumerStr")), refusal);
+        return p;
+    }
     p.Opis << QStringLiteral("Zapłata za ") + PaymentKindText(tab, tabCaption) + q.asString(QStringLiteral("NumerStr"));
     p.OdbiorcaNo = q.asInt(QStringLiteral("OdbiorcaNo"));
     return p;

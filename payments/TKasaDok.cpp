@@ -5,9 +5,21 @@
 #include "core/TSetup.h"
 #include "documents/Numbering.h"
 #include "core/Util.h"
+#include "payments/CashReports.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"
+
+namespace {
+
+// An amount as stored: to the grosz, never minus zero.
+double Grosze(double value)
+{
+    const double rounded = RoundMoney(value);
+    return rounded == 0 ? 0 : rounded;
+}
+
+} // namespace
 
 void TKasaSpec::Assign(const TKasaSpec& source)
 {
@@ -162,7 +174,11 @@ void TKasaDok::SaveHeader()
     t.setValue(QStringLiteral("DataWystawienia"), DataWystawienia);
     t.setValue(QStringLiteral("Sporzadzil"), Sporzadzil);
     t.setValue(QStringLiteral("KP"), IsKP ? QStringLiteral("T") : QStringLiteral("F"));
-    t.setValue(QStringLiteral("Kwota"), RoundMoney(Total()));
+    // The lines are stored to the grosz; the header is the sum of what is stored.
+    double total = 0;
+    for (const auto& line : m_lines)
+        total += Grosze(line->Kwota);
+    t.setValue(QStringLiteral("Kwota"), Grosze(total));
     t.setValue(QStringLiteral("KontrahentNo"), KontrahentNo);
     t.post();
     t.close();
@@ -182,7 +198,7 @@ void TKasaDok::SaveLines()
         t.setValue(QStringLiteral("Numer"), Numer);
         t.setValue(QStringLiteral("PozycjaNo"), ++position);
         t.setValue(QStringLiteral("Opis"), line->Opis.join(QLatin1Char('\n')));
-        t.setValue(QStringLiteral("Kwota"), line->Kwota);
+        t.setValue(QStringLiteral("Kwota"), Grosze(line->Kwota));
         t.post();
     }
     t.close();
@@ -215,6 +231,34 @@ int ProvisionalKasaNumber(db::Database& database, bool isKP)
     return q.asInt(QStringLiteral("Last")) + 1;
 }
 
+namespace {
+
+bool KasaCustomerStored(db::Database& database, int kontrahentNo)
+{
+    if (kontrahentNo <= 0)
+        return false;
+    db::Query q(database);
+    q.add(QStringLiteral("select 1 from FIRMY where Kod_fi = :Kod"));
+    q.setParam(QStringLiteral("Kod"), kontrahentNo);
+    q.open();
+    return !q.isEmpty();
+}
+
+} // namespace
+
+void CheckKasaAmounts(const TKasaDok& dok)
+{
+    double amount = 0;
+    for (int i = 0; i < dok.LineCount(); ++i) {
+        const QString refusal = CheckCashAmount(dok.GetLine(i).Kwota, amount);
+        if (!refusal.isEmpty())
+            throw KasaSaveRefused(QStringLiteral("Pozycja %1: %2").arg(i + 1).arg(refusal));
+    }
+    const QString refusal = CheckCashAmount(dok.Total(), amount);
+    if (!refusal.isEmpty())
+        throw KasaSaveRefused(QStringLiteral("Suma dokumentu: ") + refusal);
+}
+
 void SaveKasaDokInTransaction(TKasaDok& dok)
 {
     // What a failed save must give back, so that no number is shown or
@@ -226,7 +270,10 @@ void SaveKasaDokInTransaction(TKasaDok& dok)
     const int stylNo = dok.NumerStylNo, year = dok.NumerYear, month = dok.NumerMonth;
     try {
         db::Database& database = db::Database::require(dok.DatabaseName);
+        CheckKasaAmounts(dok);
         db::Transaction transaction(database);
+        if (!KasaCustomerStored(database, dok.KontrahentNo))
+            throw KasaSaveRefused(QStringLiteral("Wybierz kontrahenta (przycisk „Kartoteka”)."));
         if (!KasaDateAllowed(database, dok.DataWystawienia))
             throw KasaSaveRefused(QStringLiteral("Błędna data wystawienia.\rProszę poprawić."));
         dok.Save();

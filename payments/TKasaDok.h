@@ -127,9 +127,13 @@ bool KasaDateAllowed(db::Database& database, const QDate& date);
 // stored NumerKP (or NumerKW), compared as a number, plus one.
 int ProvisionalKasaNumber(db::Database& database, bool isKP);
 
-// Saves the document as one BEGIN IMMEDIATE transaction: the date check, the
-// key, the number, the header and every line. A refusal raises
-// KasaSaveRefused; any failure rolls everything back and leaves the document
+// Refuses (KasaSaveRefused) a line amount or a total that is not a finite
+// amount within what the printouts show.
+void CheckKasaAmounts(const TKasaDok& dok);
+
+// Saves the document as one BEGIN IMMEDIATE transaction: the amount,
+// customer and date checks, the key, the number, the header and every line.
+// A refusal raises KasaSaveRefused; any failure rolls everything back and leaves the document
 // in memory as it was before, then rethrows.
 void SaveKasaDokInTransaction(TKasaDok& dok);
 

@@ -13,6 +13,7 @@
 #include "payments/InvoicePayment.h"
 #include "payments/TfrmKasaSpecEdit.h"
 #include "platform/db/Database.h"
+#include "platform/db/GuardedRun.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Help.h"
@@ -88,6 +89,13 @@ void TfrmDokKasowy::BuildWindow()
     dtpData = named(new TDateEdit(this), "dtpData");
     edtKontoFK = named(new QLineEdit(this), "edtKontoFK");
     edtKontoFK->setReadOnly(true);
+    // Read-only fields look it: the window's colour, not an entry field's.
+    for (QLineEdit* e : {edtNumer, edtKontrahent, edtKontoFK}) {
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, p.color(QPalette::Window));
+        e->setPalette(p);
+        e->setFocusPolicy(Qt::ClickFocus);
+    }
 
     auto* head = new QGridLayout;
     head->addWidget(new QLabel(QStringLiteral("Numer:"), this), 0, 0);
@@ -219,6 +227,7 @@ void TfrmDokKasowy::PrepareNewDocument(bool isKP)
     PickedCustomer = 0;
     edtNumer->clear();
     edtKontrahent->clear();
+    edtKontrahent->setToolTip(QString());
     edtKontoFK->clear();
     m_dok->Clear();
     EditorIsKP = isKP;
@@ -265,6 +274,7 @@ void TfrmDokKasowy::LoadDocument(int numer)
     dtpData->setDate(m_dok->DataWystawienia);
     PickedCustomer = 0;
     edtKontrahent->clear();
+    edtKontrahent->setToolTip(QString());
     edtKontoFK->clear();
     ShowCustomer(m_dok->KontrahentNo);
     m_loading = false;
@@ -286,8 +296,13 @@ void TfrmDokKasowy::ShowCustomer(int kodFi)
     m_dok->KontrahentNo = kodFi;
     // The name memo may hold several lines; the field shows them on one.
     const QString name = q.asString(QStringLiteral("Adr_nazwa"));
-    edtKontrahent->setText(QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r')));
+    const QString oneLine = QString(name).replace(QLatin1Char('\n'), QLatin1Char(' ')).remove(QLatin1Char('\r'));
+    edtKontrahent->setText(oneLine);
+    // A long name shows its start; the whole of it is the field's hint.
+    edtKontrahent->setCursorPosition(0);
+    edtKontrahent->setToolTip(oneLine);
     edtKontoFK->setText(q.asString(QStringLiteral("Kod_FK")));
+    edtKontoFK->setCursorPosition(0);
     m_dok->CustomerName = name;
 }
 
@@ -350,6 +365,7 @@ int TfrmDokKasowy::SelectedLine() const
 void TfrmDokKasowy::AddLineClick()
 {
     TfrmKasaSpecEdit* editor = SpecEdit();
+    editor->OtherLines = m_dok->Total();
     if (editor->NewLine() == TfrmKasaSpecEdit::mrOk) {
         TKasaSpec line;
         line.Opis = editor->Opis();
@@ -369,6 +385,7 @@ void TfrmDokKasowy::EditLineClick()
     TKasaSpec& line = m_dok->GetLine(SelectedLine());
     TfrmKasaSpecEdit* editor = SpecEdit();
     editor->Line = &line;
+    editor->OtherLines = m_dok->Total() - line.Kwota;
     if (editor->EditLine() == TfrmKasaSpecEdit::mrOk) {
         line.Opis = editor->Opis();
         line.Kwota = editor->Kwota();
@@ -426,7 +443,10 @@ bool TfrmDokKasowy::SaveDocument(const QString& failureText)
     } catch (const db::Abort&) {
         return false;
     } catch (...) {
-        ui::MessageBox::information(failureText, Btn::Ok, QString(), this);
+        // The cause goes with it, so that the user knows what to mend.
+        const QString cause = CurrentErrorText();
+        ui::MessageBox::information(cause.isEmpty() ? failureText : failureText + QStringLiteral(":\r") + cause,
+                                    Btn::Ok, QString(), this);
         return false;
     }
     Saved = true;
@@ -448,9 +468,9 @@ void TfrmDokKasowy::SaveClick()
         ui::MessageBox::error(QString::fromUtf8("Błędna data wystawienia.\rProszę poprawić."), Btn::Ok, QString(), this);
         return;
     }
-    // Also after a failure: printing then offers the save again, and any change shows "Za&pisz".
-    SaveDocument(QString::fromUtf8("Podczas zapisu wystąpiły błędy"));
-    ShowSaveOrPrint(false);
+    // A failed save leaves the window as it was, "Za&pisz" included.
+    if (SaveDocument(QString::fromUtf8("Podczas zapisu wystąpiły błędy")))
+        ShowSaveOrPrint(false);
     RefreshLines();
 }
 
@@ -468,8 +488,8 @@ void TfrmDokKasowy::PrintClick()
     if (m_dok->IsNew
         && ui::MessageBox::confirmation(QString::fromUtf8("Czy zapisać dokument?"), Btn::Yes | Btn::No, QString(), this)
                == Btn::Yes) {
-        SaveDocument(QString::fromUtf8("Podczas zapisu wystąpiły błędy"));
-        ShowSaveOrPrint(false);
+        if (SaveDocument(QString::fromUtf8("Podczas zapisu wystąpiły błędy")))
+            ShowSaveOrPrint(false);
         RefreshLines();
     }
 }

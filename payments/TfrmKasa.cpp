@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <utility>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHeaderView>
@@ -170,8 +171,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         UseSettingsPrinter();
         const bool done = m_report->execute(this);
         m_report->clearEvents();
-        if (!done)
-            throw report::ReportError{m_report->lastError()};
+        return done;
     };
 
     ChosenDay = ui::Clock::today();
@@ -190,11 +190,14 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         RefreshList();
     });
     static const int widths[] = {79, 63, 45, 42, 121, 87, 79, 138};
-    // The widths of the original's small font, widened where our font needs more.
+    // The widths of the original's small font, widened where our font needs
+    // more; a date is shown whole whatever the rows hold.
+    const int dateWidth = grdKasa->fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000"))
+                          + 2 * grdKasa->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdKasa) + 10;
     for (int i = 0; i < 8; ++i) {
         const int column = grdKasa->GridColumn(m_model->fieldOf(i)) - grdKasa->IndicatorOffset();
         grdKasa->resizeColumnToContents(column);
-        grdKasa->setColumnWidth(column, std::max(widths[i], grdKasa->columnWidth(column)));
+        grdKasa->setColumnWidth(column, std::max({widths[i], i == 1 ? dateWidth : 0, grdKasa->columnWidth(column)}));
     }
 }
 
@@ -213,9 +216,14 @@ void TfrmKasa::ShowDesk(QWidget* parent)
 
 bool TfrmKasa::OpenDesk()
 {
-    if (!m_lock.acquire(db::Database::main().folder())) {
+    switch (m_lock.acquire(db::Database::main().folder())) {
+    case CashDeskLock::Result::Acquired: break;
+    case CashDeskLock::Result::Busy:
         ui::MessageBox::warning(QStringLiteral("Kasa jest otwarta w innym programie pracującym na tych danych."),
                                 Btn::Ok, QString(), this);
+        return false;
+    case CashDeskLock::Result::Failed:
+        ui::MessageBox::error(m_lock.failureMessage(), Btn::Ok, QString(), this);
         return false;
     }
     show();
@@ -294,8 +302,9 @@ void TfrmKasa::btnBilansOtwarciaClick()
         return;
     }
     double amount = 0;
-    if (!ReadAmount(answer, amount)) {
-        ui::MessageBox::error(QStringLiteral("Podana wartość nie jest kwotą."), Btn::Ok, QString(), this);
+    const QString refusal = ReadCashAmount(answer, amount);
+    if (!refusal.isEmpty()) {
+        ui::MessageBox::error(refusal, Btn::Ok, QString(), this);
         return;
     }
     GuardedRun(this, [&] {
@@ -344,7 +353,7 @@ bool TfrmKasa::DocumentFree(int numer)
     if (raportNo == -1)
         return true;
     ui::MessageBox::show(ui::MessageBox::Kind::Warning,
-                         QStringLiteral("Dokument jest powiazany z raportem kasowym nr ") + QString::number(raportNo),
+                         QStringLiteral("Dokument jest powiązany z raportem kasowym nr ") + QString::number(raportNo),
                          Btn::Ok, QString(), this, Btn::None, kHelpContextRefused);
     return false;
 }
@@ -447,7 +456,9 @@ void TfrmKasa::PrintMarked()
             customer.open();
             dok.CustomerName = customer.asString(QStringLiteral("Adr_nazwa"));
             progress.SetDescription(QStringLiteral("Wydruk dokumentów kasowych\rDokument nr: ") + dok.NumerStr);
-            PrintDocument(dok);
+            // A failed or aborted run has said why; the rest would fail alike.
+            if (!PrintDocument(dok))
+                break;
             progress.SetPosition((i + 1) * 100 / numbers.size());
             QApplication::processEvents();
         }
@@ -465,7 +476,15 @@ void TfrmKasa::PrintReports()
 void TfrmKasa::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // Marks last only while the window stays active.
+    // Marks last only while the window stays active; the desk's own boxes
+    // and dialogs (a print's status window, an error) do not end them.
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        m_awayToOwnWindow = false;
+        for (QWidget* w = QApplication::activeWindow(); w && !m_awayToOwnWindow; w = w->parentWidget())
+            m_awayToOwnWindow = w == this;
+    }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && std::exchange(m_awayToOwnWindow, false))
+        return;
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && db::Database::main().isOpen()) {
         GuardedRun(this, [] { ClearKasaMarks(db::Database::main()); });
         m_marks.clear();
@@ -478,10 +497,6 @@ void TfrmKasa::closeEvent(QCloseEvent* event)
     if (db::Database::main().isOpen())
         GuardedRun(this, [] { ClearKasaMarks(db::Database::main()); });
     event->accept();
-}
-
-void TfrmKasa::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
+    // Only closing gives the desk up: minimising hides the window too.
     m_lock.release();
 }

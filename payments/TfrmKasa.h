@@ -84,16 +84,16 @@ public:
     bool IsMarked(int numer) const { return m_marks.contains(numer); }
     void SelectRow(int row);
 
-    // Seams for tests: the amount question, the printer run of one document.
+    // Seams for tests: the amount question, the printer run of one document
+    // (false when it did not complete: the batch ends there).
     std::function<bool(QString& answer)> AskOpeningBalance;
-    std::function<void(class TKasaDok& dok)> PrintDocument;
+    std::function<bool(class TKasaDok& dok)> PrintDocument;
     // The editor, made on first use.
     TfrmDokKasowy* Editor();
 
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
     void RangeChanged(int index);
@@ -109,6 +109,7 @@ private:
     report::ReportSystem* m_report = nullptr;
     CashDeskLock m_lock;
     QSet<int> m_marks;          // the operator's marked documents, for painting
+    bool m_awayToOwnWindow = false;   // deactivated by one of the desk's own windows
 };
 
 extern TfrmKasa* frmKasa;

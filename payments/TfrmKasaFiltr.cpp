@@ -3,6 +3,7 @@
 #include "core/controls/FormBuild.h"
 #include "core/controls/TDateEdit.h"
 #include "payments/CashReports.h"
+#include "payments/TfrmKasaSpecEdit.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/StoredValues.h"
 
@@ -76,6 +77,8 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
     connect(btnWyczysc, &QPushButton::clicked, this, [this] { Clear(); });
     connect(btnZamknij, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (!CheckAmount())
+            return;
         Store();
         if (OnApply)
             OnApply();
@@ -101,9 +104,15 @@ KasaFilter TfrmKasaFiltr::Values() const
     f.strona = rbWinien->isChecked() ? 1 : rbMa->isChecked() ? 2 : 0;
     f.symbol = edtSymbol->text().isEmpty() ? QStringLiteral("*") : edtSymbol->text();
     double amount = 0;
-    if (ReadAmount(edtKwota->text(), amount))
+    if (ReadCashAmount(edtKwota->text(), amount).isEmpty())
         f.kwota = amount;
     return f;
+}
+
+bool TfrmKasaFiltr::CheckAmount()
+{
+    double amount = 0;
+    return AmountFieldAccepted(edtKwota, ReadCashAmount(edtKwota->text(), amount));
 }
 
 void TfrmKasaFiltr::Clear()

@@ -30,6 +30,9 @@ public:
 
     // The values; an amount that cannot be read counts as none.
     KasaFilter Values() const;
+    // True when the amount can be read; else the user is told and the
+    // field takes the focus (OK then applies nothing).
+    bool CheckAmount();
     // Called by OK before the dialog closes.
     std::function<void()> OnApply;
 

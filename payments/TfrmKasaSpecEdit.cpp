@@ -4,8 +4,10 @@
 #include "core/Util.h"
 #include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
+#include "payments/CashReports.h"
 #include "payments/TKasaDok.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -32,7 +34,10 @@ TfrmKasaSpecEdit::TfrmKasaSpecEdit(QWidget* parent) : QDialog(parent)
     btnWprowadz = named(new QPushButton(QString::fromUtf8("&Wprowadź"), this), "btnWprowadz");
     btnWprowadz->setDefault(true);
     btnAnuluj = named(new QPushButton(QStringLiteral("&Anuluj"), this), "btnAnuluj");
-    connect(btnWprowadz, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(btnWprowadz, &QPushButton::clicked, this, [this] {
+        if (AmountAccepted())
+            done(mrOk);
+    });
     connect(btnAnuluj, &QPushButton::clicked, this, [this] { done(mrCancel); });
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -65,6 +70,28 @@ int TfrmKasaSpecEdit::EditLine()
     return result;
 }
 
+bool TfrmKasaSpecEdit::AmountAccepted()
+{
+    // Told here, before the dialog closes, not after the line is taken.
+    if (!edtKwota->CheckNumber())
+        return false;
+    double line = 0, total = 0;
+    QString refusal = CheckCashAmount(edtKwota->TypedValue(), line);
+    if (refusal.isEmpty())
+        refusal = CheckCashAmount(OtherLines + line, total);
+    return AmountFieldAccepted(edtKwota, refusal);
+}
+
+bool AmountFieldAccepted(QLineEdit* field, const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return true;
+    ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), field->window());
+    field->setFocus();
+    field->selectAll();
+    return false;
+}
+
 QStringList TfrmKasaSpecEdit::Opis() const
 {
     return TOperForm::MemoLines(memNazwa->toPlainText());
@@ -72,7 +99,9 @@ QStringList TfrmKasaSpecEdit::Opis() const
 
 double TfrmKasaSpecEdit::Kwota() const
 {
-    return RoundMoney(edtKwota->TypedValue());
+    double amount = 0;
+    CheckCashAmount(edtKwota->TypedValue(), amount);
+    return amount;
 }
 
 void TfrmKasaSpecEdit::keyPressEvent(QKeyEvent* event)

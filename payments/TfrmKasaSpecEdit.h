@@ -1,9 +1,12 @@
 #pragma once
 // "Wprowadzanie pozycji": one line of a cash document, its description and
-// its amount. It checks nothing: an empty description and any amount pass.
+// its amount. An empty description and any amount, zero or negative, pass;
+// an amount that is no number or beyond what the printouts show keeps the
+// dialog open.
 #include <QDialog>
 #include <QStringList>
 
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TKasaSpec;
@@ -32,10 +35,21 @@ public:
     // The line of Line shown modally; 0 and nothing shown without one.
     int EditLine();
 
+    // The sum of the document's other lines: the line may not take the
+    // total beyond the limit either. Set by the caller before each use.
+    double OtherLines = 0;
+
     // What the dialog holds: the memo's lines, the amount to the grosz.
     QStringList Opis() const;
     double Kwota() const;
+    // True when the amount can be taken; else the user is told and the
+    // amount field takes the focus.
+    bool AmountAccepted();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
+
+// True for no refusal; else the refusal is shown and the amount field takes
+// the focus with its text selected, to be mended.
+bool AmountFieldAccepted(QLineEdit* field, const QString& refusal);

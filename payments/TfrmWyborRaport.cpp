@@ -50,7 +50,7 @@ TfrmWyborRaport::TfrmWyborRaport(QWidget* parent) : QDialog(parent)
     m_model = new db::GridModel(db::Database::main(), this);
     m_model->addColumn(QStringLiteral("RaportNo"), QStringLiteral("Numer raportu"));
     m_model->addColumn(QStringLiteral("Data"), QStringLiteral("Data"));
-    m_model->addColumn(QStringLiteral("Sporzadzil"), QStringLiteral("Sporzadził"));
+    m_model->addColumn(QStringLiteral("Sporzadzil"), QStringLiteral("Sporządził"));
     m_model->addColumn(QStringLiteral("Suma"), QStringLiteral("Saldo raportu"), db::GridModel::Format::Money);
     GuardedRun(this, [this] {
         m_model->setWindowedQuery(QStringLiteral("select * from RaportKasowy where RaportNo > 0"),

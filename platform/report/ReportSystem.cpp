@@ -186,11 +186,11 @@ bool ReportSystem::execute(QWidget* parent)
         if (status.aborted())
             throw Aborted{};
     };
-    canvas.setStatusFormat(statusCreating);
-
     QString error;
     bool aborted = false;
     try {
+    // Already the first status notices an abort, so it is inside the try.
+    canvas.setStatusFormat(statusCreating);
     if (onBeforePrint)
         onBeforePrint(canvas);
     if (!canvas.hasPrintableArea()) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 class QPrinter;
 class QWidget;
@@ -27,8 +28,9 @@ struct PageResult
 };
 
 // Thrown by the driver or a handler to end a run with a Polish error box.
-struct ReportError
+struct ReportError : std::runtime_error
 {
+    explicit ReportError(const QString& text) : std::runtime_error(text.toStdString()), message(text) {}
     QString message;
 };
 

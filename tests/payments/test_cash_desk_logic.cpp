@@ -4,7 +4,12 @@
 #include "payments/CashDesk.h"
 #include "payments/CashReports.h"
 
+#include "support/NamedCase.h"
+
+#include <QDir>
+#include <cmath>
 #include <csignal>
+#include <limits>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -156,7 +161,7 @@ TEST_F(CashDeskLogicTest, LockHeldByAnotherProcessUntilItIsKilled)
     ASSERT_GE(child, 0);
     if (child == 0) {
         CashDeskLock lock;
-        const char ok = lock.acquire(folder.path()) ? '1' : '0';
+        const char ok = lock.acquire(folder.path()) == CashDeskLock::Result::Acquired ? '1' : '0';
         (void)!write(ready[1], &ok, 1);
         for (;;)
             pause();
@@ -166,15 +171,101 @@ TEST_F(CashDeskLogicTest, LockHeldByAnotherProcessUntilItIsKilled)
     EXPECT_EQ(ok, '1');
     {
         CashDeskLock lock;
-        EXPECT_FALSE(lock.acquire(folder.path()));
+        EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Busy);
+        EXPECT_EQ(lock.failureMessage(), QString());
     }
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     CashDeskLock lock;
-    EXPECT_TRUE(lock.acquire(folder.path()));
+    EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Acquired);
     EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
     lock.release();
     EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
     close(ready[0]);
     close(ready[1]);
+}
+
+TEST_F(CashDeskLogicTest, ALockFileThatCannotBeMadeIsNamedInTheFailure)
+{
+    // A folder where the lock file should be.
+    const QString path = CashDeskLock::fileName(folder.path());
+    ASSERT_TRUE(QDir().mkdir(path));
+    CashDeskLock lock;
+    EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Failed);
+    EXPECT_EQ(lock.failureMessage(),
+              u"Nie można utworzyć pliku blokady kasy\r%1\rW tym miejscu jest folder o tej nazwie."_s.arg(path));
+    EXPECT_FALSE(lock.held());
+    ASSERT_TRUE(QDir().rmdir(path));
+
+    // A folder without write permission (root writes anyway).
+    if (geteuid() != 0) {
+        const QString locked = QDir(folder.path()).filePath(u"tylko-odczyt"_s);
+        ASSERT_TRUE(QDir().mkdir(locked));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+        EXPECT_EQ(lock.acquire(locked), CashDeskLock::Result::Failed);
+        EXPECT_TRUE(lock.failureMessage().endsWith(u"Brak uprawnień do zapisu w tym miejscu."_s));
+        QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Acquired);
+}
+
+namespace {
+
+struct AmountCase
+{
+    const char* name;
+    QString text;
+    double amount;          // when read
+    const char* refusal;    // else
+};
+NAMED_CASE_PRINTS_ITS_NAME(AmountCase)
+
+class CashAmountLimits : public ::testing::TestWithParam<AmountCase> {};
+
+const QString notANumber = u"Podana wartość nie jest liczbą."_s;
+
+} // namespace
+
+TEST_P(CashAmountLimits, IsFiniteInRangeAndToTheGrosz)
+{
+    const AmountCase& c = GetParam();
+    double amount = -12345;
+    const QString refusal = ReadCashAmount(c.text, amount);
+    if (c.refusal) {
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(amount, -12345) << "nothing is read";
+    } else {
+        EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(amount, c.amount);
+        EXPECT_FALSE(std::signbit(amount) && amount == 0) << "no minus zero";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CashAmountLimits,
+    ::testing::Values(
+        AmountCase{"310 digits", QString(310, u'9'), 0, "Podana wartość nie jest liczbą."},
+        AmountCase{"exponent", u"1e400"_s, 0, "Podana wartość nie jest liczbą."},
+        AmountCase{"NaN", u"NaN"_s, 0, "Podana wartość nie jest liczbą."},
+        AmountCase{"inf", u"inf"_s, 0, "Podana wartość nie jest liczbą."},
+        AmountCase{"two commas", u"1,2,3"_s, 0, "Podana wartość nie jest liczbą."},
+        AmountCase{"half a grosz rounds up", u"0,005"_s, 0.01, nullptr},
+        AmountCase{"below half a grosz", u"-0,004"_s, 0, nullptr},
+        AmountCase{"minus zero", u"-0"_s, 0, nullptr},
+        AmountCase{"point and grouping", u"1 234.5"_s, 1234.5, nullptr},
+        AmountCase{"empty", u""_s, 0, nullptr},
+        AmountCase{"largest", u"-999 999 999,99"_s, -999999999.99, nullptr},
+        AmountCase{"rounds over the limit", u"999999999,995"_s, 0,
+                   "Kwota musi się mieścić w przedziale od -999\u00a0999\u00a0999,99 do 999\u00a0999\u00a0999,99."},
+        AmountCase{"a milliard", u"1000000000"_s, 0,
+                   "Kwota musi się mieścić w przedziale od -999\u00a0999\u00a0999,99 do 999\u00a0999\u00a0999,99."}),
+    CaseTestName<AmountCase>);
+
+TEST(CashAmountValue, NonFiniteValuesAreRefused)
+{
+    double amount = 7;
+    for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(CheckCashAmount(v, amount), notANumber) << v;
+    EXPECT_EQ(amount, 7);
 }

@@ -5,17 +5,24 @@
 #include "core/Progress.h"
 #include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
+#include "payments/CashReports.h"
 #include "payments/TfrmKasa.h"
 #include "payments/TfrmKasaFiltr.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
+#include "platform/report/ReportDialogs.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/StoredValues.h"
 #include "support/NextModal.h"
 #include "support/Typing.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QLabel>
@@ -69,6 +76,18 @@ protected:
         return out;
     }
     int rowOf(int numer) const { return listed().indexOf(QString::number(numer)); }
+    // What another program gets when it tries the desk's lock now.
+    CashDeskLock::Result otherProgramTries() const
+    {
+        const pid_t child = fork();
+        if (child == 0) {
+            CashDeskLock lock;
+            _exit(static_cast<int>(lock.acquire(folder.path())));
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return static_cast<CashDeskLock::Result>(WEXITSTATUS(status));
+    }
     static QList<int> marks() { return MarkedKasaNumbers(db::Database::main(), 1); }
 };
 
@@ -196,6 +215,14 @@ TEST_F(CashDeskWindowTest, MarksAllInvertedLeaveNoneAndReactivationClearsThem)
     f.SelectRow(rowOf(2));
     f.miZaznacz->trigger();
     EXPECT_EQ(marks(), QList<int>({2}));
+    // The desk's own dialog (a print's status window, a box) does not end them.
+    QDialog own(&f);
+    ASSERT_TRUE(ActivateWindow(&own));
+    own.hide();
+    ASSERT_TRUE(ActivateWindow(&f));
+    QTest::qWait(100);   // the activation arrives after the window counts as active
+    EXPECT_EQ(marks(), QList<int>({2}));
+    EXPECT_TRUE(f.IsMarked(2));
     QWidget other;
     ASSERT_TRUE(ActivateWindow(&other));
     ASSERT_TRUE(ActivateWindow(&f));
@@ -214,6 +241,7 @@ TEST_F(CashDeskWindowTest, BatchPrintGoesInNumericOrderAndEndsAtOnceWithoutMarks
         printed << dok.Numer;
         customers << dok.CustomerName;
         descriptions << Progressor().Description();
+        return true;
     };
     f.miZaznaczone->trigger();
     EXPECT_TRUE(printed.isEmpty());
@@ -253,7 +281,7 @@ TEST_F(CashDeskWindowTest, OpeningBalanceTwiceAsksBeforeReplacing)
 
     const int before = boxes.count();
     f.btnBO->click();
-    EXPECT_EQ(boxes.last().text, u"Podana wartość nie jest kwotą."_s);
+    EXPECT_EQ(boxes.last().text, u"Podana wartość nie jest liczbą."_s);
     f.btnBO->click();
     EXPECT_EQ(boxes.last().text, u"Nie podano wartości."_s);
     EXPECT_EQ(boxes.count(), before + 2);
@@ -267,7 +295,7 @@ TEST_F(CashDeskWindowTest, ReportedDocumentsAreRefused)
     TfrmKasa& f = open();
     f.SelectRow(rowOf(1));
     f.btnUsun->click();
-    EXPECT_EQ(boxes.last().text, u"Dokument jest powiazany z raportem kasowym nr 3"_s);
+    EXPECT_EQ(boxes.last().text, u"Dokument jest powiązany z raportem kasowym nr 3"_s);
     f.CorrectDocument();
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(value("select count(*) from Kasa").toInt(), 2);
@@ -287,7 +315,7 @@ TEST_F(CashDeskWindowTest, DeskStaysClosedWhileAnotherProgramHoldsIt)
     ASSERT_GE(child, 0);
     if (child == 0) {
         CashDeskLock lock;
-        const char ok = lock.acquire(folder.path()) ? '1' : '0';
+        const char ok = lock.acquire(folder.path()) == CashDeskLock::Result::Acquired ? '1' : '0';
         (void)!write(ready[1], &ok, 1);
         for (;;)
             pause();
@@ -305,4 +333,139 @@ TEST_F(CashDeskWindowTest, DeskStaysClosedWhileAnotherProgramHoldsIt)
     EXPECT_TRUE(f.isVisible());
     close(ready[0]);
     close(ready[1]);
+}
+
+TEST_F(CashDeskWindowTest, TheDeskKeepsItsLockWhileMinimisedUntilItCloses)
+{
+    TfrmKasa& f = open();
+    ASSERT_TRUE(f.OpenDesk());
+    EXPECT_EQ(otherProgramTries(), CashDeskLock::Result::Busy);
+    f.showMinimized();
+    // Minimising hides the window as the window system does it.
+    QHideEvent hidden;
+    QCoreApplication::sendEvent(&f, &hidden);
+    QApplication::processEvents();
+    EXPECT_EQ(otherProgramTries(), CashDeskLock::Result::Busy) << "minimised";
+    f.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(otherProgramTries(), CashDeskLock::Result::Busy) << "restored";
+    EXPECT_TRUE(f.OpenDesk()) << "the desk's own program opens it again";
+    f.close();
+    EXPECT_EQ(otherProgramTries(), CashDeskLock::Result::Acquired) << "closed";
+}
+
+TEST_F(CashDeskWindowTest, ALockFileThatCannotBeMadeIsSaidSoNotBlamedOnAnotherProgram)
+{
+    ASSERT_TRUE(QDir().mkdir(CashDeskLock::fileName(folder.path())));
+    TfrmKasa& f = open();
+    EXPECT_FALSE(f.OpenDesk());
+    EXPECT_FALSE(f.isVisible());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(CashDeskLock::fileName(folder.path()))) << boxes.last().text.toStdString();
+}
+
+TEST_F(CashDeskWindowTest, OpeningBalanceIsFiniteInRangeAndToTheGrosz)
+{
+    TfrmKasa& f = open();
+    QString typed;
+    f.AskOpeningBalance = [&](QString& answer) {
+        answer = typed;
+        return true;
+    };
+    boxes.answer(Btn::Yes);   // replacing an earlier balance
+    const QString range = CashAmountRangeMessage();
+    struct Case { QString text; const char* stored; QString refusal; };
+    const Case cases[] = {
+        {QString(310, u'9'), nullptr, u"Podana wartość nie jest liczbą."_s},
+        {u"1e400"_s, nullptr, u"Podana wartość nie jest liczbą."_s},
+        {u"NaN"_s, nullptr, u"Podana wartość nie jest liczbą."_s},
+        {u"1 000 000 000"_s, nullptr, range},
+        {u"0,005"_s, "0.01", QString()},
+        {u"-0"_s, "0", QString()},
+        {u"-12,345"_s, "-12.35", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.left(20).toStdString());
+        const QStringList before = rows("select RaportNo, Suma from RaportKasowy");
+        boxes.clear();
+        typed = c.text;
+        f.btnBO->click();
+        if (c.stored) {
+            EXPECT_EQ(rows("select RaportNo, Suma from RaportKasowy"), QStringList{u"0|"_s + QLatin1String(c.stored)});
+        } else {
+            EXPECT_EQ(boxes.texts(), QStringList{c.refusal});
+            EXPECT_EQ(rows("select RaportNo, Suma from RaportKasowy"), before);
+        }
+    }
+    EXPECT_FALSE(f.lblStanKasy->text().contains(u"INF"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(f.lblStanKasy->text(), u"  Stan kasy:    -12,35 zł"_s);
+}
+
+TEST_F(CashDeskWindowTest, TheFilterRefusesAnAmountItCannotRead)
+{
+    doc(1, QDate(2026, 3, 2), ab);
+    exec("update Kasa set Kwota = 12.5 where Numer = 1");
+    doc(2, QDate(2026, 3, 2), buyer);
+    TfrmKasa& f = open();
+    f.cbZakres->setCurrentIndex(0);
+    TfrmKasaFiltr* filter = f.Filter();
+    filter->show();
+    for (const QString& bad : {u"12,5x"_s, u"1e400"_s, QString(310, u'9')}) {
+        boxes.clear();
+        filter->edtKwota->setText(bad);
+        filter->edtKwota->textEdited(bad);
+        filter->btnOK->click();
+        EXPECT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(filter->isVisible()) << "the dialog stays open";
+        EXPECT_EQ(filter->edtKwota->text(), bad);
+    }
+    EXPECT_EQ(listed(), QStringList({"1", "2"})) << "nothing applied";
+    filter->edtKwota->setText(u"12,50"_s);
+    filter->btnOK->click();
+    EXPECT_FALSE(filter->isVisible());
+    EXPECT_EQ(listed(), QStringList{"1"});
+}
+
+TEST_F(CashDeskWindowTest, AFailedBatchPrintEndsTheBatchAndTheProgramGoesOn)
+{
+    for (int n : {1, 2, 3})
+        doc(n, QDate(2026, 3, 2), buyer);
+    QTemporaryDir out;
+    TfrmKasa& f = open();
+    ASSERT_TRUE(ActivateWindow(&f));
+    auto markAll = [&] { f.miWszystkie->trigger(); };
+    struct Case { const char* what; bool printer; bool abort; };
+    for (const Case& c : {Case{"no printer", false, false}, Case{"Przerwij", true, true}}) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        markAll();
+        int pdfs = 0;
+        report::ReportSystem::setPrinterProvider([&]() -> std::unique_ptr<QPrinter> {
+            if (!c.printer)
+                return nullptr;
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(out.filePath(u"kasa%1.pdf"_s.arg(++pdfs)));
+            return printer;
+        });
+        if (c.abort)
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* status = qobject_cast<report::ReportStatusWindow*>(w); status && status->isVisible())
+                        status->btnPrzerwij->click();
+            });
+        f.miZaznaczone->trigger();
+        report::ReportSystem::setPrinterProvider(nullptr);
+        if (c.printer)
+            EXPECT_TRUE(boxes.empty()) << "Przerwij says nothing: " << boxes.texts().join('|').toStdString();
+        else
+            EXPECT_EQ(boxes.count(), 1) << "one error box for the whole batch";
+        EXPECT_LE(pdfs, 1) << "the batch ends at the first failed run";
+        EXPECT_FALSE(Progressor().Active());
+        EXPECT_TRUE(f.grdKasa->updatesEnabled()) << "the list paints";
+        EXPECT_EQ(marks(), QList<int>({1, 2, 3}));
+        EXPECT_TRUE(f.IsMarked(2));
+    }
+    EXPECT_FALSE(f.grab().isNull());
 }

@@ -159,11 +159,10 @@ TEST(CashAmountText, ReadsAmountsWithPointOrComma)
 {
     const struct { const char* text; bool ok; double amount; } cases[] = {
         {"12,50", true, 12.5}, {"12.50", true, 12.5}, {" 1 234,5 ", true, 1234.5}, {"-7", true, -7},
-        {",5", true, 0.5}, {"abc", false, 0}, {"12a", false, 0}, {"1,2,3", false, 0}, {"-", false, 0},
-        {"", false, 0}};
+        {",5", true, 0.5}, {"abc", false, 0}, {"12a", false, 0}, {"1,2,3", false, 0}, {"-", false, 0}};
     for (const auto& c : cases) {
         double amount = -999;
-        EXPECT_EQ(ReadAmount(QString::fromUtf8(c.text), amount), c.ok) << c.text;
+        EXPECT_EQ(ReadCashAmount(QString::fromUtf8(c.text), amount).isEmpty(), c.ok) << c.text;
         if (c.ok)
             EXPECT_EQ(amount, c.amount) << c.text;
         else

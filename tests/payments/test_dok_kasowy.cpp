@@ -7,6 +7,7 @@
 #include "documents/DocList.h"
 #include "documents/TDocListForm.h"
 #include "documents/TFirmyForm.h"
+#include "payments/CashReports.h"
 #include "payments/InvoicePayment.h"
 #include "payments/TfrmDokKasowy.h"
 #include "payments/TfrmKasaSpecEdit.h"
@@ -246,25 +247,113 @@ TEST_F(KasaEditor, SavingShowsTheNumberAndSwapsSaveForPrint)
     EXPECT_EQ(rows("select NumerStr, Kwota, KontrahentNo from Kasa"), QStringList({u"KP 1/2026|50|%1"_s.arg(buyer)}));
 }
 
-TEST_F(KasaEditor, AFailedSaveKeepsTheDocumentUntilTheCauseIsMended)
+TEST_F(KasaEditor, ASaveWithoutACustomerSaysWhatIsMissingAndLeavesTheWindowAsItWas)
 {
     form->PrepareNewDocument(true);   // no customer chosen
     typeLine(u"Wpłata"_s, u"50"_s);
     QTest::mouseClick(form->btnDodaj, Qt::LeftButton);
-    QTest::mouseClick(form->btnZapisz, Qt::LeftButton);
-    EXPECT_EQ(boxes.texts(), QStringList({u"Podczas zapisu wystąpiły błędy"_s}));
-    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
-    EXPECT_FALSE(form->Saved);
-    EXPECT_EQ(form->edtNumer->text(), u"1"_s);
-    EXPECT_EQ(form->Dok().LineCount(), 1);
-    EXPECT_TRUE(form->btnZapisz->isHidden());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QTest::mouseClick(form->btnZapisz, Qt::LeftButton);
+        EXPECT_EQ(boxes.last().text, u"Wybierz kontrahenta (przycisk „Kartoteka”)."_s);
+        EXPECT_FALSE(form->Saved);
+        EXPECT_EQ(form->edtNumer->text(), u"1"_s);
+        EXPECT_EQ(form->Dok().LineCount(), 1);
+        EXPECT_FALSE(form->btnZapisz->isHidden()) << "still to be saved";
+        EXPECT_TRUE(form->btnDrukuj->isHidden());
+    }
+    EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(value("select count(*) from Kasa").toInt(), 0);
 
-    // Choosing the customer is a change: "Za&pisz" is back and saves with the first number.
-    form->ShowCustomer(buyer);
-    EXPECT_FALSE(form->btnZapisz->isHidden());
+    // A customer deleted meanwhile is missing too.
+    const int gone = customer("ZNIKA", u"Firma, która znika"_s, "T", "F", "");
+    form->ShowCustomer(gone);
+    exec("delete from FIRMY where Kod_fi = :k", {{"k", gone}});
     QTest::mouseClick(form->btnZapisz, Qt::LeftButton);
+    EXPECT_EQ(boxes.last().text, u"Wybierz kontrahenta (przycisk „Kartoteka”)."_s);
+    EXPECT_FALSE(form->btnZapisz->isHidden());
+
+    form->ShowCustomer(buyer);
+    QTest::mouseClick(form->btnZapisz, Qt::LeftButton);
+    EXPECT_EQ(boxes.count(), 3);
     EXPECT_EQ(form->edtNumer->text(), u"KP 1/2026"_s);
+    EXPECT_TRUE(form->btnZapisz->isHidden());
+}
+
+TEST_F(KasaEditor, AFailedSaveTellsItsCauseAndKeepsTheDocument)
+{
+    form->PrepareNewDocument(true);
+    form->ShowCustomer(buyer);
+    typeLine(u"Wpłata"_s, u"50"_s);
+    QTest::mouseClick(form->btnDodaj, Qt::LeftButton);
+    settings->DomCiagKP = -1;
+    QTest::mouseClick(form->btnZapisz, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(),
+              QStringList({u"Podczas zapisu wystąpiły błędy:\rOdwołanie do niezdefiniowanego ciągu numeracji."_s}));
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
+    EXPECT_FALSE(form->Saved);
+    EXPECT_FALSE(form->btnZapisz->isHidden());
+    EXPECT_EQ(value("select count(*) from Kasa").toInt(), 0);
+}
+
+TEST_F(KasaEditor, PokwitowanieDlaIsReadOnlyAndShowsTheStartOfALongName)
+{
+    const QString longName = u"Przedsiębiorstwo Produkcyjno-Handlowo-Usługowe „Źdźbło” G. Brzęczyszczykiewicz Spółka Komandytowa"_s;
+    const int firm = customer("ZDZBLO", longName, "T", "F", "");
+    form->PrepareNewDocument(true);
+    form->show();
+    form->ShowCustomer(firm);
+    QLineEdit* field = form->edtKontrahent;
+    EXPECT_TRUE(field->isReadOnly());
+    EXPECT_EQ(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window))
+        << "it does not look like a field to type in";
+    EXPECT_EQ(field->cursorPosition(), 0) << "the name's start is shown";
+    EXPECT_EQ(field->toolTip(), longName);
+    field->setFocus();
+    QTest::keyClicks(field, u"xyz"_s);
+    EXPECT_EQ(field->text(), longName);
+    EXPECT_EQ(form->Dok().KontrahentNo, firm);
+}
+
+TEST_F(KasaEditor, TheLineEditorStaysOpenOnAnAmountItCannotTake)
+{
+    form->PrepareNewDocument(true);
+    typeLine(u"Pierwsza"_s, u"999 999 000"_s);
+    QTest::mouseClick(form->btnDodaj, Qt::LeftButton);
+    ASSERT_EQ(form->Dok().LineCount(), 1);
+    const QString range = CashAmountRangeMessage();
+    struct Case { QString typed; QString message; };
+    const Case cases[] = {{u"1x0"_s, u"Podana wartość nie jest liczbą."_s},
+                          {QString(310, u'9'), u"Podana wartość nie jest liczbą."_s},
+                          {u"1000000000"_s, range},
+                          {u"1000,01"_s, range}};   // the line fits, the total would not
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.left(20).toStdString());
+        boxes.clear();
+        bool stayedOpen = false;
+        OnNextModal([&](QWidget* w) {
+            auto* d = qobject_cast<TfrmKasaSpecEdit*>(w);
+            d->memNazwa->setPlainText(u"Druga"_s);
+            d->edtKwota->setFocus();
+            d->edtKwota->setText(c.typed);
+            QTest::mouseClick(d->btnWprowadz, Qt::LeftButton);
+            QApplication::processEvents();
+            stayedOpen = d->isVisible();
+            EXPECT_EQ(boxes.texts(), QStringList{c.message}) << "told once, before anything is taken";
+            EXPECT_TRUE(d->edtKwota->hasFocus());
+            // Mended, the same dialog takes the line.
+            d->edtKwota->setText(u"0,005"_s);
+            QTest::mouseClick(d->btnWprowadz, Qt::LeftButton);
+        });
+        QTest::mouseClick(form->btnDodaj, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.count(), 1);
+        ASSERT_EQ(form->Dok().LineCount(), 2);
+        EXPECT_EQ(form->Dok().GetLine(1).Kwota, 0.01) << "rounded to the grosz";
+        form->grdSpec->setCurrentCell(1, 1);
+        boxes.answerNext(ui::MessageBox::Button::Yes);
+        QTest::mouseClick(form->btnUsun, Qt::LeftButton);
+    }
 }
 
 TEST_F(KasaEditor, ADateBeforeACashReportIsRefusedAndTheReportsOwnDayAccepted)

@@ -2,10 +2,12 @@
 // one-transaction save that leaves nothing behind when it fails.
 #include "KasaFixture.h"
 
+#include "payments/CashReports.h"
 #include "platform/db/Database.h"
 
 #include <QString>
 #include <functional>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -244,4 +246,43 @@ TEST_F(KasaTest, ProvisionalNumberComparesStoredNumbersAsNumbers)
              {{"nr", QString::fromLatin1(nr)}, {"k", buyer}});
     EXPECT_EQ(ProvisionalKasaNumber(folder.db(), true), 11);
     EXPECT_EQ(ProvisionalKasaNumber(folder.db(), false), 1);
+}
+
+TEST_F(KasaTest, AmountsAreStoredToTheGroszAndWhatThePrintoutCannotShowIsRefused)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString range = CashAmountRangeMessage();
+    const QString notANumber = u"Podana wartość nie jest liczbą."_s;
+    struct Case { const char* what; QList<double> amounts; QString refusal; QStringList stored; };
+    const Case cases[] = {
+        {"infinity", {1, inf}, u"Pozycja 2: "_s + notANumber, {}},
+        {"NaN", {std::numeric_limits<double>::quiet_NaN()}, u"Pozycja 1: "_s + notANumber, {}},
+        {"beyond the printout", {1e300}, u"Pozycja 1: "_s + range, {}},
+        {"a total beyond it", {600000000, 600000000}, u"Suma dokumentu: "_s + range, {}},
+        {"half a grosz and minus zero", {0.005, -0.0, 1.004}, QString(), {"0.01", "0", "1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from KasaSpec");
+        exec("delete from Kasa");
+        TKasaDok dok;
+        QList<TKasaSpec> lines;
+        for (double a : c.amounts)
+            lines << line({u"Pozycja"_s}, a);
+        fill(dok, true, buyer, lines);
+        if (!c.refusal.isEmpty()) {
+            try {
+                SaveKasaDokInTransaction(dok);
+                ADD_FAILURE() << "saved";
+            } catch (const KasaSaveRefused& e) {
+                EXPECT_EQ(e.message(), c.refusal);
+            }
+            EXPECT_TRUE(dok.IsNew);
+            EXPECT_EQ(value("select count(*) from Kasa").toInt(), 0);
+            continue;
+        }
+        SaveKasaDokInTransaction(dok);
+        EXPECT_EQ(rows("select Kwota from KasaSpec order by PozycjaNo"), c.stored);
+        EXPECT_EQ(rows("select Kwota from Kasa"), QStringList{"1.01"});
+    }
 }

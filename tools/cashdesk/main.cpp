@@ -1,10 +1,12 @@
 // qwil-cashdesk-doc <folder>: on a small made-up data folder, draws the cash
-// desk window into cash-desk.png and prints the daily cash report 2 into
+// desk window into cash-desk.png, the cash document editor correcting a
+// document into cash-document.png, and prints the daily cash report 2 into
 // cash-report.pdf. Run it with QT_QPA_PLATFORM=offscreen; no data of the
 // user is read.
 #include "core/TSetup.h"
 #include "payments/CashReportPrint.h"
 #include "payments/CashReports.h"
+#include "payments/TfrmDokKasowy.h"
 #include "payments/TfrmKasa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -56,7 +58,8 @@ int main(int argc, char** argv)
     db::Database::main().open(data);
 
     exec(QStringLiteral("insert into FIRMY (Kod_fi, Symbol, Adr_nazwa, Aktywny, Odbiorca, Dostawca) values"
-                        " (1, 'ŻABKA', 'Żabka Ślusarstwo Sp. z o.o.', 'T', 'T', 'T'),"
+                        " (1, 'ŻABKA', 'Żabka Ślusarstwo i Usługi Remontowo-Budowlane Spółka z ograniczoną odpowiedzialnością',"
+                        " 'T', 'T', 'T'),"
                         " (2, 'HURT-ŁÓDŹ', 'Hurtownia Łódź S.A.', 'T', 'F', 'T'),"
                         " (3, 'KOWALSKI', 'Jan Kowalski', 'T', 'T', 'F')"));
     struct Doc { int day; bool kp; double kwota; int customer; const char* opis; };
@@ -64,7 +67,8 @@ int main(int argc, char** argv)
         {5, true, 1230.00, 1, "Zapłata za fakturę FV 12/2026"}, {5, false, 245.60, 2, "Zakup materiałów biurowych"},
         {5, true, 99.99, 3, "Zaliczka na usługę"},               {6, true, 3075.00, 1, "Zapłata za fakturę FV 15/2026"},
         {6, false, 1500.00, 2, "Wypłata zaliczki dla dostawcy"}, {6, false, 87.45, 3, "Zwrot za paliwo"},
-        {6, true, 410.00, 3, "Sprzedaż gotówkowa paragon 233"},  {7, false, 52.30, 2, "Opłata pocztowa"}};
+        {6, true, 410.00, 3, "Sprzedaż gotówkowa paragon 233"},  {7, false, 52.30, 2, "Opłata pocztowa"},
+        {7, true, 1845.50, 1, "Zapłata za fakturę FV 18/2026\nczęść pierwsza"}};
     int numer = 0, kp = 0, kw = 0;
     for (const Doc& d : docs) {
         if (d.day == 7 && numer == 7) {
@@ -110,6 +114,15 @@ int main(int argc, char** argv)
         }
         QApplication::processEvents();
         if (!desk.grab().save(QDir(out).filePath(QStringLiteral("cash-desk.png"))))
+            rc = 1;
+    }
+    {
+        // The last document, not yet in a report, as opened for correction.
+        TfrmDokKasowy editor;
+        editor.LoadDocument(numer);
+        editor.show();
+        QApplication::processEvents();
+        if (!editor.grab().save(QDir(out).filePath(QStringLiteral("cash-document.png"))))
             rc = 1;
     }
     db::Database::main().closeAll();
