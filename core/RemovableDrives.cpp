@@ -20,36 +20,19 @@ QString Drive::Text() const
 
 namespace {
 
-// mountinfo writes space, tab, newline and backslash as \ooo.
-QString UnescapeOctal(const QByteArray& field)
+// mountinfo writes space, tab, newline and backslash as \ooo (octal, `marker`
+// empty); udev writes a label's unsafe characters as \xHH (`marker` "x").
+QString Unescape(const QByteArray& in, const QByteArray& marker, int digits, int base)
 {
     QByteArray out;
-    for (int i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            bool ok = false;
-            const int c = field.mid(i + 1, 3).toInt(&ok, 8);
-            if (ok) {
-                out.append(char(c));
-                i += 3;
-                continue;
-            }
-        }
-        out.append(field[i]);
-    }
-    return QString::fromUtf8(out);
-}
-
-// udev writes unsafe characters of a label as \xHH.
-QString UnescapeHex(const QString& name)
-{
-    QByteArray in = name.toUtf8(), out;
+    const int len = 1 + marker.size() + digits;
     for (int i = 0; i < in.size(); ++i) {
-        if (in[i] == '\\' && i + 3 < in.size() && in[i + 1] == 'x') {
+        if (in[i] == '\\' && i + len <= in.size() && in.mid(i + 1, marker.size()) == marker) {
             bool ok = false;
-            const int c = in.mid(i + 2, 2).toInt(&ok, 16);
+            const int c = in.mid(i + 1 + marker.size(), digits).toInt(&ok, base);
             if (ok) {
                 out.append(char(c));
-                i += 3;
+                i += len - 1;
                 continue;
             }
         }
@@ -87,7 +70,7 @@ QString LabelOf(const QString& root, const QString& deviceName)
     for (const QString& name : names) {
         const QString target = QFileInfo(labels.filePath(name)).symLinkTarget();
         if (QFileInfo(target).fileName() == deviceName)
-            return UnescapeHex(name);
+            return Unescape(name.toUtf8(), "x", 2, 16);
     }
     return {};
 }
@@ -103,7 +86,7 @@ QList<Drive> ReadRemovableDrives(const QString& root)
         const QList<QByteArray> f = line.split(' ');
         if (f.size() < 6)
             continue;
-        const QString mountDir = UnescapeOctal(f[4]);
+        const QString mountDir = Unescape(f[4], {}, 3, 8);
         const QList<QByteArray> options = f[5].split(',');
         if (!options.contains("rw") || seen.contains(mountDir))
             continue;

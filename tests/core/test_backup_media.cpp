@@ -417,7 +417,7 @@ TEST_F(MediaTest, ReadsRemovableDrivesFromMountsAndBlockDevices)
     link(QStringLiteral("../../devices/pci/block/mmcblk0/mmcblk0p1"), "/sys/dev/block/179:1");
     link(QStringLiteral("../../devices/pci/block/sda/sda2"), "/sys/dev/block/8:2");
     link(QStringLiteral("../../devices/pci/block/sdc"), "/sys/dev/block/8:32");
-    link(QStringLiteral("../../sdb1"), "/dev/disk/by-label/KINGSTON");
+    link(QStringLiteral("../../sdb1"), "/dev/disk/by-label/KINGSTON\\x20USB");
     link(QStringLiteral("../../sda2"), "/dev/disk/by-label/system");
     const QByteArray m = media.toUtf8();
     mk("/proc/self/mountinfo",
@@ -431,7 +431,7 @@ TEST_F(MediaTest, ReadsRemovableDrivesFromMountsAndBlockDevices)
     QStringList texts;
     for (const Drive& d : drives)
         texts.append(d.Text());
-    EXPECT_EQ(texts, (QStringList{media + "/KINGSTON (KINGSTON)", media + "/karta SD"}));
+    EXPECT_EQ(texts, (QStringList{media + "/KINGSTON (KINGSTON USB)", media + "/karta SD"}));
 }
 
 // A data folder backed up by the engine, spread over three media, joined and
