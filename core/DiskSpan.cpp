@@ -178,6 +178,7 @@ bool JoinFromMedia(const QString& mountDir, const QString& name, const QString& 
     const BackUpError failed(QStringLiteral("Nie udało się skopiować pliku do\r")
                              + QDir::toNativeSeparators(QFileInfo(target).path()));
     QFile out(target);
+    // A failed join leaves no file of the name, not even an earlier one.
     auto give_up = [&] {
         out.close();
         QFile::remove(target);
@@ -194,6 +195,12 @@ bool JoinFromMedia(const QString& mountDir, const QString& name, const QString& 
     QFile in(path);
     Header first;
     open_piece(in, &first);
+    // Another medium of the set offered first would be joined from the middle.
+    while (first.DiskNo != 1) {
+        if (!Ask(user, SpanQuestion::WrongDisk, WrongDiskText(first, first.Created, 1)))
+            return give_up();
+        open_piece(in, &first);
+    }
     Header joined = first;
     joined.Continued = 0;
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(EncodeHeader(joined)) != kHeaderSize) {

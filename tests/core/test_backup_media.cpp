@@ -359,6 +359,21 @@ TEST_F(MediaTest, JoinRefusesAnotherArchivesOrNumbersMediumUntilRetried)
         }
     }
 
+    // The set's second medium offered first is refused until the first comes.
+    const QList<int> fromSecond = {0, 1, 2};
+    next = 0;
+    d.Insert(1);
+    ScriptedUser s;
+    s.answer = [&](SpanQuestion) {
+        d.Insert(fromSecond[next++]);
+        return true;
+    };
+    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, s.User()));
+    EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
+    ASSERT_EQ(s.Questions(), (QList<SpanQuestion>{SpanQuestion::WrongDisk, SpanQuestion::InsertDisk,
+                                                  SpanQuestion::InsertDisk}));
+    EXPECT_EQ(s.asked[0].text, QStringLiteral("To jest dyskietka numer 2\rWłóż dyskietkę numer 1."));
+
     // A medium without the file fails with the work folder named.
     d.Insert(3);
     QFile::remove(d.mount + QLatin1Char('/') + kName);
