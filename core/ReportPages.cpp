@@ -105,8 +105,9 @@ void PrintReportFooter(Canvas& report)
 void UseSettingsPrinter()
 {
     if (Setup)
-        Setup->EnsurePrinterSelected();
-    report::ReportSystem::setPrinterName(Setup ? Setup->PrinterName : QString());
+        report::ReportSystem::setPrinterChoice(Setup->PrinterName, Setup->PrinterIdx);
+    else
+        report::ReportSystem::setPrinterChoice(QString(), -1);
 }
 
 bool UsePreviewSwitch(report::ReportSystem& rs)

@@ -13,6 +13,7 @@
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -27,7 +28,6 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -158,11 +158,31 @@ TMainForm::TMainForm(QWidget* parent)
     DataPath = ShortPathName(DataFolder());
     ShowTipAtStartup = Ini().ReadBool(kGlobal, QStringLiteral("ShowTipAtStartup"), true);
 
-    PrinterDialog = [this](QPrinter& printer) {
+    PrinterDialog = [this](QString& name) {
+        QPrinter printer;
+        if (name == report::pdfPrinterName()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QDir(report::ReportSystem::pdfFolder()).filePath(QStringLiteral("wydruk.pdf")));
+        } else if (!name.isEmpty()) {
+            printer.setPrinterName(name);
+        }
         QPrintDialog dialog(&printer, this);
         dialog.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
-        return dialog.exec() == QDialog::Accepted;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        // The dialog's own PDF printer stands for ours; its file only tells
+        // the folder: each printout asks for its own file.
+        if (printer.outputFormat() == QPrinter::PdfFormat) {
+            name = report::pdfPrinterName();
+            if (!printer.outputFileName().isEmpty())
+                report::ReportSystem::setPdfFolder(QFileInfo(printer.outputFileName()).absolutePath());
+        } else {
+            name = printer.printerName();
+        }
+        return true;
     };
+    // A printout whose printer is gone offers the same choice.
+    report::ReportSystem::setPrinterSetup([this](QWidget*) { return ChoosePrinter(); });
 
     // A fixed window the size of its button bar, at the top-left of the screen.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -178,6 +198,7 @@ TMainForm::~TMainForm()
         d->closeAll();
     if (MainForm == this)
         MainForm = nullptr;
+    report::ReportSystem::setPrinterSetup(nullptr);
 }
 
 db::Database& TMainForm::Database() const
@@ -573,21 +594,20 @@ void TMainForm::Terminate()
 
 // ---- printer ----
 
-void TMainForm::ChoosePrinter()
+bool TMainForm::ChoosePrinter()
 {
-    Setup->EnsurePrinterSelected();
-    const QStringList names = QPrinterInfo::availablePrinterNames();
-    QPrinter printer;
-    if (!Setup->PrinterName.isEmpty())
-        printer.setPrinterName(Setup->PrinterName);
-    if (PrinterDialog && PrinterDialog(printer))
-        Setup->PrinterName = printer.printerName();
-    // The index is written whether the dialog was confirmed or not.
-    QString current = Setup->PrinterName;
-    if (current.isEmpty())
-        current = QPrinterInfo::defaultPrinterName();
-    Setup->PrinterIdx = static_cast<int>(names.indexOf(current));
-    Ini().WriteInteger(kGlobal, QStringLiteral("PrinterIdx"), Setup->PrinterIdx);
+    report::PrintService& service = report::ReportSystem::printService();
+    const report::PrinterTarget current = report::resolvePrinter(service, Setup->PrinterName, Setup->PrinterIdx);
+    QString chosen = current.kind == report::PrinterTarget::PdfFile ? report::pdfPrinterName() : current.name;
+    const bool confirmed = PrinterDialog && PrinterDialog(chosen);
+    // Written whether the dialog was confirmed or not; a printer gone stays
+    // named until another is chosen.
+    if (!chosen.isEmpty())
+        Setup->PrinterName = chosen;
+    Setup->PrinterIdx = report::printerIndex(service.printerNames(), Setup->PrinterName);
+    Setup->SavePrinter();
+    report::ReportSystem::setPrinterChoice(Setup->PrinterName, Setup->PrinterIdx);
+    return confirmed;
 }
 
 // ---- backup, restore, rebuild ----

@@ -82,9 +82,12 @@ public:
     bool Terminated() const { return m_terminated; }
 
     // ---- printer ----
-    // Runs the printer set-up; replaceable so that the choice can be made without a dialog.
-    std::function<bool(QPrinter& printer)> PrinterDialog;
-    void ChoosePrinter();
+    // Runs the printer set-up with the current printer's name (the PDF file
+    // printer's included) and gives the chosen one; false when cancelled.
+    // Replaceable so that the choice can be made without a dialog.
+    std::function<bool(QString& printer)> PrinterDialog;
+    // "Ustawienia drukarki...": true when confirmed.
+    bool ChoosePrinter();
 
     // ---- backup, restore, rebuild ----
     // Closes every data set and the connection; false (closing nothing) while

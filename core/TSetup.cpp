@@ -2,7 +2,6 @@
 
 #include "platform/ini/Paths.h"
 
-#include <QPrinterInfo>
 
 TSetup* Setup = nullptr;
 
@@ -167,6 +166,7 @@ void TSetup::Load()
         this->*k.member = IniFile->ReadFloat(*k.section, QLatin1String(k.key), def.*k.member);
 
     PrinterIdx = IniFile->ReadInteger(kGlobal, QStringLiteral("PrinterIdx"), def.PrinterIdx);
+    PrinterName = IniFile->ReadString(kGlobal, QStringLiteral("PrinterName"), QString());
     GlobalComment = commentFromIni(IniFile->ReadString(kGlobal, QStringLiteral("GlobalComment"), QString()));
 
     PaymentForms.clear();
@@ -193,18 +193,11 @@ void TSetup::Save()
     GlobalComment = commentFromIni(commentToIni(GlobalComment));
 }
 
-void TSetup::EnsurePrinterSelected()
+void TSetup::SavePrinter()
 {
-    if (m_printerSelected)
-        return;
-    m_printerSelected = true;
-    SelectPrinter(QPrinterInfo::availablePrinterNames());
-}
-
-void TSetup::SelectPrinter(const QStringList& printerNames)
-{
-    if (PrinterIdx >= 0 && PrinterIdx < printerNames.size())
-        PrinterName = printerNames.at(PrinterIdx);
+    IniUpdateScope update(*IniFile);
+    IniFile->WriteString(kGlobal, QStringLiteral("PrinterName"), PrinterName);
+    IniFile->WriteInteger(kGlobal, QStringLiteral("PrinterIdx"), PrinterIdx);
 }
 
 const TSetup& TSetup::Defaults()

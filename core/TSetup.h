@@ -26,15 +26,11 @@ public:
 
     // (Re)reads every stored member; missing or unparsable values give defaults.
     void Load();
-    // Writes every stored member (not PrinterIdx, not PaymentForms).
+    // Writes every stored member (not the printer, not PaymentForms).
     void Save();
-
-    // Chooses PrinterName from the given printer names by PrinterIdx; an index
-    // outside the list leaves the printer as it was.
-    void SelectPrinter(const QStringList& printerNames);
-    // Selects the printer among those the print system knows, the first time
-    // only: asking it costs a noticeable part of the start-up.
-    void EnsurePrinterSelected();
+    // Writes the printer choice: PrinterName and, for older settings files,
+    // PrinterIdx (the printer set-up does, confirmed or not).
+    void SavePrinter();
 
     QString Company = QStringLiteral("?");
     QString Street = QStringLiteral("?");
@@ -116,14 +112,11 @@ public:
     int DomCiagKW = -1;
     bool FirmaAutoSave = true;
 
-    // The printer every report prints on, chosen by PrinterIdx among the
-    // printers Qt knows; empty for the system's default printer. Not stored:
-    // the printer set-up changes it together with PrinterIdx.
+    // The printer every report prints on, by name ("Drukuj do pliku (PDF)"
+    // for PDF files); empty in older settings files, which have PrinterIdx only.
     QString PrinterName;
 
 private:
-    bool m_printerSelected = false;
-
     // The member initialisers are the defaults; this object holds them
     // without opening any file.
     struct DefaultsOnly {};

@@ -168,6 +168,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         m_report->defaultDest = report::Destination::Printer;
         m_report->clearEvents();
         dok.Bind(*m_report);
+        m_report->documentTitle = dok.NumerStr;
         UseSettingsPrinter();
         const bool done = m_report->execute(this);
         m_report->clearEvents();

@@ -487,6 +487,7 @@ void TfrmPrzelewPrev::PrintMarked()
             // A form deleted since the list was read is left out.
             if (!FillPrzelewPrint(db::Database::main(), m.przelewNo, choice, Przelew1))
                 continue;
+            rs.documentTitle = QStringLiteral("Przelew nr %1").arg(m.przelewNo);
             // A failed run has shown its error; the rest would fail alike.
             if (!Przelew1.Execute(this))
                 break;

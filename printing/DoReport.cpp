@@ -16,6 +16,27 @@ std::map<int, ReportBinder>& kinds()
     return k;
 }
 
+// The name of a report's print job and PDF file; a document's print names
+// them by its number.
+QString kindTitle(int kind)
+{
+    static const char* const titles[] = {
+        "Wydruk",
+        "Dokument",
+        "Rejestr sprzedaży VAT",
+        "Lista dokumentów",
+        "Zbiorcza sprzedaż",
+        "Sprzedaż z podziałem na towary",
+        "Zbiorcza sprzedaż z podziałem na towary",
+        "Sprzedaż z podziałem na kontrahentów",
+        "Zbiorcza sprzedaż z podziałem na kontrahentów",
+        "Sprzedaż z podziałem na kontrahentów i towary",
+        "Lista kontrahentów",
+        "Cennik towarów i usług",
+    };
+    return QString::fromUtf8(titles[kind >= 1 && kind <= 11 ? kind : 0]);
+}
+
 bool refuse(QWidget* owner)
 {
     ui::MessageBox::error(QStringLiteral("Ten wydruk nie jest dostępny w tej wersji programu."),
@@ -73,6 +94,7 @@ bool DoReport(QWidget* owner, int kind, report::ReportSystem& rs)
     rs.allowDestFile = true;
     ReportForm->ReportSystem = &rs;
     rs.clearEvents();
+    rs.documentTitle = kindTitle(kind);
     kinds()[kind](*ReportForm, rs);
     if (!rs.hasPageHandler())
         return refuse(owner);

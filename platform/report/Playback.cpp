@@ -238,6 +238,20 @@ void keepFreedMemory()
 #endif
 }
 
+// The printer set to a page: size, orientation and the whole paper as the
+// painter's area. Not by a page layout: its standard mode would switch full
+// page off again, and a printer with hardware margins then moves everything
+// by them. Full page goes last; the painter's origin is then the paper's.
+QPointF setPrinterPage(QPrinter& printer, const Page& page)
+{
+    const QSizeF portrait = page.landscape ? page.size.transposed() : page.size;
+    printer.setPageOrientation(page.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::ExactMatch));
+    printer.setFullPage(true);
+    // Should a printer keep a margin all the same, the pages go back by it.
+    return printer.pageLayout().paintRect(QPageLayout::Millimeter).topLeft();
+}
+
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -337,8 +351,7 @@ bool printRecording(const Recording& rec, QPrinter& printer, const TextMetrics& 
         return false;
     }
     keepFreedMemory();
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutOf(rec.pages[from - 1]));
+    QPointF origin = setPrinterPage(printer, rec.pages[from - 1]);
     QPainter painter;
     if (!painter.begin(&printer)) {
         setError(error, QStringLiteral("Nie można rozpocząć wydruku na drukarce \"%1\".").arg(printer.printerName()));
@@ -347,14 +360,14 @@ bool printRecording(const Recording& rec, QPrinter& printer, const TextMetrics& 
     const double dpi = printer.resolution();
     for (int i = from; i <= to; ++i) {
         if (i > from) {
-            printer.setPageLayout(layoutOf(rec.pages[i - 1]));
+            origin = setPrinterPage(printer, rec.pages[i - 1]);
             if (!printer.newPage()) {
                 painter.end();
                 setError(error, QStringLiteral("Drukarka \"%1\" przerwała wydruk.").arg(printer.printerName()));
                 return false;
             }
         }
-        playPage(painter, rec.pages[i - 1], i, count, metrics, dpi);
+        playPage(painter, rec.pages[i - 1], i, count, metrics, dpi, origin);
     }
     if (!painter.end() || printer.printerState() == QPrinter::Error) {
         setError(error, QStringLiteral("Drukarka \"%1\" zgłosiła błąd wydruku.").arg(printer.printerName()));

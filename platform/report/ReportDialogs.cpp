@@ -27,6 +27,8 @@ static W* named(W* w, const char* name)
     return w;
 }
 
+static void browsePdfFile(QLineEdit* field, QWidget* parent);
+
 // ---- set-up ----
 
 ReportSetupDialog::ReportSetupDialog(const ReportSystem& rs, QWidget* parent) : QDialog(parent)
@@ -37,7 +39,7 @@ ReportSetupDialog::ReportSetupDialog(const ReportSystem& rs, QWidget* parent) : 
     rbPodglad = named(new QRadioButton(QStringLiteral("&Podgląd"), box), "rbPodglad");
     rbDrukarka = named(new QRadioButton(QStringLiteral("&Drukarka"), box), "rbDrukarka");
     rbPlik = named(new QRadioButton(QStringLiteral("P&lik PDF"), box), "rbPlik");
-    edtPlik = named(new QLineEdit(rs.outputFileName, box), "edtPlik");
+    edtPlik = named(new QLineEdit(rs.proposedPdfFile(), box), "edtPlik");
     btnPlik = named(new QPushButton(QStringLiteral("..."), box), "btnPlik");
     auto* bl = new QVBoxLayout(box);
     bl->addWidget(rbPodglad);
@@ -68,12 +70,7 @@ ReportSetupDialog::ReportSetupDialog(const ReportSystem& rs, QWidget* parent) : 
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
     for (QRadioButton* r : {rbPodglad, rbDrukarka, rbPlik})
         connect(r, &QRadioButton::toggled, this, [this] { updateState(); });
-    connect(btnPlik, &QPushButton::clicked, this, [this] {
-        const QString f = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wydruk jako"),
-                                                       edtPlik->text(), QStringLiteral("Pliki PDF (*.pdf)"));
-        if (!f.isEmpty())
-            edtPlik->setText(f);
-    });
+    connect(btnPlik, &QPushButton::clicked, this, [this] { browsePdfFile(edtPlik, this); });
     updateState();
 }
 
@@ -92,23 +89,97 @@ Destination ReportSetupDialog::destination() const
     return Destination::Preview;
 }
 
-QString ReportSetupDialog::fileName() const
+QString ReportSetupDialog::fileName() const { return pdfFileName(edtPlik->text()); }
+
+void ReportSetupDialog::accept()
 {
-    QString f = edtPlik->text().trimmed();
+    if (destination() == Destination::File && !confirmPdfFile(fileName(), edtPlik, this))
+        return;
+    QDialog::accept();
+}
+
+// ---- PDF file ----
+
+QString pdfFileName(const QString& typed)
+{
+    QString f = typed.trimmed();
     if (!f.isEmpty() && QFileInfo(f).suffix().isEmpty())
         f += QStringLiteral(".pdf");
     return f;
 }
 
-void ReportSetupDialog::accept()
+bool confirmPdfFile(const QString& path, QLineEdit* field, QWidget* parent)
 {
-    if (destination() == Destination::File && fileName().isEmpty()) {
-        ui::MessageBox::warning(QStringLiteral("Podaj nazwę pliku PDF."), ui::MessageBox::Button::Ok,
-                                QString(), this);
-        edtPlik->setFocus();
-        return;
+    using Btn = ui::MessageBox::Button;
+    if (path.isEmpty()) {
+        ui::MessageBox::warning(QStringLiteral("Podaj nazwę pliku PDF."), Btn::Ok, QString(), parent);
+        field->setFocus();
+        return false;
     }
-    QDialog::accept();
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        ui::MessageBox::warning(QStringLiteral("„%1” jest folderem.\rPodaj nazwę pliku PDF.").arg(path), Btn::Ok,
+                                QString(), parent);
+        field->setFocus();
+        return false;
+    }
+    if (info.exists()
+        && ui::MessageBox::show(ui::MessageBox::Kind::Confirmation,
+                                QStringLiteral("Plik „%1” już istnieje.\rCzy zastąpić go nowym wydrukiem?")
+                                    .arg(QDir::toNativeSeparators(path)),
+                                ui::MessageBox::Buttons(Btn::Yes) | Btn::No, QString(), parent, Btn::No)
+               != Btn::Yes) {
+        field->setFocus();
+        return false;
+    }
+    return true;
+}
+
+// The system's file dialog, which leaves the question of replacing a file
+// to confirmPdfFile.
+static void browsePdfFile(QLineEdit* field, QWidget* parent)
+{
+    const QString f = QFileDialog::getSaveFileName(parent, QStringLiteral("Zapisz wydruk jako"), field->text(),
+                                                   QStringLiteral("Pliki PDF (*.pdf)"), nullptr,
+                                                   QFileDialog::DontConfirmOverwrite);
+    if (!f.isEmpty())
+        field->setText(f);
+}
+
+PdfFileDialog::PdfFileDialog(const QString& proposed, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("PdfFileDialog"));
+    setWindowTitle(pdfPrinterName());
+    auto* label = new QLabel(QStringLiteral("&Nazwa pliku PDF:"), this);
+    edtPlik = named(new QLineEdit(proposed, this), "edtPlik");
+    edtPlik->setMinimumWidth(edtPlik->fontMetrics().horizontalAdvance(QLatin1Char('x')) * 60);
+    label->setBuddy(edtPlik);
+    btnPlik = named(new QPushButton(QStringLiteral("..."), this), "btnPlik");
+    btnOK = named(new QPushButton(QStringLiteral("OK"), this), "btnOK");
+    btnAnuluj = named(new QPushButton(QStringLiteral("Anuluj"), this), "btnAnuluj");
+    btnOK->setDefault(true);
+    auto* fl = new QHBoxLayout;
+    fl->addWidget(edtPlik, 1);
+    fl->addWidget(btnPlik);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnAnuluj);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(label);
+    l->addLayout(fl);
+    l->addLayout(buttons);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnPlik, &QPushButton::clicked, this, [this] { browsePdfFile(edtPlik, this); });
+}
+
+QString PdfFileDialog::fileName() const { return pdfFileName(edtPlik->text()); }
+
+void PdfFileDialog::accept()
+{
+    if (confirmPdfFile(fileName(), edtPlik, this))
+        QDialog::accept();
 }
 
 // ---- status ----

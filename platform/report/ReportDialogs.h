@@ -36,6 +36,28 @@ private:
     void updateState();
 };
 
+// The name of the PDF file of a printout to the PDF file printer.
+class PdfFileDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PdfFileDialog(const QString& proposed, QWidget* parent = nullptr);
+    QString fileName() const;
+
+    QLineEdit* edtPlik;
+    QPushButton* btnPlik;
+    QPushButton* btnOK;
+    QPushButton* btnAnuluj;
+
+    void accept() override;
+};
+
+// The PDF file typed or chosen: ".pdf" added when it has no extension.
+QString pdfFileName(const QString& typed);
+// Whether the PDF may be written there: a name is given, and an existing
+// file is replaced only after "Tak". Asks and warns itself.
+bool confirmPdfFile(const QString& path, QLineEdit* field, QWidget* parent);
+
 class ReportStatusWindow : public QDialog
 {
     Q_OBJECT

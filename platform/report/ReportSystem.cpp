@@ -4,9 +4,11 @@
 #include "platform/report/ReportDialogs.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace report {
@@ -19,6 +21,36 @@ ReportSystem::PrinterProvider& provider()
 {
     static ReportSystem::PrinterProvider p;
     return p;
+}
+
+std::shared_ptr<PrintService>& service()
+{
+    static std::shared_ptr<PrintService> s;
+    return s;
+}
+
+struct Choice
+{
+    QString name;
+    int index = -1;
+};
+
+Choice& choice()
+{
+    static Choice c;
+    return c;
+}
+
+ReportSystem::PrinterSetup& printerSetup()
+{
+    static ReportSystem::PrinterSetup s;
+    return s;
+}
+
+QString& pdfFolderSetting()
+{
+    static QString folder;
+    return folder;
 }
 
 // Calls the after-print handler once, whatever way the run leaves.
@@ -76,25 +108,91 @@ void ReportSystem::clearEvents()
 }
 
 void ReportSystem::setPrinterProvider(PrinterProvider p) { provider() = std::move(p); }
+void ReportSystem::setPrintService(std::shared_ptr<PrintService> s) { service() = std::move(s); }
+PrintService& ReportSystem::printService() { return service() ? *service() : *systemPrintService(); }
+void ReportSystem::setPrinterChoice(const QString& name, int index) { choice() = {name, index}; }
 
-static QString& printerName()
+void ReportSystem::setPrinterSetup(PrinterSetup s) { printerSetup() = std::move(s); }
+void ReportSystem::setPdfFolder(const QString& folder) { pdfFolderSetting() = folder; }
+
+QString ReportSystem::pdfFolder()
 {
-    static QString name;
-    return name;
+    if (!pdfFolderSetting().isEmpty())
+        return pdfFolderSetting();
+    const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !docs.isEmpty() && QDir(docs).exists() ? docs : QDir::homePath();
 }
 
-void ReportSystem::setPrinterName(const QString& name) { printerName() = name; }
-
-std::unique_ptr<QPrinter> ReportSystem::defaultPrinter()
+QString ReportSystem::proposedPdfFile() const
 {
-    if (provider())
-        return provider()();
-    QPrinterInfo info = printerName().isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(printerName());
-    if (info.isNull())
-        info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return nullptr;
-    return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    return QDir(pdfFolder()).filePath(safeFileName(documentTitle) + QStringLiteral(".pdf"));
+}
+
+ReportSystem::Output ReportSystem::findPrinter()
+{
+    Output out;
+    if (provider()) {
+        out.fromProvider = true;
+        out.printer = provider()();
+        if (out.printer)
+            out.target = {PrinterTarget::Queue, out.printer->printerName(), {}};
+        else
+            out.target.error = kNoPrinter;
+        return out;
+    }
+    out.target = resolvePrinter(printService(), choice().name, choice().index);
+    if (out.target.kind == PrinterTarget::Queue) {
+        out.printer = printService().printer(out.target.name);
+        if (!out.printer)
+            out.target = {PrinterTarget::None, {},
+                          QStringLiteral("Drukarka „%1” nie jest dostępna.").arg(out.target.name)};
+    }
+    return out;
+}
+
+bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
+{
+    switch (out.target.kind) {
+    case PrinterTarget::None:
+        if (out.fromProvider || !printerSetup())
+            return fail(parent, out.target.error);
+        // Said once, with the set-up offered; a printer chosen there takes the job.
+        m_lastError = out.target.error;
+        if (!ui::MessageBox::askYesNo(out.target.error + QStringLiteral("\r\rCzy wybrać drukarkę teraz?"),
+                                      QString(), parent)
+            || !printerSetup()(parent))
+            return false;
+        out = findPrinter();
+        if (out.target.kind == PrinterTarget::None)
+            return fail(parent, out.target.error);
+        m_lastError.clear();
+        return readyToPrint(out, parent);
+    case PrinterTarget::PdfFile: {
+        PdfFileDialog dialog(proposedPdfFile(), parent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        outputFileName = dialog.fileName();
+        setPdfFolder(QFileInfo(outputFileName).absolutePath());
+        return true;
+    }
+    case PrinterTarget::Queue:
+        if (!out.fromProvider && !printService().accepting(out.target.name))
+            return fail(parent, QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
+                                               "Włącz przyjmowanie zadań w ustawieniach drukarek systemu "
+                                               "albo wybierz inną drukarkę w menu „Plik” → „Ustawienia drukarki...”.")
+                                    .arg(out.target.name));
+        return true;
+    }
+    return false;
+}
+
+bool ReportSystem::sendToPrinter(Output& out, const Recording& rec, QWidget* parent, int from, int to)
+{
+    if (out.target.kind == PrinterTarget::PdfFile) {
+        QString error;
+        return writePdf(rec, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
+    }
+    return printOn(*out.printer, rec, parent, from, to);
 }
 
 bool ReportSystem::fail(QWidget* parent, const QString& message)
@@ -106,10 +204,8 @@ bool ReportSystem::fail(QWidget* parent, const QString& message)
 
 bool ReportSystem::printPages(const Recording& rec, QWidget* parent, int from, int to)
 {
-    std::unique_ptr<QPrinter> printer = defaultPrinter();
-    if (!printer)
-        return fail(parent, kNoPrinter);
-    return printOn(*printer, rec, parent, from, to);
+    Output out = findPrinter();
+    return readyToPrint(out, parent) && sendToPrinter(out, rec, parent, from, to);
 }
 
 bool ReportSystem::printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to)
@@ -117,6 +213,7 @@ bool ReportSystem::printOn(QPrinter& printer, const Recording& rec, QWidget* par
     ReportStatusWindow status(statusTitle, parent);
     status.show();
     status.setStatus(QString(statusPrinting).replace(QLatin1String("%p"), QString::number(std::max(from, 1))));
+    printer.setDocName(documentTitle.isEmpty() ? QStringLiteral("QWIL") : documentTitle);
     QString error;
     const bool ok = printRecording(rec, printer, *m_metrics, &error, from, to);
     status.hide();
@@ -151,18 +248,20 @@ bool ReportSystem::execute(QWidget* parent)
             return false;
         }
         dest = setup.destination();
-        if (dest == Destination::File)
+        if (dest == Destination::File) {
             outputFileName = setup.fileName();
+            setPdfFolder(QFileInfo(outputFileName).absolutePath());
+        }
     }
     m_lastDest = dest;
 
     // One layout for every output: the page and strips of the printer, A4 without one.
-    std::unique_ptr<QPrinter> printer = defaultPrinter();
-    if (!printer && dest == Destination::Printer) {
+    Output out = findPrinter();
+    if (dest == Destination::Printer && !readyToPrint(out, parent)) {
         after.run();
-        return fail(parent, kNoPrinter);
+        return false;
     }
-    if (printer) {
+    if (const QPrinter* printer = out.printer.get()) {
         const QPageLayout pl = printer->pageLayout();
         QSizeF size = pl.pageSize().size(QPageSize::Millimeter);
         if (size.width() > size.height())
@@ -245,7 +344,7 @@ bool ReportSystem::execute(QWidget* parent)
         return true;
     }
     case Destination::Printer:
-        return printOn(*printer, m_last, parent, 0, 0) && pagesReadBack(parent);
+        return sendToPrinter(out, m_last, parent, 0, 0) && pagesReadBack(parent);
     case Destination::File:
         return (writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error))
             && pagesReadBack(parent);

@@ -4,6 +4,7 @@
 // through the bound handlers, runs the after-print handler, and only then
 // plays the pages back: no data set stays open while the preview waits.
 #include "platform/report/Canvas.h"
+#include "platform/report/PrintService.h"
 
 #include <QObject>
 #include <QString>
@@ -69,9 +70,12 @@ public:
     bool allowPrintFromPreview = true;
     bool previewMaximized = false;
     bool modalPreview = true;
-    // The PDF file of the file destination (the set-up dialog offers it).
+    // The PDF file of the file destination: given by the caller when the run
+    // has no set-up dialog, else what the set-up dialog or the PDF file
+    // printer asked for.
     QString outputFileName;
-    // The title written into a PDF.
+    // The document's number or the report's title: the title of a PDF, the
+    // name of a print job and the name proposed for a PDF file.
     QString documentTitle;
     // The orientation a run starts with (before-print may change it).
     Orientation defaultOrientation = Orientation::Portrait;
@@ -104,13 +108,28 @@ public:
     void setMetrics(std::shared_ptr<TextMetrics> m) { m_metrics = std::move(m); }
     std::shared_ptr<TextMetrics> metrics() const { return m_metrics; }
 
-    // Where the printer comes from: the system's default printer unless set
-    // (tests give a printer writing a file). Null means no printer.
+    // The printer every report prints on: the settings' choice by name (the
+    // index for older settings files), resolved among the printers of the
+    // print service at each printout.
+    static void setPrinterChoice(const QString& name, int index);
+    // The print service (null for the system's); tests give a stand-in.
+    static void setPrintService(std::shared_ptr<PrintService> service);
+    static PrintService& printService();
+    // The program's printer set-up, offered when the chosen printer is gone
+    // or none can be found; true when the user chose one (and passed it to
+    // setPrinterChoice).
+    using PrinterSetup = std::function<bool(QWidget* parent)>;
+    static void setPrinterSetup(PrinterSetup setup);
+    // A printer given directly, before any choice (tests give a printer
+    // writing a file); null means no printer. Unset, the choice holds.
     using PrinterProvider = std::function<std::unique_ptr<QPrinter>()>;
     static void setPrinterProvider(PrinterProvider provider);
-    // The printer every report prints on; empty for the system's default.
-    static void setPrinterName(const QString& name);
-    static std::unique_ptr<QPrinter> defaultPrinter();
+
+    // The folder a PDF file is proposed in: the one last written to.
+    static void setPdfFolder(const QString& folder);
+    static QString pdfFolder();
+    // The PDF file proposed for this printout: its title in that folder.
+    QString proposedPdfFile() const;
 
     // Plays a recording to the printer; false with the error box shown.
     bool printPages(const Recording& rec, QWidget* parent, int from = 0, int to = 0);
@@ -120,6 +139,18 @@ signals:
     void previewOpened(report::ReportPreview* preview);
 
 private:
+    struct Output
+    {
+        PrinterTarget target;
+        std::unique_ptr<QPrinter> printer;
+        bool fromProvider = false;
+    };
+    static Output findPrinter();
+    // Before any page: the reason there is no printer, the PDF file's name,
+    // or a queue that refuses jobs. False when the printout cannot go on
+    // (the box has been shown) or the user cancelled.
+    bool readyToPrint(Output& out, QWidget* parent);
+    bool sendToPrinter(Output& out, const Recording& rec, QWidget* parent, int from, int to);
     bool fail(QWidget* parent, const QString& message);
     bool printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to);
     // False, with the error box, when a page spilled to the temporary file could not be read back.

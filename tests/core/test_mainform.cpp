@@ -266,7 +266,7 @@ TEST_F(MainFormTest, HintsFollowTheIniAndTheMenu)
 TEST_F(MainFormTest, CancelledPrinterSetupStillWritesTheIndex)
 {
     bool asked = false;
-    form->PrinterDialog = [&asked](QPrinter&) {
+    form->PrinterDialog = [&asked](QString&) {
         asked = true;
         return false;
     };

@@ -213,12 +213,14 @@ TEST(Setup, SaveThenLoadGivesEveryMemberBack)
     s.DomCiagKW = 8;
     s.FirmaAutoSave = false;
     s.PrinterIdx = 5;                 // not saved
+    s.PrinterName = "Magazyn";        // not saved
     s.PaymentForms.append("karta");   // not saved
     s.Save();
 
     TSetup back(t.path());
     expectSame(snapshot(back), snapshot(s));
     EXPECT_EQ(back.PrinterIdx, 1);
+    EXPECT_EQ(back.PrinterName, "");
     EXPECT_EQ(back.PaymentForms, QStringList({QString::fromUtf8("gotówka")}));
 
     // Load on the first object restores what was edited in memory since.
@@ -232,6 +234,7 @@ TEST(Setup, SaveThenLoadGivesEveryMemberBack)
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("; keep me\n[Platnosc]\nH0=gotówka\n[Database]\nData_path=/srv/dane\n")));
     EXPECT_TRUE(text.contains("\nNaklejkiWys=37,125\n"));
     EXPECT_FALSE(text.contains("PrinterIdx"));
+    EXPECT_FALSE(text.contains("PrinterName"));
 }
 
 TEST(Setup, SaveWritesEachMemberUnderItsSectionAndKey)
@@ -276,24 +279,21 @@ TEST(Setup, SaveWritesEachMemberUnderItsSectionAndKey)
     }));
 }
 
-TEST(Setup, PrinterIdxChoosesAmongKnownPrinters)
+TEST(Setup, ThePrinterIsKeptByNameBesideTheIndexOfOlderFiles)
 {
-    TempIni t;
-    TSetup s(t.path());
-    const QStringList printers = {"Biuro", "Magazyn"};
-    struct Case { int idx; const char* expected; } cases[] = {
-        {0, "Biuro"}, {1, "Magazyn"}, {2, "poprzednia"}, {-1, "poprzednia"},
-    };
-    for (const Case& c : cases) {
-        s.PrinterName = "poprzednia";
-        s.PrinterIdx = c.idx;
-        s.SelectPrinter(printers);
-        EXPECT_EQ(s.PrinterName, c.expected) << c.idx;
+    TempIni t("[Global]\nPrinterIdx=3\nShowHint=1\n");
+    {
+        TSetup older(t.path());
+        EXPECT_EQ(older.PrinterIdx, 3);
+        EXPECT_EQ(older.PrinterName, "");
+        older.PrinterName = QString::fromUtf8("Drukarka w biurze");
+        older.PrinterIdx = 0;
+        older.SavePrinter();
     }
-    s.PrinterName = "poprzednia";
-    s.PrinterIdx = 0;
-    s.SelectPrinter({});
-    EXPECT_EQ(s.PrinterName, "poprzednia");
+    TSetup back(t.path());
+    EXPECT_EQ(back.PrinterName, QString::fromUtf8("Drukarka w biurze"));
+    EXPECT_EQ(back.PrinterIdx, 0);
+    EXPECT_TRUE(t.text().contains("ShowHint=1\n"));
 }
 
 TEST(Setup, GlobalObjectReadsTheIniFileOfTheStartDir)

@@ -9,6 +9,7 @@
 #include "documents/TDocListForm.h"
 #include "documents/TDokumentForm.h"
 #include "platform/db/Database.h"
+#include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/DoReport.h"
 #include "printing/InstallPrinting.h"
@@ -18,10 +19,19 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
+#include "support/PrinterStandIn.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
@@ -183,4 +193,130 @@ TEST_F(ListPrint, PrintingStopsAtTheFirstDocumentThatDoesNotPrint)
     EXPECT_TRUE(QFileInfo::exists(pdf(1)));
     EXPECT_FALSE(QFileInfo::exists(pdf(3)));
     EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();   // the question and the printer's error
+}
+
+namespace {
+
+// The same program printing through the settings' printer among the queues
+// of a stand-in print service; the PDF files are proposed in `out`.
+class ListPrintToPrinters : public ListPrint {
+protected:
+    std::shared_ptr<StandInPrintService> service = std::make_shared<StandInPrintService>(out.path());
+
+    void SetUp() override
+    {
+        ListPrint::SetUp();
+        report::ReportSystem::setPrinterProvider(nullptr);
+        report::ReportSystem::setPrintService(service);
+        report::ReportSystem::setPdfFolder(out.path());
+    }
+    void TearDown() override
+    {
+        report::ReportSystem::setPrintService(nullptr);
+        report::ReportSystem::setPdfFolder(QString());
+        report::ReportSystem::setPrinterChoice(QString(), -1);
+        ListPrint::TearDown();
+    }
+    QString text(const QString& pdf) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+} // namespace
+
+TEST_F(ListPrintToPrinters, ThePdfPrinterChosenInTheSetUpTakesTheListStraightToOneFilePerDocument)
+{
+    // A desktop without any print queue: in the system's printer dialog the
+    // PDF printer, its last entry, is chosen.
+    OnNextModal([this](QWidget* w) {
+        auto* dialog = qobject_cast<QPrintDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+        ASSERT_NE(printers, nullptr);
+        printers->setCurrentIndex(printers->count() - 1);
+        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
+            file->setText(out.filePath(QStringLiteral("print.pdf")));
+        dialog->accept();
+    });
+    MainForm->findChild<QAction*>(QStringLiteral("mnuPrinterSetup"))->trigger();
+    EXPECT_EQ(::Setup->PrinterName, report::pdfPrinterName());
+    EXPECT_TRUE(ini->text().contains(QStringLiteral("PrinterName=Drukuj do pliku (PDF)\n")));
+    EXPECT_TRUE(ini->text().contains(QStringLiteral("PrinterIdx=0\n")));
+
+    // Each document asks for its file, proposing its own number.
+    QStringList proposed;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<report::PdfFileDialog*>(QApplication::activeModalWidget())) {
+            proposed << d->edtPlik->text();
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        }
+    });
+    answer.start(5);
+    printTheList();
+    answer.stop();
+    ASSERT_EQ(proposed, (QStringList{out.filePath("FV_1_2026.pdf"), out.filePath("FV_2_2026.pdf"),
+                                     out.filePath("FV_3_2026.pdf")}));
+    for (int doc = 1; doc <= 3; ++doc) {
+        const QString t = text(proposed[doc - 1]);
+        EXPECT_TRUE(t.contains(QStringLiteral("FV %1/2026").arg(doc))) << doc;
+        EXPECT_TRUE(t.contains(QStringLiteral("Towar %1").arg(doc))) << doc;
+    }
+    EXPECT_TRUE(service->jobs.isEmpty());
+    EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();   // the list's own question
+}
+
+TEST_F(ListPrintToPrinters, AQueueRefusingJobsIsReportedAndTheListStops)
+{
+    service->queues = {QStringLiteral("Biuro")};
+    service->refusing = {QStringLiteral("Biuro")};
+    ::Setup->PrinterName = QStringLiteral("Biuro");
+    printTheList();
+    EXPECT_EQ(service->jobs.size(), 1);
+    EXPECT_FALSE(QFile::exists(service->jobFile(1)));
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Drukarka „Biuro” nie przyjmuje wydruków.")));
+}
+
+TEST_F(ListPrintToPrinters, ThePrinterChosenByNameIsFoundAfterAnotherIsAddedBeforeItAndMissedWhenGone)
+{
+    service->queues = {QStringLiteral("Biuro")};
+    MainForm->PrinterDialog = [](QString& printer) {
+        printer = QStringLiteral("Biuro");
+        return true;
+    };
+    MainForm->findChild<QAction*>(QStringLiteral("mnuPrinterSetup"))->trigger();
+    EXPECT_TRUE(ini->text().contains(QStringLiteral("PrinterName=Biuro\n")));
+
+    service->queues = {QStringLiteral("Archiwum"), QStringLiteral("Biuro")};
+    service->defaultQueue = QStringLiteral("Archiwum");
+    printTheList();
+    EXPECT_EQ(service->jobs, QStringList(3, QStringLiteral("Biuro")));
+    EXPECT_TRUE(text(service->jobFile(3)).contains(QStringLiteral("Towar 3")));
+
+    // Gone: said so, with the printer set-up offered. Declined, the list stops.
+    service->queues = {QStringLiteral("Archiwum")};
+    boxes.clear();
+    boxes.answer(ui::MessageBox::Button::No);
+    printTheList();
+    EXPECT_EQ(service->jobs.size(), 3);
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("„Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana")));
+    EXPECT_TRUE(boxes.last().text.endsWith(QStringLiteral("Czy wybrać drukarkę teraz?")));
+
+    // Accepted, the printer chosen there takes this job and the rest.
+    MainForm->PrinterDialog = [](QString& printer) {
+        printer = QStringLiteral("Archiwum");
+        return true;
+    };
+    boxes.clear();
+    boxes.answer(ui::MessageBox::Button::Yes);
+    printTheList();
+    EXPECT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(service->jobs.mid(3), QStringList(3, QStringLiteral("Archiwum")));
+    EXPECT_EQ(::Setup->PrinterName, QStringLiteral("Archiwum"));
 }

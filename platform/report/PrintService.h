@@ -1,0 +1,59 @@
+#pragma once
+// The printers of the system as the report system sees them, and the choice
+// of the settings resolved among them. The PDF file is a printer like the
+// others: chosen by its own name, it asks for a file at each printout.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPrinter;
+
+namespace report {
+
+class PrintService
+{
+public:
+    virtual ~PrintService() = default;
+    virtual QStringList printerNames() const = 0;
+    // Empty when the system has no default printer.
+    virtual QString defaultPrinterName() const = 0;
+    // False only when the print service is known to be stopped.
+    virtual bool running() const = 0;
+    // False only when the queue is known to refuse new jobs.
+    virtual bool accepting(const QString& name) const = 0;
+    // A printer on the queue; null when there is no such queue.
+    virtual std::unique_ptr<QPrinter> printer(const QString& name) const = 0;
+};
+
+// The printers of the machine: Qt's list of queues, the queue states from
+// the print service's own client.
+std::shared_ptr<PrintService> systemPrintService();
+
+// The name of the PDF file printer. Print queues have no spaces in their
+// names, so no queue can be mistaken for it.
+QString pdfPrinterName();
+
+// Where the pages of a printout go when they go "to the printer".
+struct PrinterTarget
+{
+    enum Kind { Queue, PdfFile, None };
+    Kind kind = None;
+    QString name;    // the queue
+    QString error;   // why there is none, in Polish
+};
+
+// The printer of the settings among those there are now: by its name when
+// the settings have one (the PDF file printer included); an older settings
+// file has only the index, which counts the queues only. Without a usable
+// choice: the system's default printer, else the first one.
+PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenName, int chosenIndex);
+
+// The index kept beside the name for older settings files: the position
+// among the queues, the PDF file printer after them; -1 when not listed.
+int printerIndex(const QStringList& queues, const QString& name);
+
+// A title made fit for a file name: no path separators, no characters other
+// systems refuse, no spaces; "wydruk" when nothing is left.
+QString safeFileName(const QString& title);
+
+} // namespace report

@@ -1,0 +1,312 @@
+// Output "to the printer": the printer of the settings found by name among
+// the queues there are, the PDF file printer, queues that refuse jobs, pages
+// at the paper's origin on a printer with hardware margins, and the PDF file
+// each printout proposes.
+#include "platform/report/Playback.h"
+#include "platform/report/ReportDialogs.h"
+#include "platform/report/ReportSystem.h"
+
+#include "support/MessageRecorder.h"
+#include "support/NextModal.h"
+#include "support/PrinterStandIn.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+// ---- the choice among the queues ----
+
+struct ChoiceCase
+{
+    const char* name;
+    QStringList queues;
+    QString defaultQueue;
+    bool running;
+    QString chosen;
+    int index;
+    PrinterTarget::Kind kind;
+    QString expected;   // the queue, or a piece of the message
+};
+
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(PrinterChoice, ResolvedAmongTheQueuesThereAre)
+{
+    const ChoiceCase& c = GetParam();
+    StandInPrintService service{QString()};
+    service.queues = c.queues;
+    service.defaultQueue = c.defaultQueue;
+    service.serviceRunning = c.running;
+    const PrinterTarget t = resolvePrinter(service, c.chosen, c.index);
+    EXPECT_EQ(t.kind, c.kind);
+    if (c.kind == PrinterTarget::None)
+        EXPECT_TRUE(t.error.contains(c.expected)) << t.error.toStdString();
+    else
+        EXPECT_EQ(t.name, c.expected);
+}
+
+const QString kPdf = pdfPrinterName();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PrinterChoice,
+    ::testing::Values(
+        ChoiceCase{"ByNameAfterAnotherSortsBeforeIt", {"Archiwum", "Biuro"}, "Archiwum", true, "Biuro", 0,
+                   PrinterTarget::Queue, "Biuro"},
+        ChoiceCase{"ByNameWhateverTheIndex", {"Biuro", "Magazyn"}, {}, true, "Magazyn", 7, PrinterTarget::Queue,
+                   "Magazyn"},
+        ChoiceCase{"VanishedIsReported", {"Magazyn"}, "Magazyn", true, "Biuro", 0, PrinterTarget::None,
+                   "Drukarka „Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana"},
+        ChoiceCase{"OlderFileByIndex", {"Biuro", "Magazyn"}, "Biuro", true, {}, 1, PrinterTarget::Queue,
+                   "Magazyn"},
+        ChoiceCase{"OlderFileIndexOutOfRangeTakesTheDefault", {"Biuro", "Magazyn"}, "Magazyn", true, {}, 2,
+                   PrinterTarget::Queue, "Magazyn"},
+        ChoiceCase{"OlderFileIndexOutOfRangeWithoutDefaultTakesTheFirst", {"Biuro"}, {}, true, {}, 1,
+                   PrinterTarget::Queue, "Biuro"},
+        ChoiceCase{"PdfFileWithoutAnyQueue", {}, {}, false, kPdf, 0, PrinterTarget::PdfFile, kPdf},
+        ChoiceCase{"StoppedServiceSaysSo", {}, {}, false, "Biuro", 0, PrinterTarget::None,
+                   "Usługa drukowania systemu (CUPS) nie działa"},
+        ChoiceCase{"NoQueuePointsToTheSetUp", {}, {}, true, {}, 1, PrinterTarget::None,
+                   "„Plik” → „Ustawienia drukarki...”"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrinterIndex, CountsTheQueuesWithThePdfFileAfterThem)
+{
+    const QStringList queues = {"Biuro", "Magazyn"};
+    EXPECT_EQ(printerIndex(queues, "Magazyn"), 1);
+    EXPECT_EQ(printerIndex(queues, pdfPrinterName()), 2);
+    EXPECT_EQ(printerIndex(queues, "Archiwum"), -1);
+}
+
+TEST(SafeFileName, KeepsPolishLettersAndDropsWhatAPathCannotHold)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"FV 1/2026", "FV_1_2026"},
+        {"Rejestr sprzedaży VAT", "Rejestr_sprzedaży_VAT"},
+        {"../..\\tajne", "tajne"},
+        {"KP 3/12/2026: \"Łódź\"?", "KP_3_12_2026_Łódź"},
+        {"  ", "wydruk"},
+        {"", "wydruk"},
+    };
+    for (const auto& [title, name] : cases)
+        EXPECT_EQ(safeFileName(title), name) << title.toStdString();
+}
+
+// ---- the pages on a printer ----
+
+// The words of a PDF with their top-left corners in points, page by page.
+QStringList wordBoxes(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished();
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re"));
+    QStringList out;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (!m.captured(1).isEmpty())
+            out << QStringLiteral("page %1 x %2").arg(qRound(m.captured(1).toDouble())).arg(qRound(m.captured(2).toDouble()));
+        else
+            out << QStringLiteral("%1 at %2, %3")
+                       .arg(m.captured(5))
+                       .arg(m.captured(3).toDouble(), 0, 'f', 1)
+                       .arg(m.captured(4).toDouble(), 0, 'f', 1);
+    }
+    return out;
+}
+
+Recording TwoPages()
+{
+    Canvas c{realMetrics()};
+    c.beginPage();
+    c.printXY(5, 8, QStringLiteral("Róg"));
+    c.printXY(150, 280, QStringLiteral("Dół"));
+    c.setOrientation(Orientation::Landscape);
+    c.newPage();
+    c.printXY(5, 8, QStringLiteral("Poziomo"));
+    return c.takeRecording();
+}
+
+TEST(PrinterPages, StartAtThePapersOriginOnAPrinterWithHardwareMargins)
+{
+    QTemporaryDir dir;
+    const Recording rec = TwoPages();
+    const QString expected = dir.filePath("plik.pdf");
+    ASSERT_TRUE(writePdf(rec, expected, *realMetrics()));
+
+    // 12 points: the margins that moved everything by 4.23 mm.
+    HardMarginPrinter printer(dir.filePath("drukarka.pdf"), 12);
+    QString error;
+    ASSERT_TRUE(printRecording(rec, printer.printer(), *realMetrics(), &error)) << error.toStdString();
+    const QStringList printed = wordBoxes(dir.filePath("drukarka.pdf"));
+    ASSERT_EQ(printed.size(), 5) << printed.join(" | ").toStdString();
+    EXPECT_EQ(printed.join(" | ").toStdString(), wordBoxes(expected).join(" | ").toStdString());
+    EXPECT_EQ(printed.first().toStdString(), "page 595 x 842");
+}
+
+// ---- a run to the printer ----
+
+struct PrinterRun : ::testing::Test
+{
+    QTemporaryDir dir;
+    std::shared_ptr<StandInPrintService> service = std::make_shared<StandInPrintService>(dir.path());
+    ReportSystem rs;
+    MessageRecorder boxes;
+    int pages = 0;
+    void SetUp() override
+    {
+        ReportSystem::setPrintService(service);
+        ReportSystem::setPdfFolder(dir.path());
+        rs.allowSetup = false;
+        rs.defaultDest = Destination::Printer;
+        rs.documentTitle = QStringLiteral("FV 1/2026");
+        rs.onPrintPage = [this](Canvas& c) {
+            ++pages;
+            c.printXY(20, 20, QStringLiteral("Pozycja faktury"));
+            return PageResult::last();
+        };
+    }
+    void TearDown() override
+    {
+        ReportSystem::setPrintService(nullptr);
+        ReportSystem::setPrinterChoice(QString(), -1);
+        ReportSystem::setPdfFolder(QString());
+    }
+    QString pdfText(const QString& pdf) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        p.waitForFinished();
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+};
+
+TEST_F(PrinterRun, GoesToTheQueueChosenByNameUnderTheDocumentsTitle)
+{
+    service->queues = {"Biuro", "Magazyn"};
+    ReportSystem::setPrinterChoice("Magazyn", 0);
+    ASSERT_TRUE(rs.execute());
+    EXPECT_EQ(service->jobs, QStringList{"Magazyn"});
+    EXPECT_TRUE(pdfText(service->jobFile(1)).contains("Pozycja faktury"));
+    // The job's name, which a queue lists, is the printer's document name:
+    // a PDF printer writes it as the title.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {service->jobFile(1)});
+    info.waitForFinished();
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Title: +FV 1/2026\n")));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PrinterRun, AQueueRefusingJobsIsReportedBeforeAnyPage)
+{
+    service->queues = {"Biuro"};
+    service->refusing = {"Biuro"};
+    ReportSystem::setPrinterChoice("Biuro", 0);
+    EXPECT_FALSE(rs.execute());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Drukarka „Biuro” nie przyjmuje wydruków.")) << boxes.last().text.toStdString();
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(QFile::exists(service->jobFile(1)));
+    EXPECT_EQ(rs.lastError(), boxes.last().text);
+}
+
+TEST_F(PrinterRun, ThePdfFilePrinterAsksForTheFileProposingTheDocumentsNumber)
+{
+    ReportSystem::setPrinterChoice(pdfPrinterName(), 0);
+    QString proposed;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<PdfFileDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        proposed = d->edtPlik->text();
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(rs.execute());
+    EXPECT_EQ(proposed, dir.filePath("FV_1_2026.pdf"));
+    EXPECT_TRUE(pdfText(proposed).contains("Pozycja faktury"));
+    EXPECT_TRUE(service->jobs.isEmpty());
+
+    // Cancelled, nothing is printed and nothing said.
+    OnNextModal([](QWidget* w) { QTest::mouseClick(qobject_cast<PdfFileDialog*>(w)->btnAnuluj, Qt::LeftButton); });
+    pages = 0;
+    EXPECT_FALSE(rs.execute());
+    EXPECT_EQ(pages, 0);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// ---- the PDF file of the set-up dialog ----
+
+TEST_F(PrinterRun, TwoPrintoutsInARowProposeTwoNamesInTheFolderLastUsed)
+{
+    rs.allowSetup = true;
+    QStringList proposed;
+    auto toFile = [&] {
+        OnNextModal([&](QWidget* w) {
+            auto* d = qobject_cast<ReportSetupDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            proposed << d->edtPlik->text();
+            d->rbPlik->setChecked(true);
+            QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        });
+    };
+    toFile();
+    ASSERT_TRUE(rs.execute());
+    // The second printout on the same report system, another title.
+    QTemporaryDir other;
+    ReportSystem::setPdfFolder(other.path());
+    rs.documentTitle = QStringLiteral("Rejestr sprzedaży VAT");
+    toFile();
+    ASSERT_TRUE(rs.execute());
+    EXPECT_EQ(proposed, (QStringList{dir.filePath("FV_1_2026.pdf"), other.filePath("Rejestr_sprzedaży_VAT.pdf")}));
+    EXPECT_TRUE(QFile::exists(proposed[0]));
+    EXPECT_TRUE(QFile::exists(proposed[1]));
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PrinterRun, AnExistingFileIsReplacedOnlyAfterTak)
+{
+    const QString pdf = dir.filePath("FV_1_2026.pdf");
+    {
+        QFile f(pdf);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("faktura sprzed tygodnia");
+    }
+    rs.allowSetup = true;
+    bool stayedOpen = false;
+    QByteArray afterNie;
+    OnNextModal([&](QWidget* w) {
+        auto* d = qobject_cast<ReportSetupDialog*>(w);
+        ASSERT_NE(d, nullptr);
+        d->rbPlik->setChecked(true);
+        boxes.answerNext(ui::MessageBox::Button::No);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+        stayedOpen = d->isVisible();
+        QFile f(pdf);
+        f.open(QIODevice::ReadOnly);
+        afterNie = f.readAll();
+        boxes.answerNext(ui::MessageBox::Button::Yes);
+        QTest::mouseClick(d->btnOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(rs.execute());
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(afterNie, "faktura sprzed tygodnia");
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.boxes()[0].text, boxes.boxes()[1].text);
+    EXPECT_TRUE(boxes.last().text.contains("już istnieje")) << boxes.last().text.toStdString();
+    EXPECT_EQ(boxes.last().defaultButton, ui::MessageBox::Button::No);
+    EXPECT_TRUE(pdfText(pdf).contains("Pozycja faktury"));
+}
+
+} // namespace
