@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <cmath>
@@ -175,6 +176,8 @@ protected:
     void answerSetupWithFile()
     {
         const QString file = dir.filePath(QStringLiteral("wydruk.pdf"));
+        // Each run writes a new file: an existing one would be asked about.
+        QFile::remove(file);
         OnNextModal([file](QWidget* w) {
             auto* d = qobject_cast<report::ReportSetupDialog*>(w);
             ASSERT_NE(d, nullptr);

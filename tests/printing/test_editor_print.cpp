@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -53,6 +54,9 @@ protected:
     // "Anuluj" when pdf is empty. LastPrintDone afterwards.
     bool printThroughSetUp(const QString& pdf)
     {
+        // Each print writes a new file: an existing one would be asked about.
+        if (!pdf.isEmpty())
+            QFile::remove(pdf);
         whenModal<report::ReportSetupDialog>([pdf](report::ReportSetupDialog* d) {
             if (pdf.isEmpty()) {
                 QTest::mouseClick(d->btnAnuluj, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include "platform/report/ReportDialogs.h"
 #include "support/NextModal.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,8 @@
 
 inline void NextReportToFile(const QString& file)
 {
+    // Each run writes a new file: an existing one would be asked about.
+    QFile::remove(file);
     OnNextModal([file](QWidget* w) {
         auto* d = qobject_cast<report::ReportSetupDialog*>(w);
         ASSERT_NE(d, nullptr);
