@@ -157,6 +157,15 @@ QHelpEngine* Help::engine()
         qAddPostRoutine([] {
             HelpState& st = state();
             delete st.window.data();
+            // An index still being written runs in a thread of the engine's;
+            // freeing the engine under it crashes, so such an engine and its
+            // folder are left to the end of the process.
+            if (st.engine && st.engine->searchEngine()->property("qwilIndexing").toBool()) {
+                st.engine->searchEngine()->cancelIndexing();
+                (void)st.engine.release();
+                (void)st.copyFolder.release();
+                return;
+            }
             st.engine.reset();
             st.copyFolder.reset();
         });

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpEngine>
+#include <QHelpSearchEngine>
 #include <QHelpIndexModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -147,6 +148,8 @@ TEST(HelpCollection, PagesAreTitledAndTheirLinksLead)
 {
     QHelpEngine* engine = ui::Help::engine();
     ASSERT_NE(engine, nullptr);
+    // The search index is written in a thread; let it finish before the test ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!engine->searchEngine()->property("qwilIndexing").toBool(), 20000);
     const QString ns = QHelpEngineCore::namespaceName(engine->documentationFileName(QStringLiteral("pl.velmora.qwil")));
     ASSERT_EQ(ns, "pl.velmora.qwil");
     const QList<QUrl> pages = engine->files(ns, QString(), QStringLiteral("html"));
