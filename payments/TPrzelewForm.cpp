@@ -484,7 +484,7 @@ void TPrzelewForm::PrintTransfer()
     try {
         MarkPrzelewPrinted(db::Database::main(), Doc.PrzelewNo);
     } catch (...) {
-        ui::MessageBox::error(QStringLiteral("Nie można ustawić \r\nzancznika: \"wydrukowany\"."), Btn::Ok,
+        ui::MessageBox::error(QStringLiteral("Nie można ustawić \r\nznacznika: \"wydrukowany\"."), Btn::Ok,
                               QString(), this);
     }
 }
