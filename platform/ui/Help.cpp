@@ -153,21 +153,25 @@ QHelpEngine* Help::engine()
         return nullptr;
     static bool cleanupAdded = false;
     if (!cleanupAdded) {
-        // The window and the engine go before the application does.
+        // The window goes before the application does.
         qAddPostRoutine([] {
             HelpState& st = state();
             delete st.window.data();
-            // An index still being written runs in a thread of the engine's;
-            // freeing the engine under it crashes, so such an engine and its
-            // folder are left to the end of the process.
-            if (st.engine && st.engine->searchEngine()->property("qwilIndexing").toBool()) {
-                st.engine->searchEngine()->cancelIndexing();
-                (void)st.engine.release();
-                (void)st.copyFolder.release();
+            // The engine's index and contents are built in threads of its own
+            // that may still run now; freeing the engine under them crashes, so
+            // it is left to the end of the process, and so is its folder while
+            // an index is still being written there.
+            if (!st.engine)
                 return;
-            }
-            st.engine.reset();
-            st.copyFolder.reset();
+            QHelpSearchEngine* search = st.engine->searchEngine();
+            const bool indexing = search->property("qwilIndexing").toBool();
+            if (indexing)
+                search->cancelIndexing();
+            (void)st.engine.release();
+            if (indexing)
+                (void)st.copyFolder.release();
+            else
+                st.copyFolder.reset();
         });
         cleanupAdded = true;
     }
