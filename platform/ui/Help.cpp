@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHelpEngine>
+#include <QHelpIndexModel>
+#include <QHelpContentModel>
+#include <QThread>
+#include <QElapsedTimer>
 #include <QHelpLink>
 #include <QHelpSearchEngine>
 #include <QKeyEvent>
@@ -163,10 +167,26 @@ QHelpEngine* Help::engine()
             // an index is still being written there.
             if (!st.engine)
                 return;
+            // Contents and index still being read from the collection are let
+            // finish, for a few seconds at most.
+            QHelpEngine* e = st.engine.get();
+            QElapsedTimer waited;
+            waited.start();
+            while ((e->contentModel()->isCreatingContents() || e->indexModel()->isCreatingIndex())
+                   && waited.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(10);
+            }
             QHelpSearchEngine* search = st.engine->searchEngine();
             const bool indexing = search->property("qwilIndexing").toBool();
-            if (indexing)
+            if (indexing) {
+                // The writer stops at its next step; the process must not end under it.
                 search->cancelIndexing();
+                while (search->property("qwilIndexing").toBool() && waited.elapsed() < 15000) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QThread::msleep(10);
+                }
+            }
             (void)st.engine.release();
             if (indexing)
                 (void)st.copyFolder.release();

@@ -110,6 +110,15 @@ struct HelpWindowScope
 {
     ~HelpWindowScope()
     {
+        // The engine builds its contents, index and search index in threads;
+        // the test ends only when they have, so none runs on at exit.
+        if (QHelpEngine* e = ui::Help::engine())
+            QTest::qWaitFor(
+                [e] {
+                    return !e->searchEngine()->property("qwilIndexing").toBool()
+                        && !e->contentModel()->isCreatingContents() && !e->indexModel()->isCreatingIndex();
+                },
+                20000);
         ui::Help::quit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
