@@ -4,6 +4,7 @@
 // and the events through which its owner allows a run, names the folders
 // and learns how a run ended. Execute opens the backup window.
 #include "core/BackUpEngine.h"
+#include "core/RemovableDrives.h"
 
 #include <QObject>
 #include <QString>
@@ -40,6 +41,16 @@ public:
     std::function<void(QObject* sender, bool& allow)> OnBeforeBackUp;
     std::function<void(QObject* sender, QString& path)> OnGetPath;
     std::function<void(QObject* sender, bool succes)> OnAfterBackUp;
+    // A removable drive with too little room: allow comes in true; true tests
+    // the drive again, false gives the copy up. Without it the user is asked.
+    std::function<void(QObject* sender, bool& allow)> OnDiskFull;
+    // A drive whose free space cannot be read ends the copy; without it the
+    // user is told in a box.
+    std::function<void(QObject* sender)> OnDiskError;
+
+    // The removable drives offered as "Dyskietce": the machine's own, or
+    // stand-ins a test sets.
+    backup::DriveSystem Drives = backup::DriveSystem::Real();
 
     // Opens the backup window modally.
     void Execute(QWidget* parent = nullptr);

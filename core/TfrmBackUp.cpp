@@ -11,6 +11,7 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -23,6 +24,21 @@
 #include <QVBoxLayout>
 
 using B = ui::MessageBox::Button;
+
+namespace {
+
+const QString kNoDrive = QStringLiteral("Nie ma zamontowanego dysku wymiennego");
+
+// The arrow while a box waits for the user, the wait cursor again after it.
+struct ArrowCursor
+{
+    ArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowCursor() { QApplication::restoreOverrideCursor(); }
+    ArrowCursor(const ArrowCursor&) = delete;
+    ArrowCursor& operator=(const ArrowCursor&) = delete;
+};
+
+} // namespace
 
 TfrmBackUp::TfrmBackUp(TBackUp32& component, QWidget* parent) : QDialog(parent), m_component(component)
 {
@@ -38,11 +54,11 @@ TfrmBackUp::TfrmBackUp(TBackUp32& component, QWidget* parent) : QDialog(parent),
                         "rdgPackType");
     rdgDisk = named(new QGroupBox(QStringLiteral(" Stacja "), this), "rdgDisk");
     rdgDisk->hide();
+    new QVBoxLayout(rdgDisk);
+    m_driveButtons = new QButtonGroup(this);
     rdgActionType->SetItemIndex(0);
     rdgMediaType->SetItemIndex(0);
     rdgPackType->SetItemIndex(0);
-    // Linux has no diskette drives.
-    rdgMediaType->Button(1)->setEnabled(false);
 
     btnDo = named(new QPushButton(QStringLiteral("&Wykonaj"), this), "btnDo");
     btnClose = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnClose");
@@ -79,7 +95,8 @@ TfrmBackUp::TfrmBackUp(TBackUp32& component, QWidget* parent) : QDialog(parent),
     layout->addWidget(StatusBar);
 
     connect(rdgActionType, &TRadioGroup::clicked, this, [this] { rdgActionTypeClick(); });
-    connect(rdgMediaType, &TRadioGroup::clicked, this, [this] { SetPanel(0, QString()); });
+    connect(rdgMediaType, &TRadioGroup::clicked, this, [this] { rdgMediaTypeClick(); });
+    connect(m_driveButtons, &QButtonGroup::idClicked, this, [this] { SetPanel(0, QString()); });
     connect(rdgPackType, &TRadioGroup::clicked, this, [this] { SetPanel(0, QString()); });
     connect(btnDo, &QPushButton::clicked, this, &TfrmBackUp::btnDoClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -111,6 +128,87 @@ void TfrmBackUp::rdgActionTypeClick()
     rdgMediaType->SetItemText(1, backup ? QStringLiteral("Dyskietce") : QStringLiteral("Dyskietki"));
     rdgMediaType->setTitle(backup ? QStringLiteral(" Wykonaj kopię na ") : QStringLiteral(" Odtwórz z "));
     SetPanel(0, QString());
+}
+
+void TfrmBackUp::rdgMediaTypeClick()
+{
+    SetPanel(0, QString());
+    if (OnMedia())
+        FillDriveList();
+    else
+        rdgDisk->hide();
+}
+
+void TfrmBackUp::FillDriveList()
+{
+    for (QAbstractButton* b : m_driveButtons->buttons()) {
+        m_driveButtons->removeButton(b);
+        delete b;
+    }
+    m_drives = backup::FillDriveList(m_component.Drives);
+    for (int i = 0; i < m_drives.size(); ++i) {
+        QString text = m_drives[i].Text();
+        auto* b = new QRadioButton(text.replace(QLatin1Char('&'), QStringLiteral("&&")), rdgDisk);
+        b->setObjectName(QStringLiteral("rdgDisk%1").arg(i));
+        rdgDisk->layout()->addWidget(b);
+        m_driveButtons->addButton(b, int(i));
+    }
+    if (m_drives.isEmpty())
+        SetPanel(0, kNoDrive);
+    else
+        m_driveButtons->button(0)->setChecked(true);
+    rdgDisk->setVisible(!m_drives.isEmpty());
+}
+
+QString TfrmBackUp::SelectedDrive() const
+{
+    const int id = m_driveButtons->checkedId();
+    return id >= 0 && id < m_drives.size() ? m_drives[id].MountDir : QString();
+}
+
+bool TfrmBackUp::OnMedia() const
+{
+    return rdgMediaType->ItemIndex() == 1;
+}
+
+backup::SpanUser TfrmBackUp::MediaUser()
+{
+    using Q = backup::SpanQuestion;
+    backup::SpanUser user;
+    user.Ask = [this](Q q, const QString& text) {
+        ArrowCursor arrow;
+        switch (q) {
+        case Q::DiskFull:
+            if (m_component.OnDiskFull) {
+                bool allow = true;
+                m_component.OnDiskFull(this, allow);
+                return allow;
+            }
+            [[fallthrough]];
+        case Q::NoDisk:
+        case Q::WriteError:
+            return ui::MessageBox::error(text, B::Ok | B::Abort, QString(), this) == B::Ok;
+        case Q::NextDisk:
+        case Q::InsertDisk:
+            return ui::MessageBox::information(text, B::Ok | B::Abort, QString(), this) == B::Ok;
+        case Q::WrongDisk:
+            return ui::MessageBox::error(text, B::Abort | B::Retry, QString(), this) == B::Retry;
+        }
+        return false;
+    };
+    user.Error = [this](const QString& text) {
+        if (m_component.OnDiskError) {
+            m_component.OnDiskError(this);
+            return;
+        }
+        ArrowCursor arrow;
+        ui::MessageBox::error(text, B::Ok, QString(), this);
+    };
+    user.Status = [this](const QString& text) {
+        SetPanel(0, text);
+        QApplication::processEvents();
+    };
+    return user;
 }
 
 void TfrmBackUp::btnDoClick()
@@ -156,9 +254,24 @@ void TfrmBackUp::ShowProgress(int index, int total)
     SetPanel(1, QStringLiteral("%1/%2").arg(index).arg(total));
 }
 
+bool TfrmBackUp::DriveChosen()
+{
+    if (!OnMedia() || !SelectedDrive().isEmpty())
+        return true;
+    // A drive mounted since the medium was chosen is offered now.
+    FillDriveList();
+    if (!SelectedDrive().isEmpty())
+        return true;
+    ui::MessageBox::error(kNoDrive + QLatin1Char('.'), B::Ok, QString(), this);
+    return false;
+}
+
 void TfrmBackUp::DoBackup()
 {
     m_component.BackUpSucceeded = false;
+    if (!DriveChosen())
+        return;
+    const QString drive = SelectedDrive();
     bool allow = true;
     if (m_component.OnBeforeBackUp)
         m_component.OnBeforeBackUp(this, allow);
@@ -172,7 +285,14 @@ void TfrmBackUp::DoBackup()
     engine.Status = [this](const QString& s) { SetPanel(0, s); };
     engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
     engine.ProcessEvents = [] { QApplication::processEvents(); };
+    // An archive for removable media is built in a private folder, removed
+    // with it once it has been copied.
+    std::unique_ptr<backup::StagingFolder> work;
     try {
+        if (!drive.isEmpty()) {
+            work = std::make_unique<backup::StagingFolder>(engine.StagingRoot);
+            engine.DestDir = work->path();
+        }
         const QString path = engine.Backup(rdgPackType->ItemIndex() == 1 ? 1 : 0, ui::Clock::now());
         if (path.isEmpty()) {
             SetBusy(false);
@@ -180,6 +300,13 @@ void TfrmBackUp::DoBackup()
             return;
         }
         SetPanel(0, QStringLiteral("Pakowanie zakończono pomyślnie"));
+        if (!drive.isEmpty()
+            && !backup::SpreadCopy(m_component.Drives, path, drive, QFileInfo(path).fileName(), MediaUser())) {
+            SetPanel(0, QStringLiteral("Kopiowanie zakończono niepomyślnie"));
+            CleanUp();
+            After(false);
+            return;
+        }
         m_component.BackUpSucceeded = true;
         After(true);
         CleanUp();
@@ -195,12 +322,14 @@ void TfrmBackUp::DoBackup()
 
 bool TfrmBackUp::FetchArchive(const QString& work, const QString& dest, QString& name)
 {
-    name = TdlgSelect::SelectBackup(dest, name + QStringLiteral("*.") + m_component.BackUpExt(), this);
+    const QString drive = OnMedia() ? SelectedDrive() : QString();
+    const QString from = drive.isEmpty() ? dest : drive;
+    name = TdlgSelect::SelectBackup(from, name + QStringLiteral("*.") + m_component.BackUpExt(), this);
     if (name.isEmpty()) {
         ui::MessageBox::information(QStringLiteral("Kopia nie została wybrana."), B::Ok, QString(), this);
         return false;
     }
-    const QString source = QDir(dest).filePath(name);
+    const QString source = QDir(from).filePath(name);
     if (!QFileInfo::exists(source)) {
         ui::MessageBox::error(QStringLiteral("Plik ") + QDir::toNativeSeparators(source) + QStringLiteral("\rnie istnieje"),
                               B::Abort, QString(), this);
@@ -211,7 +340,10 @@ bool TfrmBackUp::FetchArchive(const QString& work, const QString& dest, QString&
         return false;
     }
     try {
-        backup::CopyFileBlocks(source, QDir(work).filePath(name));
+        if (drive.isEmpty())
+            backup::CopyFileBlocks(source, QDir(work).filePath(name));
+        else
+            return backup::JoinFromMedia(drive, name, QDir(work).filePath(name), MediaUser());
     } catch (const backup::BackUpError&) {
         ui::MessageBox::error(QStringLiteral("Nie udało się skopiować pliku do\r") + QDir::toNativeSeparators(work), B::Ok,
                               QString(), this);
@@ -222,6 +354,8 @@ bool TfrmBackUp::FetchArchive(const QString& work, const QString& dest, QString&
 
 void TfrmBackUp::DoRestore()
 {
+    if (!DriveChosen())
+        return;
     bool allow = true;
     if (m_component.OnBeforeBackUp)
         m_component.OnBeforeBackUp(this, allow);

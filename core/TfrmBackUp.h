@@ -2,10 +2,13 @@
 // "Kopia zapasowa": makes a backup of the data and settings into the backup
 // folder, or restores one chosen by its date. The work is the engine's; the
 // window gathers the choices, shows progress and reports the outcome.
+#include "core/DiskSpan.h"
+
 #include <QDialog>
 #include <QString>
 #include <memory>
 
+class QButtonGroup;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -27,7 +30,7 @@ public:
     TRadioGroup* rdgActionType = nullptr;
     TRadioGroup* rdgMediaType = nullptr;
     TRadioGroup* rdgPackType = nullptr;
-    QGroupBox* rdgDisk = nullptr;   // no diskette drives here: always hidden
+    QGroupBox* rdgDisk = nullptr;   // the removable drives, shown for the "Dyskietce" medium
     QPushButton* btnDo = nullptr;
     QPushButton* btnClose = nullptr;
     QPushButton* btnHelp = nullptr;
@@ -38,11 +41,18 @@ public:
     QString Panel(int index) const;
 
     void rdgActionTypeClick();
+    void rdgMediaTypeClick();
+    // Offers the mounted removable drives in rdgDisk, the first one chosen.
+    void FillDriveList();
+    // The mount folder of the drive chosen in rdgDisk, or an empty text.
+    QString SelectedDrive() const;
     void btnDoClick();
     void DoBackup();
     void DoRestore();
-    // Chooses an archive of `dest` and copies it into `work`; `name` comes in
-    // as the archive names' beginning and goes out as the chosen file's name.
+    // Chooses an archive of `dest` (of the chosen drive for the "Dyskietki"
+    // medium) and copies it, or joins it from the media, into `work`; `name`
+    // comes in as the archive names' beginning and goes out as the chosen
+    // file's name.
     bool FetchArchive(const QString& work, const QString& dest, QString& name);
 
 protected:
@@ -55,8 +65,17 @@ private:
     void CleanUp();
     void After(bool succes);
     void ShowProgress(int index, int total);
+    bool OnMedia() const;
+    // False, after telling the user, when a removable medium is chosen but no
+    // drive is mounted.
+    bool DriveChosen();
+    // The questions of a copy over media put to the user in boxes, or to the
+    // component's OnDiskFull and OnDiskError.
+    backup::SpanUser MediaUser();
 
     TBackUp32& m_component;
     QLabel* m_panels[2] = {nullptr, nullptr};
+    QButtonGroup* m_driveButtons = nullptr;
+    QList<backup::Drive> m_drives;
     std::unique_ptr<ui::WaitCursor> m_wait;
 };

@@ -1,6 +1,7 @@
 // Backups spread over removable media and joined back, over stand-in drives:
 // folders swapped in and out of one mount folder, with an injected free space.
 #include "BackUpFixture.h"
+#include "StandInDrive.h"
 #include "core/DiskSpan.h"
 #include "platform/ini/IniFile.h"
 
@@ -15,47 +16,6 @@ using namespace backup;
 using namespace backuptest;
 
 namespace {
-
-// One drive whose mount folder takes whichever medium the user inserts. A
-// medium's free space is its capacity less the bytes of its files.
-struct StandInDrive
-{
-    QString base, mount;
-    QList<qint64> capacity;   // per medium
-    int inserted = -1;
-
-    StandInDrive(const QString& root, QList<qint64> capacities) : base(root), capacity(std::move(capacities))
-    {
-        mount = base + QStringLiteral("/usb");
-        for (int i = 0; i < capacity.size(); ++i)
-            QDir().mkpath(Medium(i));
-    }
-    QString Medium(int i) const { return base + QStringLiteral("/medium%1").arg(i); }
-    void Insert(int i)
-    {
-        if (inserted >= 0) {
-            ASSERT_TRUE(QDir().rename(mount, Medium(inserted)));
-        }
-        inserted = i;
-        if (i >= 0) {
-            ASSERT_TRUE(QDir().rename(Medium(i), mount));
-        }
-    }
-    // The folder holding medium i now, wherever it is.
-    QString Where(int i) const { return i == inserted ? mount : Medium(i); }
-    DriveSystem System() const
-    {
-        return {[this] { return QList<Drive>{{mount, QStringLiteral("KINGSTON")}}; },
-                [this](const QString& folder) -> qint64 {
-                    if (folder != mount || inserted < 0)
-                        return -1;
-                    qint64 used = 0;
-                    for (const QFileInfo& f : QDir(mount).entryInfoList(QDir::Files | QDir::Hidden))
-                        used += f.size();
-                    return capacity[inserted] - used;
-                }};
-    }
-};
 
 struct Asked
 {

@@ -1,4 +1,5 @@
 #include "BackUpFixture.h"
+#include "StandInDrive.h"
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
 #include "core/TBackUp32.h"
@@ -6,6 +7,9 @@
 #include "core/TfrmBackUp.h"
 #include "core/TfrmBackUpDelete.h"
 #include "core/controls/TRadioGroup.h"
+#include "platform/ini/IniFile.h"
+
+#include <QButtonGroup>
 
 #include <QFileInfo>
 #include <QListWidget>
@@ -70,7 +74,6 @@ TEST_F(BackUpWindowTest, BackupThroughTheWindow)
     TfrmBackUp form(component);
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Kopia zapasowa"));
-    EXPECT_FALSE(form.rdgMediaType->Button(1)->isEnabled());   // no diskettes
     EXPECT_FALSE(form.rdgDisk->isVisible());
     form.rdgPackType->Button(1)->click();
     QTest::mouseClick(form.btnDo, Qt::LeftButton);
@@ -282,4 +285,220 @@ TEST_F(BackUpWindowTest, AFileThatCannotBeDeletedIsNamedAndFailsTheDeletion)
     // The other ticked archive went all the same.
     EXPECT_FALSE(QFileInfo::exists(QDir(dest).filePath(QStringLiteral("Kopia QWIL z dnia 24 03 15.bck"))));
     EXPECT_TRUE(QFileInfo::exists(stuck));
+}
+
+namespace {
+
+// The window over a stand-in removable drive (three media of a size that
+// takes this data folder's archive in two pieces) and a second drive.
+class MediaWindowTest : public BackUpWindowTest
+{
+protected:
+    std::unique_ptr<StandInDrive> usb;
+    QString card;
+    QStringList unexpected;
+
+    void SetUp() override
+    {
+        BackUpWindowTest::SetUp();
+        const QString probe = engine.Backup(0, QDateTime::currentDateTime());
+        const qint64 body = QFileInfo(probe).size() - backup::kHeaderSize;
+        QDir(dest).removeRecursively();
+        const qint64 medium = body / 2 + backup::kHeaderSize + 1000;
+        usb = std::make_unique<StandInDrive>(root.filePath(QStringLiteral("media")), QList<qint64>{medium, medium, medium});
+        card = root.filePath(QStringLiteral("karta"));
+        QDir().mkpath(card);
+        component.Drives = usb->System();
+        component.Drives.List = [this] {
+            return QList<backup::Drive>{{usb->mount, QStringLiteral("KINGSTON")}, {card, QString()}};
+        };
+    }
+
+    // Answers "Włóż następną dyskietkę." and "Włóż dyskietkę numer i." by
+    // inserting `media` in turn; any other box is unexpected and aborted.
+    void InsertOnRequest(QList<int> media)
+    {
+        boxes.respondWith([this, media](const MessageRecorder::Request& r) mutable {
+            const bool asks = r.text == QStringLiteral("Włóż następną dyskietkę.")
+                              || r.text.startsWith(QStringLiteral("Włóż dyskietkę numer "))
+                              || r.text.startsWith(QStringLiteral("To jest dyskietka numer "));
+            if (!asks || media.isEmpty()) {
+                unexpected << r.text;
+                return MessageRecorder::Button::Abort;
+            }
+            usb->Insert(media.takeFirst());
+            return r.buttons.testFlag(MessageRecorder::Button::Retry) ? MessageRecorder::Button::Retry
+                                                                      : MessageRecorder::Button::Ok;
+        });
+    }
+
+    static QStringList DriveTexts(const TfrmBackUp& form)
+    {
+        QStringList out;
+        for (QRadioButton* b : form.rdgDisk->findChildren<QRadioButton*>())
+            out << b->text();
+        return out;
+    }
+
+    QString Piece(int medium) const
+    {
+        const QStringList files = QDir(usb->Where(medium)).entryList(QDir::Files | QDir::Hidden);
+        return files.size() == 1 ? files.first() : files.join(QLatin1Char('|'));
+    }
+};
+
+} // namespace
+
+// Backed up onto the USB stick over two media, then restored from them with a
+// wrong medium offered once: the data folder and settings are as they were.
+TEST_F(MediaWindowTest, BackupOntoRemovableMediaAndRestoreFromThem)
+{
+    const QString original = Dump(dataFile());
+    TfrmBackUp form(component);
+    form.show();
+    EXPECT_FALSE(form.rdgDisk->isVisible());
+    QTest::mouseClick(form.rdgMediaType->Button(1), Qt::LeftButton);
+    ASSERT_TRUE(form.rdgDisk->isVisible());
+    EXPECT_EQ(DriveTexts(form), (QStringList{card, usb->mount + QStringLiteral(" (KINGSTON)")}));
+    EXPECT_EQ(form.SelectedDrive(), card) << "the first drive is chosen";
+    QTest::mouseClick(form.rdgDisk->findChild<QRadioButton*>(QStringLiteral("rdgDisk1")), Qt::LeftButton);
+    EXPECT_EQ(form.SelectedDrive(), usb->mount);
+
+    usb->Insert(0);
+    InsertOnRequest({1});
+    QTest::mouseClick(form.btnDo, Qt::LeftButton);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, MessageRecorder::Kind::Information);
+    EXPECT_EQ(boxes.last().buttons, MessageRecorder::Buttons(MessageRecorder::Button::Ok) | MessageRecorder::Button::Abort);
+    EXPECT_EQ(after, QList<bool>{true});
+    EXPECT_TRUE(component.BackUpSucceeded);
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Operacja zakończona pomyślnie"));
+    const QString name = Piece(0);
+    EXPECT_TRUE(name.startsWith(QStringLiteral("Kopia QWIL z dnia "))) << name.toStdString();
+    EXPECT_EQ(Piece(1), name);
+    EXPECT_TRUE(QDir(usb->Where(2)).isEmpty());
+    EXPECT_TRUE(QDir(card).isEmpty());
+    EXPECT_TRUE(Archives().isEmpty()) << "nothing in the backup folder";
+    EXPECT_TRUE(QDir(staging).isEmpty()) << "the built archive is gone";
+
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    WriteFile(engine.SettingsFile, "[Database]\r\nData_path=/nowe/dane\r\n[Firma]\r\nNazwa=Inna\r\n");
+
+    // Restore: the second medium offered first at "Włóż dyskietkę numer 2."
+    // is the first again, refused until the right one comes.
+    QTest::mouseClick(form.rdgActionType->Button(1), Qt::LeftButton);
+    EXPECT_EQ(form.rdgMediaType->Button(1)->text(), QStringLiteral("Dyskietki"));
+    EXPECT_EQ(form.SelectedDrive(), usb->mount);
+    usb->Insert(0);
+    boxes.clear();
+    InsertOnRequest({0, 1});
+    QStringList listed;
+    OnNextModal([&](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        ASSERT_NE(dlg, nullptr);
+        for (int i = 0; i < dlg->lstBackUpSelect->count(); ++i)
+            listed << dlg->lstBackUpSelect->item(i)->text();
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.btnDo, Qt::LeftButton);
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    EXPECT_EQ(listed.size(), 1);
+    EXPECT_EQ(boxes.texts(), (QStringList{"Włóż dyskietkę numer 2.", "To jest dyskietka numer 1\rWłóż dyskietkę numer 2."}));
+    EXPECT_EQ(boxes.last().kind, MessageRecorder::Kind::Error);
+    EXPECT_EQ(after, (QList<bool>{true, true}));
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Operacja zakończona pomyślnie"));
+    EXPECT_EQ(Dump(dataFile()), original);
+    IniFile ini(engine.SettingsFile);
+    EXPECT_EQ(ini.ReadString("Firma", "Nazwa", {}), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
+    EXPECT_EQ(ini.ReadString("Database", "Data_path", {}), QStringLiteral("/nowe/dane")) << "the current data folder kept";
+    EXPECT_TRUE(QDir(staging).isEmpty()) << "the joined archive is gone";
+}
+
+// Abort at the next medium, a full medium given up by OnDiskFull and a drive
+// whose free space cannot be read (OnDiskError): each run fails, says so and
+// leaves the data as it was and no archive behind.
+TEST_F(MediaWindowTest, AFailedCopyOntoMediaIsNeverReportedAsSuccess)
+{
+    const QMap<QString, QByteArray> data0 = Contents(data);
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    form.rdgDisk->findChild<QRadioButton*>(QStringLiteral("rdgDisk1"))->click();
+    usb->Insert(0);
+    InsertOnRequest({});
+    QList<QObject*> full, diskError;
+    const auto expectFailed = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(form.Panel(0), QStringLiteral("Kopiowanie zakończono niepomyślnie"));
+        EXPECT_EQ(after.last(), false);
+        EXPECT_FALSE(component.BackUpSucceeded);
+        EXPECT_TRUE(form.btnDo->isEnabled());
+        EXPECT_EQ(Contents(data), data0);
+        EXPECT_TRUE(QDir(staging).isEmpty());
+        EXPECT_TRUE(QDir(usb->Where(1)).isEmpty());
+        for (const QString& name : QDir(usb->Where(0)).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(name.startsWith(QLatin1Char('.'))) << "no half-written piece: " << name.toStdString();
+    };
+
+    form.btnDoClick();
+    EXPECT_EQ(unexpected, QStringList{"Włóż następną dyskietkę."});
+    expectFailed("abort at the next medium");
+
+    // The first medium now holds a whole piece: too little room for another.
+    unexpected.clear();
+    component.OnDiskFull = [&](QObject* sender, bool& allow) {
+        full << sender;
+        EXPECT_TRUE(allow);
+        allow = false;
+    };
+    form.btnDoClick();
+    EXPECT_EQ(full, QList<QObject*>{&form});
+    EXPECT_TRUE(unexpected.isEmpty()) << "OnDiskFull answers in place of the box";
+    expectFailed("full medium");
+
+    component.OnDiskError = [&](QObject* sender) { diskError << sender; };
+    component.Drives.FreeBytes = [](const QString&) { return qint64(-1); };
+    form.btnDoClick();
+    EXPECT_EQ(diskError, QList<QObject*>{&form});
+    EXPECT_TRUE(unexpected.isEmpty());
+    expectFailed("free space unreadable");
+    EXPECT_EQ(after, (QList<bool>{false, false, false}));
+    // Without OnDiskError the box says it.
+    component.OnDiskError = nullptr;
+    form.btnDoClick();
+    EXPECT_EQ(unexpected, QStringList{"Błąd zapisu na dyskietkę. Tworzenie kopii zapasowej\rzakończone niepomyślnie."});
+    expectFailed("free space unreadable, no handler");
+}
+
+TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
+{
+    component.Drives.List = [] { return QList<backup::Drive>{}; };
+    TfrmBackUp form(component);
+    form.show();
+    QTest::mouseClick(form.rdgMediaType->Button(1), Qt::LeftButton);
+    EXPECT_TRUE(form.rdgMediaType->Button(1)->isEnabled());
+    EXPECT_EQ(form.rdgMediaType->ItemIndex(), 1);
+    EXPECT_FALSE(form.rdgDisk->isVisible());
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Nie ma zamontowanego dysku wymiennego"));
+    for (int action : {0, 1}) {
+        form.rdgActionType->SetItemIndex(action);
+        form.btnDoClick();
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{"Nie ma zamontowanego dysku wymiennego.", "Nie ma zamontowanego dysku wymiennego."}));
+    EXPECT_EQ(before, 0) << "no run started";
+
+    // A stick mounted since is found when the run starts.
+    component.Drives.List = [this] { return QList<backup::Drive>{{usb->mount, QStringLiteral("KINGSTON")}}; };
+    component.Drives.FreeBytes = [](const QString&) { return qint64(1) << 30; };
+    usb->Insert(0);
+    form.rdgActionType->SetItemIndex(0);
+    boxes.clear();
+    form.btnDoClick();
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(after, QList<bool>{true});
+
+    // Back to "Dysku": the drives go away.
+    form.rdgMediaType->Button(0)->click();
+    EXPECT_FALSE(form.rdgDisk->isVisible());
 }
