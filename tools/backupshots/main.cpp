@@ -1,7 +1,8 @@
 // qwil-backup-shots <folder>: draws the backup window after a "Gęsto" backup,
+// the window with "Dyskietce" chosen over a made-up list of removable drives,
 // the choice of an archive to restore and the deletion of archives, on a small
 // made-up data folder with three archives and a damaged one, into backup.png,
-// restore-select.png and backup-delete.png. Run it with QT_QPA_PLATFORM=offscreen;
+// backup-media.png, restore-select.png and backup-delete.png. Run it with QT_QPA_PLATFORM=offscreen;
 // nothing is shown and no data of the user is read.
 #include "core/BackUpEngine.h"
 #include "core/TBackUp32.h"
@@ -96,6 +97,17 @@ int main(int argc, char** argv)
         form.rdgPackType->Button(1)->click();
         form.btnDo->click();
         ok = save(form, out, "backup.png") && ok;
+    }
+    {
+        // Only listed: nothing is written to these drives.
+        component.Drives.List = [] {
+            return QList<backup::Drive>{{QStringLiteral("/media/anna/KINGSTON"), QStringLiteral("KINGSTON")},
+                                        {QStringLiteral("/media/anna/3F2A-91C0"), QString()}};
+        };
+        TfrmBackUp form(component);
+        form.show();
+        form.rdgMediaType->Button(1)->click();
+        ok = save(form, out, "backup-media.png") && ok;
     }
     onNextModal([&](QWidget* w) {
         auto* dlg = qobject_cast<TdlgSelect*>(w);
