@@ -184,10 +184,12 @@ bool JoinFromMedia(const QString& mountDir, const QString& name, const QString& 
         QFile::remove(target);
         return false;
     };
-    // Reads a medium's header from the file left open for its body.
+    // Reads a medium's header. The file is open only while it is read, so
+    // the user can unmount the medium whenever a box asks for another.
     auto open_piece = [&](QFile& in, Header* h) {
+        const bool ok = in.open(QIODevice::ReadOnly) && DecodeHeader(in.read(kHeaderSize), h);
         in.close();
-        if (!in.open(QIODevice::ReadOnly) || !DecodeHeader(in.read(kHeaderSize), h)) {
+        if (!ok) {
             give_up();
             throw failed;
         }
@@ -212,9 +214,11 @@ bool JoinFromMedia(const QString& mountDir, const QString& name, const QString& 
         Status(user, QStringLiteral("Kopiowanie z dyskietki nr ") + QString::number(i));
         bool written = false;
         try {
-            written = CopyBytes(in, out, in.size() - kHeaderSize);
+            written = in.open(QIODevice::ReadOnly) && in.seek(kHeaderSize)
+                      && CopyBytes(in, out, in.size() - kHeaderSize);
         } catch (const BackUpError&) {
         }
+        in.close();
         if (!written) {
             give_up();
             throw failed;

@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using namespace backuptest;
 
@@ -501,4 +505,78 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
     // Back to "Dysku": the drives go away.
     form.rdgMediaType->Button(0)->click();
     EXPECT_FALSE(form.rdgDisk->isVisible());
+}
+
+// A real file system as the drive: a small tmpfs whose free space statvfs
+// reads. The user "changes the medium" by carrying its file away and back; a
+// medium's file still held open when the next is asked for would keep its
+// room taken (and a real drive busy, so that it could not be unmounted).
+TEST_F(BackUpWindowTest, BackupAndRestoreOverASmallRealMount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString probe = engine.Backup(0, QDateTime::currentDateTime());
+    const qint64 body = QFileInfo(probe).size() - backup::kHeaderSize;
+    QDir(dest).removeRecursively();
+    const QString mnt = root.filePath(QStringLiteral("tmpfs"));
+    QDir().mkpath(mnt);
+    // Room for about half the archive besides the blocks held back.
+    const QByteArray size = "size=" + QByteArray::number((body / 2 / 4096 + 10) * 4096);
+    if (::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, size.constData()) != 0)
+        GTEST_SKIP() << "tmpfs mount refused: " << std::strerror(errno);
+    struct Unmount
+    {
+        QString dir;
+        ~Unmount() { ::umount(QFile::encodeName(dir).constData()); }
+    } unmount{mnt};
+    component.Drives = {[&] { return QList<backup::Drive>{{mnt, QStringLiteral("TMPFS")}}; }, backup::StatFreeBytes};
+
+    QStringList carried;
+    QString name;
+    const auto carryAway = [&] {
+        name = QDir(mnt).entryList(QDir::Files).value(0);
+        const QString to = root.filePath(QStringLiteral("medium%1").arg(carried.size()));
+        EXPECT_TRUE(QFile::copy(QDir(mnt).filePath(name), to));
+        EXPECT_TRUE(QFile::remove(QDir(mnt).filePath(name)));
+        carried << to;
+    };
+    const auto bringBack = [&](int i) {
+        QFile::remove(QDir(mnt).filePath(name));
+        EXPECT_TRUE(QFile::copy(carried[i], QDir(mnt).filePath(name)));
+    };
+    QStringList asked;
+    boxes.respondWith([&](const MessageRecorder::Request& r) {
+        asked << r.text;
+        if (r.text == QStringLiteral("Włóż następną dyskietkę."))
+            carryAway();
+        else if (r.text.startsWith(QStringLiteral("Włóż dyskietkę numer ")))
+            bringBack(r.text.mid(21).chopped(1).toInt() - 1);
+        else
+            return MessageRecorder::Button::Abort;
+        return MessageRecorder::Button::Ok;
+    });
+
+    const QString original = Dump(dataFile());
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    ASSERT_EQ(form.SelectedDrive(), mnt);
+    form.btnDoClick();
+    ASSERT_EQ(after, QList<bool>{true}) << asked.join('|').toStdString();
+    carryAway();
+    ASSERT_GE(carried.size(), 2) << "the archive spread over the small drive";
+
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    asked.clear();
+    bringBack(0);
+    form.rdgActionType->Button(1)->click();
+    OnNextModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    form.btnDoClick();
+    EXPECT_EQ(after, (QList<bool>{true, true})) << asked.join('|').toStdString();
+    EXPECT_EQ(asked.size(), carried.size() - 1);
+    EXPECT_EQ(Dump(dataFile()), original);
+    EXPECT_TRUE(QDir(staging).isEmpty());
 }
