@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QProcess>
 #include <QTest>
 #include <cerrno>
 #include <cstring>
@@ -507,29 +508,64 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
     EXPECT_FALSE(form.rdgDisk->isVisible());
 }
 
-// A real file system as the drive: a small tmpfs whose free space statvfs
-// reads. The user "changes the medium" by carrying its file away and back; a
-// medium's file still held open when the next is asked for would keep its
-// room taken (and a real drive busy, so that it could not be unmounted).
-TEST_F(BackUpWindowTest, BackupAndRestoreOverASmallRealMount)
+namespace {
+
+// Mounts a small file system of `kind` on `mnt` with a little more than
+// `bytes` free; an empty text, or why it could not be done here.
+QString MountSmall(const std::string& kind, const QString& mnt, qint64 bytes, const QString& image)
+{
+    if (kind == "tmpfs") {
+        // statvfs's free space less the blocks StatFreeBytes holds back.
+        const QByteArray size = "size=" + QByteArray::number((bytes / 4096 + 10) * 4096);
+        if (::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, size.constData()) != 0)
+            return QStringLiteral("tmpfs mount refused: ") + QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    // ext2 on a loop device, a block device as a USB stick's is; ext2's own
+    // records and the blocks held back take about 40 KiB of it.
+    QFile f(image);
+    if (!f.open(QIODevice::WriteOnly) || !f.resize(bytes + 48 * 1024))
+        return QStringLiteral("no image file");
+    f.close();
+    QProcess run;
+    run.start(QStringLiteral("mkfs.ext2"), {"-q", "-F", "-m", "0", "-b", "1024", image});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        return QStringLiteral("mkfs.ext2 failed or is not installed");
+    run.start(QStringLiteral("mount"), {"-o", "loop", image, mnt});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        return QStringLiteral("loop mount refused: ") + QString::fromLocal8Bit(run.readAllStandardError());
+    return {};
+}
+
+class RealMountTest : public BackUpWindowTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+} // namespace
+
+// A real file system as the drive, its free space read by statvfs. The user
+// "changes the medium" by carrying its file away and back; a medium's file
+// still held open when the next is asked for would keep its room taken (and a
+// real drive busy, so that it could not be unmounted).
+TEST_P(RealMountTest, BackupAndRestoreOverASmallMount)
 {
     if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a tmpfs needs root";
+        GTEST_SKIP() << "mounting needs root";
     const QString probe = engine.Backup(0, QDateTime::currentDateTime());
     const qint64 body = QFileInfo(probe).size() - backup::kHeaderSize;
     QDir(dest).removeRecursively();
-    const QString mnt = root.filePath(QStringLiteral("tmpfs"));
+    const QString mnt = root.filePath(QStringLiteral("mnt"));
     QDir().mkpath(mnt);
-    // Room for about half the archive besides the blocks held back.
-    const QByteArray size = "size=" + QByteArray::number((body / 2 / 4096 + 10) * 4096);
-    if (::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, size.constData()) != 0)
-        GTEST_SKIP() << "tmpfs mount refused: " << std::strerror(errno);
+    // Room for about half the archive.
+    const QString refused = MountSmall(GetParam(), mnt, body / 2, root.filePath(QStringLiteral("image")));
+    if (!refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
     struct Unmount
     {
         QString dir;
         ~Unmount() { ::umount(QFile::encodeName(dir).constData()); }
     } unmount{mnt};
-    component.Drives = {[&] { return QList<backup::Drive>{{mnt, QStringLiteral("TMPFS")}}; }, backup::StatFreeBytes};
+    component.Drives = {[&] { return QList<backup::Drive>{{mnt, QStringLiteral("KINGSTON")}}; }, backup::StatFreeBytes};
 
     QStringList carried;
     QString name;
@@ -580,3 +616,6 @@ TEST_F(BackUpWindowTest, BackupAndRestoreOverASmallRealMount)
     EXPECT_EQ(Dump(dataFile()), original);
     EXPECT_TRUE(QDir(staging).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backup, RealMountTest, ::testing::Values("tmpfs", "ext2"),
+                         [](const auto& info) { return std::string(info.param); });
