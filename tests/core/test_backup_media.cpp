@@ -7,9 +7,6 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace backup;
@@ -453,13 +450,10 @@ TEST_F(MediaTest, SpreadAndJoinOverASmallTmpfsMount)
         GTEST_SKIP() << "mounting a tmpfs needs root";
     const QString mnt = root.filePath(QStringLiteral("tmpfs"));
     QDir().mkpath(mnt);
-    if (::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "tmpfs mount refused: " << std::strerror(errno);
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { ::umount(QFile::encodeName(dir).constData()); }
-    } unmount{mnt};
+    const QString refused = MountSmall("tmpfs", mnt, 32 * 1024, {});
+    if (!refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    const Unmount unmount{mnt};
 
     MakeArchive(150 * 1024);
     const DriveSystem sys{[&] { return QList<Drive>{{mnt, {}}}; }, StatFreeBytes};
@@ -479,7 +473,7 @@ TEST_F(MediaTest, SpreadAndJoinOverASmallTmpfsMount)
     };
     ASSERT_TRUE(SpreadCopy(sys, archive, mnt, kName, u.User()));
     carryAway();
-    ASSERT_GE(carried.size(), 3) << "150 KiB over a 64 KiB file system";
+    ASSERT_GE(carried.size(), 3) << "150 KiB over a file system of about 40 KiB free";
 
     int back = 0;
     auto bringBack = [&] {

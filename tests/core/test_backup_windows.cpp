@@ -16,11 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QProcess>
 #include <QTest>
-#include <cerrno>
-#include <cstring>
-#include <sys/mount.h>
 #include <unistd.h>
 
 using namespace backuptest;
@@ -510,33 +506,6 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
 
 namespace {
 
-// Mounts a small file system of `kind` on `mnt` with a little more than
-// `bytes` free; an empty text, or why it could not be done here.
-QString MountSmall(const std::string& kind, const QString& mnt, qint64 bytes, const QString& image)
-{
-    if (kind == "tmpfs") {
-        // statvfs's free space less the blocks StatFreeBytes holds back.
-        const QByteArray size = "size=" + QByteArray::number((bytes / 4096 + 10) * 4096);
-        if (::mount("tmpfs", QFile::encodeName(mnt).constData(), "tmpfs", 0, size.constData()) != 0)
-            return QStringLiteral("tmpfs mount refused: ") + QString::fromLocal8Bit(std::strerror(errno));
-        return {};
-    }
-    // ext2 on a loop device, a block device as a USB stick's is; ext2's own
-    // records and the blocks held back take about 40 KiB of it.
-    QFile f(image);
-    if (!f.open(QIODevice::WriteOnly) || !f.resize(bytes + 48 * 1024))
-        return QStringLiteral("no image file");
-    f.close();
-    QProcess run;
-    run.start(QStringLiteral("mkfs.ext2"), {"-q", "-F", "-m", "0", "-b", "1024", image});
-    if (!run.waitForFinished(30000) || run.exitCode() != 0)
-        return QStringLiteral("mkfs.ext2 failed or is not installed");
-    run.start(QStringLiteral("mount"), {"-o", "loop", image, mnt});
-    if (!run.waitForFinished(30000) || run.exitCode() != 0)
-        return QStringLiteral("loop mount refused: ") + QString::fromLocal8Bit(run.readAllStandardError());
-    return {};
-}
-
 class RealMountTest : public BackUpWindowTest, public ::testing::WithParamInterface<const char*>
 {
 };
@@ -560,11 +529,7 @@ TEST_P(RealMountTest, BackupAndRestoreOverASmallMount)
     const QString refused = MountSmall(GetParam(), mnt, body / 2, root.filePath(QStringLiteral("image")));
     if (!refused.isEmpty())
         GTEST_SKIP() << refused.toStdString();
-    struct Unmount
-    {
-        QString dir;
-        ~Unmount() { ::umount(QFile::encodeName(dir).constData()); }
-    } unmount{mnt};
+    const Unmount unmount{mnt};
     component.Drives = {[&] { return QList<backup::Drive>{{mnt, QStringLiteral("KINGSTON")}}; }, backup::StatFreeBytes};
 
     QStringList carried;
