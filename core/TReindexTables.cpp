@@ -225,6 +225,7 @@ void TReindexTables::RunOn(sqlite3* h)
 {
     const QString copy = CopyPath(PathName);
     LoadDescriptors();
+    exec(h, QStringLiteral("PRAGMA main.mmap_size=%1").arg(kMapBytes));
     for (auto& d : m_descs)
         if (PrepareFiles(h, *d))
             ++m_existing;
@@ -339,6 +340,12 @@ bool TReindexTables::CopyTables(sqlite3* h)
         Step(t.TableName + QStringLiteral(" - Pakowanie tabeli"));
         Phase(QStringLiteral("copy rows"));
         bool copied = false;
+        try {
+            // Counted again in the table itself: an index this copy is to mend may lack rows.
+            t.Rows = value(h, QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED").arg(quoted(t.SourceName))).toLongLong();
+        } catch (const db::DbError&) {
+            // unreadable: the copy reports it
+        }
         if (made) {
             QStringList to, from;
             const QStringList targetFields = FieldsDescs ? def.fieldNames() : t.SourceFields;
@@ -624,7 +631,6 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
             throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
     }
     try {
-        exec(h, QStringLiteral("PRAGMA main.mmap_size=%1").arg(kMapBytes));
         rows(h, QStringLiteral("VACUUM INTO ?1"), {copy});
     } catch (const db::DbError&) {
         return WholeCopy::Failed;
