@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using maint::exec;
 using maint::quoted;
 using maint::rows;
@@ -735,7 +738,17 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     try {
         replaced = ReplaceContent(h, [&] {
             Phase(QStringLiteral("waiting for the checks"));
+            // Meanwhile the pages already in the data file's journal go to the
+            // disk, leaving the commit's own sync little to do.
+            std::thread flush([wal = QFile::encodeName(PathName + QStringLiteral("-wal"))] {
+                const int fd = ::open(wal.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::fdatasync(fd);
+                    ::close(fd);
+                }
+            });
             joined();
+            flush.join();
             for (const Check& k : checks) {
                 CheckMs.emplace_back(k.name, k.ms);
                 if (k.engine && !k.faults.isEmpty())
