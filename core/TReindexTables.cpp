@@ -712,7 +712,8 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
                 }
                 checks[i].ms = double(clock.nsecsElapsed()) / 1e6;
             }
-        } catch (const db::DbError&) {
+        } catch (...) {
+            // The copy cannot be read: the long way finds out why.
             unreadable = true;
         }
     };
@@ -733,7 +734,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
         while (m_steps < std::min(due, m_existing * 6 - 1))
             Step(QStringLiteral("Zakładanie więzów integralności"));
     };
-    bool engineFault = false;
+    bool copyFaulty = false;
     bool replaced = false;
     try {
         replaced = ReplaceContent(h, [&] {
@@ -749,13 +750,15 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
             });
             joined();
             flush.join();
+            bool engineFault = false;
             for (const Check& k : checks) {
                 CheckMs.emplace_back(k.name, k.ms);
                 if (k.engine && !k.faults.isEmpty())
                     engineFault = true;
             }
             std::stable_sort(CheckMs.begin(), CheckMs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-            if (engineFault || unreadable)
+            copyFaulty = engineFault || unreadable;
+            if (copyFaulty)
                 return false;
             for (const Check& k : checks)
                 Failures << k.faults;
@@ -768,7 +771,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     }
     joined();
     m_writeBackStep = nullptr;
-    if (engineFault || unreadable)
+    if (copyFaulty)
         return WholeCopy::Failed;
     while (replaced && m_steps < m_existing * 6)
         Step(QStringLiteral("Zakładanie więzów integralności"));
