@@ -228,7 +228,6 @@ void TReindexTables::RunOn(sqlite3* h)
 {
     const QString copy = CopyPath(PathName);
     LoadDescriptors();
-    exec(h, QStringLiteral("PRAGMA main.mmap_size=%1").arg(kMapBytes));
     for (auto& d : m_descs)
         if (PrepareFiles(h, *d))
             ++m_existing;
