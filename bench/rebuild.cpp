@@ -6,7 +6,7 @@
 // file's schema; then, on a copy of the data file (the shared one stays as it
 // is), the rebuild's time by step beside the engine's own VACUUM INTO a new
 // file and VACUUM in place of the same file (the bare work of copying a file
-// afresh).
+// afresh), in rounds of VACUUM INTO and rebuild one after the other.
 //
 //   bench_rebuild [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
@@ -25,7 +25,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -91,34 +93,63 @@ int main(int argc, char** argv)
         }
         out.flush();
 
-        TReindexTables r;
-        r.PathName = file;
+        // Rounds of the bare VACUUM INTO of the file and the rebuild of the same
+        // file, one after the other, so that both meet the same load of the
+        // machine; the median round is shown by step.
+        const int rounds = std::clamp(runs, 1, 3);
+        struct Round
+        {
+            double rebuild = 0, vacuumInto = 0;
+            TReindexTables r;
+        };
+        std::vector<std::unique_ptr<Round>> done;
         const double sizeBefore = fileMb(file);
-        const double rebuild = timedMs([&] { r.Execute(); });
-        if (!r.Succeeded())
-            out << "rebuild failed: " << r.Failures.join("; ") << "\n";
-        const double sizeAfter = fileMb(file);
         const QString into = QDir(temp.path()).filePath(QStringLiteral("vacuum-into.db"));
-        const double vacuumInto = timedMs([&] {
-            maint::Connection c(file, true);
-            maint::rows(c.handle(), "VACUUM INTO ?1", {into});
-        });
-        QFile::remove(into);
+        for (int i = 0; i < rounds; ++i) {
+            auto round = std::make_unique<Round>();
+            round->vacuumInto = timedMs([&] {
+                maint::Connection c(file, true);
+                maint::rows(c.handle(), "VACUUM INTO ?1", {into});
+            });
+            QFile::remove(into);
+            round->r.PathName = file;
+            round->rebuild = timedMs([&] { round->r.Execute(); });
+            if (!round->r.Succeeded())
+                out << "rebuild failed: " << round->r.Failures.join("; ") << "\n";
+            done.push_back(std::move(round));
+        }
+        const double sizeAfter = fileMb(file);
         const double vacuum = timedMs([&] {
             maint::Connection c(file, true);
             maint::exec(c.handle(), "VACUUM");
         });
-        out << QStringLiteral("%1 %2 ms   bare VACUUM INTO %3 ms   x%4   bare VACUUM %5 ms   x%6   (%7 MB -> %8 MB)\n")
-                   .arg("rebuild", -20)
-                   .arg(rebuild, 8, 'f', 0)
-                   .arg(vacuumInto, 0, 'f', 0)
-                   .arg(vacuumInto > 0 ? rebuild / vacuumInto : 0, 0, 'f', 2)
+        std::sort(done.begin(), done.end(), [](const auto& a, const auto& b) {
+            return a->rebuild / a->vacuumInto < b->rebuild / b->vacuumInto;
+        });
+        for (const auto& d : done)
+            out << QStringLiteral("  round: rebuild %1 ms, bare VACUUM INTO %2 ms, x%3\n")
+                       .arg(d->rebuild, 0, 'f', 0)
+                       .arg(d->vacuumInto, 0, 'f', 0)
+                       .arg(d->rebuild / d->vacuumInto, 0, 'f', 2);
+        const Round& m = *done[done.size() / 2];
+        out << QStringLiteral("%1 %2 ms   bare VACUUM INTO %3 ms   x%4   bare VACUUM %5 ms   x%6   (%7 MB -> %8 MB; %9)\n")
+                   .arg("rebuild (median)", -20)
+                   .arg(m.rebuild, 8, 'f', 0)
+                   .arg(m.vacuumInto, 0, 'f', 0)
+                   .arg(m.rebuild / m.vacuumInto, 0, 'f', 2)
                    .arg(vacuum, 0, 'f', 0)
-                   .arg(vacuum > 0 ? rebuild / vacuum : 0, 0, 'f', 2)
+                   .arg(vacuum > 0 ? m.rebuild / vacuum : 0, 0, 'f', 2)
                    .arg(sizeBefore, 0, 'f', 1)
-                   .arg(sizeAfter, 0, 'f', 1);
-        for (const auto& [phase, ms] : r.PhaseMs)
-            out << QStringLiteral("  %1 %2 ms\n").arg(phase, -26).arg(ms, 8, 'f', 0);
+                   .arg(sizeAfter, 0, 'f', 1)
+                   .arg(m.r.CopiedWhole ? "file copied whole" : "rows copied table by table");
+        for (const auto& [phase, ms] : m.r.PhaseMs)
+            out << QStringLiteral("  %1 %2 ms\n").arg(phase, -30).arg(ms, 8, 'f', 0);
+        if (!m.r.CheckMs.empty()) {
+            out << "  checks alongside the write-back (longest first):\n";
+            for (const auto& [check, ms] : m.r.CheckMs)
+                if (ms >= 20)
+                    out << QStringLiteral("    %1 %2 ms\n").arg(check, -28).arg(ms, 8, 'f', 0);
+        }
         QFile::remove(file);
     } catch (const db::DbError& e) {
         out << "error: " << e.message() << "\n";

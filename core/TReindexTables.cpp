@@ -12,7 +12,12 @@
 #include <QHash>
 #include <QMap>
 #include <algorithm>
+#include <atomic>
 #include <sqlite3.h>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using maint::exec;
 using maint::quoted;
@@ -24,6 +29,8 @@ namespace {
 const QString kCopy = QStringLiteral("rebuilt");
 constexpr qint64 kMapBytes = qint64(1) << 32;   // address space only: the files' pages stay the system's cache
 constexpr int kCopyCacheKb = -65536;            // negative: KiB (64 MB)
+// Readers of a finished copy work side by side; a few, as the machine is shared.
+constexpr unsigned kCheckThreads = 4;
 
 QString rowCount(qlonglong n)
 {
@@ -174,6 +181,8 @@ void TReindexTables::Execute()
 {
     PhaseMs.clear();
     Phase(QStringLiteral("open, read the structure"));
+    CheckMs.clear();
+    CopiedWhole = false;
     Failures.clear();
     UpgradeFailed = false;
     Upgraded = false;
@@ -243,8 +252,19 @@ void TReindexTables::RunOn(sqlite3* h)
             if (PrepareFiles(h, *d))
                 ++m_existing;
     }
-    Phase(QStringLiteral("create tables"));
     exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
+    if (StructureIsTheDescriptors(h)) {
+        const WholeCopy whole = CopyWhole(h);
+        removeCopy(copy);
+        if (whole != WholeCopy::Failed)
+            return;
+        // The engine's check found the copy faulty: the long way below builds
+        // every index afresh from the rows, and finds its own faults. Its
+        // progress starts again.
+        CopiedWhole = false;
+        m_steps = 0;
+    }
+    Phase(QStringLiteral("create tables"));
     removeCopy(copy);
     // The connection may not create files: the copy starts as an empty one.
     QFile empty(copy);
@@ -322,6 +342,12 @@ bool TReindexTables::CopyTables(sqlite3* h)
         Step(t.TableName + QStringLiteral(" - Pakowanie tabeli"));
         Phase(QStringLiteral("copy rows"));
         bool copied = false;
+        try {
+            // Counted again in the table itself: an index this copy is to mend may lack rows.
+            t.Rows = value(h, QStringLiteral("SELECT count(*) FROM main.%1 NOT INDEXED").arg(quoted(t.SourceName))).toLongLong();
+        } catch (const db::DbError&) {
+            // unreadable: the copy reports it
+        }
         if (made) {
             QStringList to, from;
             const QStringList targetFields = FieldsDescs ? def.fieldNames() : t.SourceFields;
@@ -366,11 +392,8 @@ bool TReindexTables::CopyTables(sqlite3* h)
 
         Step(t.TableName + QStringLiteral(" - Nadawanie wartości domyślnych"));
         Phase(QStringLiteral("row counts, commit"));
-        if (copied) {
-            const qlonglong n = value(h, QStringLiteral("SELECT count(*) FROM %1.%2").arg(c, quoted(def.name))).toLongLong();
-            if (n != t.Rows)
-                Failures << QStringLiteral("Tabela %1: kopia ma %2 zamiast %3.").arg(t.TableName, rowCount(n), rowCount(t.Rows));
-        }
+        if (copied)
+            Failures << RowCountFaults(h, kCopy, t);
         endTable(Failures.size() == failuresBefore);
     }
 
@@ -451,37 +474,61 @@ bool TReindexTables::CheckCopy(sqlite3* h)
             continue;
         Step(QStringLiteral("Zakładanie więzów integralności"));
         Phase(QStringLiteral("foreign keys"));
-        const db::TableDef& def = *t.Desc;
-        QHash<int, QString> ruleField;
-        for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_list(%2)").arg(c, quoted(def.name))))
-            ruleField.insert(r.value(0).toInt(), r.value(3).toString());
-        QMap<int, QPair<QString, qlonglong>> orphans;   // rule -> master table, rows
-        for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(c, quoted(def.name)))) {
-            auto& o = orphans[r.value(3).toInt()];
-            o.first = r.value(2).toString();
-            ++o.second;
-        }
-        for (auto it = orphans.cbegin(); it != orphans.cend(); ++it) {
-            const QString field = ruleField.value(it.key());
-            const db::ForeignKeyDef* k = def.foreignKeyOn(field);
-            Failures << QStringLiteral("Tabela %1, reguła %2: %3 bez rekordu nadrzędnego w tabeli %4.")
-                            .arg(t.TableName, k ? k->name : field, rowCount(it.value().second), it.value().first);
-        }
+        Failures << ForeignKeyFaults(h, kCopy, t);
     }
     Phase(QStringLiteral("integrity check"));
-    const QList<QVariantList> check = rows(h, QStringLiteral("PRAGMA %1.integrity_check").arg(c));
-    if (check.isEmpty() || check.first().value(0).toString() != QLatin1String("ok")) {
-        QStringList lines;
-        for (int i = 0; i < std::min<qsizetype>(check.size(), 5); ++i)
-            lines << check[i].value(0).toString();
-        Failures << QStringLiteral("Sprawdzenie kopii wykazało błędy: ") + lines.join(QStringLiteral("; "));
-    }
+    Failures << IntegrityFaults(h, QStringLiteral("PRAGMA %1.integrity_check").arg(c));
     return Failures.isEmpty();
 }
 
+QStringList TReindexTables::ForeignKeyFaults(sqlite3* h, const QString& schema, const TTableDescs& t) const
+{
+    const QString s = quoted(schema);
+    const db::TableDef& def = *t.Desc;
+    QHash<int, QString> ruleField;
+    for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_list(%2)").arg(s, quoted(def.name))))
+        ruleField.insert(r.value(0).toInt(), r.value(3).toString());
+    QMap<int, QPair<QString, qlonglong>> orphans;   // rule -> master table, rows
+    for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA %1.foreign_key_check(%2)").arg(s, quoted(def.name)))) {
+        auto& o = orphans[r.value(3).toInt()];
+        o.first = r.value(2).toString();
+        ++o.second;
+    }
+    QStringList faults;
+    for (auto it = orphans.cbegin(); it != orphans.cend(); ++it) {
+        const QString field = ruleField.value(it.key());
+        const db::ForeignKeyDef* k = def.foreignKeyOn(field);
+        faults << QStringLiteral("Tabela %1, reguła %2: %3 bez rekordu nadrzędnego w tabeli %4.")
+                      .arg(t.TableName, k ? k->name : field, rowCount(it.value().second), it.value().first);
+    }
+    return faults;
+}
+
+QStringList TReindexTables::RowCountFaults(sqlite3* h, const QString& schema, const TTableDescs& t) const
+{
+    const qlonglong n =
+        value(h, QStringLiteral("SELECT count(*) FROM %1.%2").arg(quoted(schema), quoted(t.Desc->name))).toLongLong();
+    if (n == t.Rows)
+        return {};
+    return {QStringLiteral("Tabela %1: kopia ma %2 zamiast %3.").arg(t.TableName, rowCount(n), rowCount(t.Rows))};
+}
+
+QStringList TReindexTables::IntegrityFaults(sqlite3* h, const QString& pragma)
+{
+    const QList<QVariantList> check = rows(h, pragma);
+    if (!check.isEmpty() && check.first().value(0).toString() == QLatin1String("ok"))
+        return {};
+    QStringList lines;
+    for (int i = 0; i < std::min<qsizetype>(check.size(), 5); ++i)
+        lines << check[i].value(0).toString();
+    return {QStringLiteral("Sprawdzenie kopii wykazało błędy: ") + lines.join(QStringLiteral("; "))};
+}
+
 // The verified copy's content goes into the data file in one transaction on
-// the exclusive connection; the data file is never renamed or replaced.
-bool TReindexTables::ReplaceContent(sqlite3* h)
+// the exclusive connection; the data file is never renamed or replaced. The
+// last page goes over, and the transaction commits, only once `beforeCommit`
+// (when given) agrees: until then a failure or a kill leaves the file as it was.
+bool TReindexTables::ReplaceContent(sqlite3* h, const std::function<bool()>& beforeCommit)
 {
     const QString copy = CopyPath(PathName);
     sqlite3* source = nullptr;
@@ -499,17 +546,31 @@ bool TReindexTables::ReplaceContent(sqlite3* h)
     // In steps, letting the window paint between them; the data file takes
     // the copy in one transaction all the same, committed by the last step.
     constexpr int kPagesPerStep = 4096;
-    do {
-        rc = sqlite3_backup_step(backup, kPagesPerStep);
+    rc = sqlite3_backup_step(backup, 0);   // opens the transaction and counts the pages
+    while (rc == SQLITE_OK && sqlite3_backup_remaining(backup) > 1) {
+        rc = sqlite3_backup_step(backup, std::min(kPagesPerStep, sqlite3_backup_remaining(backup) - 1));
         if (rc == SQLITE_OK) {
+            const int total = sqlite3_backup_pagecount(backup);
+            const int done = total - sqlite3_backup_remaining(backup);
             if (OnWriteBack)
-                OnWriteBack(sqlite3_backup_pagecount(backup) - sqlite3_backup_remaining(backup),
-                            sqlite3_backup_pagecount(backup));
+                OnWriteBack(done, total);
+            if (m_writeBackStep)
+                m_writeBackStep(done, total);
             QCoreApplication::processEvents();
         }
-    } while (rc == SQLITE_OK);
+    }
+    bool agreed = true;
+    if (rc == SQLITE_OK && beforeCommit) {
+        agreed = beforeCommit();
+        Phase(QStringLiteral("commit"));
+    }
+    if (rc == SQLITE_OK && agreed)
+        rc = sqlite3_backup_step(backup, -1);
+    // Before the last step this rolls the data file's transaction back.
     const int finish = sqlite3_backup_finish(backup);
     sqlite3_close_v2(source);
+    if (!agreed)
+        return false;
     if (rc != SQLITE_DONE) {
         CheckBdeResult(rc, h, &Failures);
         return false;
@@ -520,4 +581,198 @@ bool TReindexTables::ReplaceContent(sqlite3* h)
     // The pages the copy no longer needs are given back to the disk.
     sqlite3_wal_checkpoint_v2(h, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     return true;
+}
+
+// Whether every table and index of the file is defined word for word as the
+// descriptor makes it, and the file holds nothing else (no trigger or view),
+// and every table is listed: then a copy of the whole file is
+// what the long way would build.
+bool TReindexTables::StructureIsTheDescriptors(sqlite3* h)
+{
+    if (!FieldsDescs || m_existing != int(db::Schema::tables().size()) || m_tableList.size() != m_existing)
+        return false;
+    for (const db::TableDef& def : db::Schema::tables())
+        if (!m_tableList.contains(def.name))
+            return false;
+    const QString made = QStringLiteral("descriptor");
+    exec(h, QStringLiteral("ATTACH DATABASE ':memory:' AS %1").arg(made));
+    bool same = false;
+    try {
+        for (const db::TableDef& def : db::Schema::tables()) {
+            exec(h, def.createTableSql(made));
+            for (const QString& sql : def.createIndexSql(made))
+                exec(h, sql);
+        }
+        // The engine's statistics (of an ANALYZE) are no structure; the copy keeps them.
+        const QString schema = QStringLiteral("SELECT type, name, tbl_name, sql FROM %1.sqlite_master "
+                                              "WHERE name NOT LIKE 'sqlite\\_stat%' ESCAPE '\\' ORDER BY type, name");
+        same = rows(h, schema.arg(QStringLiteral("main"))) == rows(h, schema.arg(made));
+    } catch (const db::DbError&) {
+        same = false;
+    }
+    exec(h, QStringLiteral("DETACH DATABASE %1").arg(made));
+    return same;
+}
+
+// The engine copies the whole file into the copy (packed, every table and
+// index as they stand); the counters are kept, and the checks of the long way
+// run on the finished copy side by side, each reader on its own connection,
+// while its pages already go into the data file's open transaction. Refused:
+// a check failed (Failures say which), the data file unchanged. Failed: the
+// copy cannot be made or the engine's own check finds it faulty.
+TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
+{
+    CopiedWhole = true;
+    const QString copy = CopyPath(PathName);
+    const QString c = quoted(kCopy);
+    Phase(QStringLiteral("copy (whole file)"));
+    removeCopy(copy);
+    {
+        QFile empty(copy);
+        if (!empty.open(QIODevice::WriteOnly))
+            throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
+    }
+    try {
+        rows(h, QStringLiteral("VACUUM INTO ?1"), {copy});
+    } catch (const db::DbError&) {
+        return WholeCopy::Failed;
+    }
+
+    // First pass: what the long way does to each table beyond copying it is
+    // keeping its counter; its defaults and rules the checks prove.
+    Phase(QStringLiteral("counters"));
+    rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
+    try {
+        exec(h, QStringLiteral("PRAGMA %1.journal_mode=MEMORY; PRAGMA %1.synchronous=OFF; BEGIN").arg(c));
+        for (auto& dp : m_descs) {
+            const TTableDescs& t = *dp;
+            Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+            Step(t.TableName + QStringLiteral(" - Pakowanie tabeli"));
+            Step(t.TableName + QStringLiteral(" - Zakładanie indeksów tabeli"));
+            Step(t.TableName + QStringLiteral(" - Kontrola nagłówka tabeli"));
+            KeepSequence(h, kCopy, *t.Desc, StoredSequence(h, QStringLiteral("main"), t.SourceName));
+            Step(t.TableName + QStringLiteral(" - Nadawanie wartości domyślnych"));
+        }
+        exec(h, QStringLiteral("COMMIT"));
+    } catch (const db::DbError&) {
+        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(h, "DETACH DATABASE rebuilt", nullptr, nullptr, nullptr);
+        return WholeCopy::Failed;
+    }
+    exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
+
+    // The checks, largest tables first so that the longest start at once.
+    struct Check
+    {
+        QString name;
+        bool engine;   // the engine's own check: a fault sends the rebuild the long way
+        std::function<QStringList(sqlite3*)> run;
+        QStringList faults;
+        double ms = 0;
+    };
+    std::vector<Check> checks;
+    checks.push_back({QStringLiteral("quick_check (whole file)"), true,
+                      [](sqlite3* w) { return IntegrityFaults(w, QStringLiteral("PRAGMA main.quick_check")); }, {}, 0});
+    std::vector<const TTableDescs*> bySize;
+    for (auto& dp : m_descs)
+        bySize.push_back(dp.get());
+    std::stable_sort(bySize.begin(), bySize.end(), [](auto* a, auto* b) { return a->Rows > b->Rows; });
+    for (const TTableDescs* t : bySize)
+        checks.push_back({QStringLiteral("integrity_check ") + t->Desc->name, true,
+                          [t](sqlite3* w) {
+                              return IntegrityFaults(w, QStringLiteral("PRAGMA main.integrity_check(%1)").arg(quoted(t->Desc->name)));
+                          },
+                          {}, 0});
+    checks.push_back({QStringLiteral("foreign keys, row counts"), false,
+                      [this](sqlite3* w) {
+                          QStringList faults;
+                          for (auto& dp : m_descs)
+                              faults << ForeignKeyFaults(w, QStringLiteral("main"), *dp) << RowCountFaults(w, QStringLiteral("main"), *dp);
+                          return faults;
+                      },
+                      {}, 0});
+
+    std::atomic<size_t> next{0};
+    std::atomic<bool> unreadable{false};
+    std::vector<std::thread> readers;
+    auto read = [&] {
+        try {
+            maint::Connection w(copy, false);
+            exec(w.handle(), QStringLiteral("PRAGMA main.mmap_size=%1").arg(kMapBytes));
+            for (size_t i; (i = next++) < checks.size();) {
+                QElapsedTimer clock;
+                clock.start();
+                try {
+                    checks[i].faults = checks[i].run(w.handle());
+                } catch (const db::DbError& e) {
+                    checks[i].faults << e.message();
+                    if (!checks[i].engine)
+                        unreadable = true;
+                }
+                checks[i].ms = double(clock.nsecsElapsed()) / 1e6;
+            }
+        } catch (...) {
+            // The copy cannot be read: the long way finds out why.
+            unreadable = true;
+        }
+    };
+    const unsigned threads = std::min<unsigned>(kCheckThreads, std::max(2u, std::thread::hardware_concurrency() / 2));
+    for (unsigned i = 0; i < threads; ++i)
+        readers.emplace_back(read);
+    auto joined = [&] {
+        for (std::thread& r : readers)
+            if (r.joinable())
+                r.join();
+    };
+
+    // Second pass: the rules are checked while the pages go over.
+    Phase(QStringLiteral("write-back, checks alongside"));
+    const int firstPass = m_steps;
+    m_writeBackStep = [&](int done, int total) {
+        const int due = firstPass + int(qlonglong(m_existing) * done / total);
+        while (m_steps < std::min(due, m_existing * 6 - 1))
+            Step(QStringLiteral("Zakładanie więzów integralności"));
+    };
+    bool copyFaulty = false;
+    bool replaced = false;
+    try {
+        replaced = ReplaceContent(h, [&] {
+            Phase(QStringLiteral("waiting for the checks"));
+            // Meanwhile the pages already in the data file's journal go to the
+            // disk, leaving the commit's own sync little to do.
+            std::thread flush([wal = QFile::encodeName(PathName + QStringLiteral("-wal"))] {
+                const int fd = ::open(wal.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0) {
+                    ::fdatasync(fd);
+                    ::close(fd);
+                }
+            });
+            joined();
+            flush.join();
+            bool engineFault = false;
+            for (const Check& k : checks) {
+                CheckMs.emplace_back(k.name, k.ms);
+                if (k.engine && !k.faults.isEmpty())
+                    engineFault = true;
+            }
+            std::stable_sort(CheckMs.begin(), CheckMs.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+            copyFaulty = engineFault || unreadable;
+            if (copyFaulty)
+                return false;
+            for (const Check& k : checks)
+                Failures << k.faults;
+            return Failures.isEmpty();
+        });
+    } catch (...) {
+        joined();
+        m_writeBackStep = nullptr;
+        throw;
+    }
+    joined();
+    m_writeBackStep = nullptr;
+    if (copyFaulty)
+        return WholeCopy::Failed;
+    while (replaced && m_steps < m_existing * 6)
+        Step(QStringLiteral("Zakładanie więzów integralności"));
+    return replaced ? WholeCopy::Done : WholeCopy::Refused;
 }

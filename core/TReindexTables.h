@@ -3,6 +3,9 @@
 // the descriptor, the rows copied into it by column name, its indexes, rules
 // and counters made, and only when the copy is verified does its content go
 // into the data file (through the engine's backup, in one transaction).
+// A file whose tables and indexes are already defined exactly as the
+// descriptor says is copied whole by the engine instead, and verified by the
+// same checks; a copy that fails the engine's check goes the long way.
 #include "platform/db/Schema.h"
 
 #include <QElapsedTimer>
@@ -79,6 +82,11 @@ public:
     int ExistingTables() const { return m_existing; }
     // Where the last run's time went: milliseconds by phase, in order of first use.
     std::vector<std::pair<QString, double>> PhaseMs;
+    // The checks of a whole-file copy, which run side by side with the
+    // write-back: milliseconds by check, longest first.
+    std::vector<std::pair<QString, double>> CheckMs;
+    // Whether the last run copied the file whole (its structure was the descriptor's).
+    bool CopiedWhole = false;
 
     // The file the copy is built in, beside the data file.
     static QString CopyPath(const QString& dataFile);
@@ -93,7 +101,15 @@ private:
     bool CheckCopy(sqlite3* h);
     bool SameDefinition(sqlite3* h, const TTableDescs& t);
     void ReportRowFaults(sqlite3* h, const TTableDescs& t, const db::DbError& error);
-    bool ReplaceContent(sqlite3* h);
+    // Faults of one table of the copy in `schema` ("rebuilt" attached, or "main").
+    QStringList ForeignKeyFaults(sqlite3* h, const QString& schema, const TTableDescs& t) const;
+    QStringList RowCountFaults(sqlite3* h, const QString& schema, const TTableDescs& t) const;
+    // The engine's check (an integrity_check or quick_check pragma): one line, or none when it says ok.
+    static QStringList IntegrityFaults(sqlite3* h, const QString& pragma);
+    bool StructureIsTheDescriptors(sqlite3* h);
+    enum class WholeCopy { Done, Refused, Failed };
+    WholeCopy CopyWhole(sqlite3* h);
+    bool ReplaceContent(sqlite3* h, const std::function<bool()>& beforeCommit = {});
 
     bool m_testing = false;
     bool m_ran = false;
@@ -103,6 +119,7 @@ private:
     QString m_phase;
     QStringList m_tableList;
     std::vector<std::unique_ptr<TTableDescs>> m_descs;
+    std::function<void(int done, int total)> m_writeBackStep;   // progress of a whole-file copy's write-back
 };
 
 // True for SQLITE_OK. Otherwise the layer's Polish message for the code goes

@@ -40,6 +40,15 @@ void FreePages(sqlite3* h)
     maint::exec(h, "DELETE FROM DOCSETUP WHERE PageNo = 9");
 }
 
+// Enough pages for the write-back to take several steps and to spill out of
+// the engine's page cache into the data file's journal before the commit.
+void BulkRows(sqlite3* h)
+{
+    maint::exec(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                   "INSERT INTO DOCSETUP (PageNo, ObjectNo, BodyText) "
+                   "SELECT 2, i, replace(hex(zeroblob(1000)), '0', 'z') FROM n");
+}
+
 void Rebuild(TReindexTables& r, const QString& path, bool forced = false)
 {
     r.PathName = path;
@@ -51,50 +60,104 @@ QStringList Failures(const TReindexTables& r) { return r.Failures; }
 
 } // namespace
 
+// An older structure is rebuilt table by table; a file shaped as the
+// descriptor is copied whole: either way indexes, rules and counters come out
+// right and the free space is given back.
 TEST(Rebuild, MendsIndexesRulesCountersAndFreeSpaceKeepingRows)
 {
-    older::File file(
-        [](Tables& t) {
-            Table(t, "FAKSPEC").foreignKeys.clear();
-            DropIndex(t, "Kasa", "qwKasa_RaportNo");
-        },
-        [](sqlite3* h) {
+    struct Case
+    {
+        const char* name;
+        older::Alter alter;
+        bool whole;
+    };
+    const Case cases[] = {
+        {"rows copied table by table",
+         [](Tables& t) {
+             Table(t, "FAKSPEC").foreignKeys.clear();
+             DropIndex(t, "Kasa", "qwKasa_RaportNo");
+         },
+         false},
+        {"file copied whole", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        older::File file(c.alter, [](sqlite3* h) {
             older::InsertRows(h);
             older::Insert(h, "Operator", {{"UserNo", 2}, {"Nazwisko", "Nowak"}});
             older::Insert(h, "Operator", {{"UserNo", 3}, {"Nazwisko", "Wiśniewska"}});
             maint::exec(h, "UPDATE sqlite_sequence SET seq = 1 WHERE name = 'Operator'");
             FreePages(h);
         });
-    QMap<QString, QStringList> columns;
-    QMap<QString, QStringList> rows;
+        QMap<QString, QStringList> columns;
+        QMap<QString, QStringList> rows;
+        {
+            maint::Connection conn(file.path(), false);
+            columns = older::AllColumns(conn.handle());
+            rows = older::AllRows(conn.handle());
+        }
+        const qint64 sizeBefore = QFileInfo(file.path()).size();
+
+        TReindexTables r;
+        Rebuild(r, file.path());
+        ASSERT_TRUE(r.Succeeded()) << r.Failures.join('\n').toStdString();
+        EXPECT_EQ(r.CopiedWhole, c.whole);
+
+        EXPECT_LT(QFileInfo(file.path()).size(), sizeBefore / 2);
+        EXPECT_FALSE(QFileInfo::exists(TReindexTables::CopyPath(file.path())));
+        db::Database conn("rebuild_test");
+        conn.open(file.folder());
+        sqlite3* h = conn.handle();
+        EXPECT_EQ(older::StructureDump(h), older::FreshStructure());
+        EXPECT_EQ(older::AllRows(h, columns), rows);
+        EXPECT_EQ(StoredSequence(h, "main", "FIRMY"), 3);
+        EXPECT_EQ(StoredSequence(h, "main", "Operator"), 3);
+        // A new customer never takes the deleted one's key.
+        conn.exec("INSERT INTO FIRMY (Symbol) VALUES ('NOWY')");
+        EXPECT_EQ(conn.lastInsertRowId(), 4);
+        // The rules hold: no line without its document, a transfer's debtor 0 by default.
+        EXPECT_THROW(conn.exec("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo) VALUES (77, 1)"), db::DbError);
+        conn.exec("INSERT INTO Przelew (PrzelewNo) VALUES (3)");
+        EXPECT_EQ(maint::value(h, "SELECT DluznikNo FROM Przelew WHERE PrzelewNo = 3").toInt(), 0);
+        EXPECT_THROW(conn.exec("INSERT INTO Przelew (PrzelewNo, DluznikNo) VALUES (4, NULL)"), db::DbError);
+    }
+}
+
+// An index that lacks a row fails the engine's check of the whole-file copy:
+// the rebuild then goes table by table and builds the index afresh.
+TEST(Rebuild, StaleIndexIsBuiltAfresh)
+{
+    older::File file;
+    const QString index = "qwMAGRUCH_Pozycja";
+    auto schemaSql = [&](const QString& sql) {
+        maint::Connection c(file.path(), false);
+        maint::exec(c.handle(), "PRAGMA writable_schema=ON");
+        maint::rows(c.handle(), "UPDATE sqlite_master SET sql = ?1 WHERE name = ?2", {sql, index});
+    };
+    QString sql;
     {
         maint::Connection c(file.path(), false);
-        columns = older::AllColumns(c.handle());
-        rows = older::AllRows(c.handle());
+        sql = maint::value(c.handle(), "SELECT sql FROM sqlite_master WHERE name = ?1", {index}).toString();
     }
-    const qint64 sizeBefore = QFileInfo(file.path()).size();
+    // While the index holds no row, a stock movement is added; then it is the index it was.
+    schemaSql(sql + " WHERE 0");
+    {
+        maint::Connection c(file.path(), false);
+        older::Insert(c.handle(), "MAGRUCH", {{"TowarNo", 1}, {"Data", "2024-03-02"}, {"Pozycja", 2}, {"Ilosc", 1.0}});
+    }
+    schemaSql(sql);
+    {
+        maint::Connection c(file.path(), false);
+        ASSERT_NE(maint::value(c.handle(), "PRAGMA integrity_check").toString(), "ok");
+    }
 
     TReindexTables r;
     Rebuild(r, file.path());
     ASSERT_TRUE(r.Succeeded()) << r.Failures.join('\n').toStdString();
-
-    EXPECT_LT(QFileInfo(file.path()).size(), sizeBefore / 2);
-    EXPECT_FALSE(QFileInfo::exists(TReindexTables::CopyPath(file.path())));
-    db::Database conn("rebuild_test");
-    conn.open(file.folder());
-    sqlite3* h = conn.handle();
-    EXPECT_EQ(older::StructureDump(h), older::FreshStructure());
-    EXPECT_EQ(older::AllRows(h, columns), rows);
-    EXPECT_EQ(StoredSequence(h, "main", "FIRMY"), 3);
-    EXPECT_EQ(StoredSequence(h, "main", "Operator"), 3);
-    // A new customer never takes the deleted one's key.
-    conn.exec("INSERT INTO FIRMY (Symbol) VALUES ('NOWY')");
-    EXPECT_EQ(conn.lastInsertRowId(), 4);
-    // The rules hold again: no line without its document, a transfer's debtor 0 by default.
-    EXPECT_THROW(conn.exec("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo) VALUES (77, 1)"), db::DbError);
-    conn.exec("INSERT INTO Przelew (PrzelewNo) VALUES (3)");
-    EXPECT_EQ(maint::value(h, "SELECT DluznikNo FROM Przelew WHERE PrzelewNo = 3").toInt(), 0);
-    EXPECT_THROW(conn.exec("INSERT INTO Przelew (PrzelewNo, DluznikNo) VALUES (4, NULL)"), db::DbError);
+    EXPECT_FALSE(r.CopiedWhole);
+    maint::Connection c(file.path(), false);
+    EXPECT_EQ(maint::value(c.handle(), "PRAGMA integrity_check").toString(), "ok");
+    EXPECT_EQ(maint::value(c.handle(), "SELECT count(*) FROM MAGRUCH INDEXED BY qwMAGRUCH_Pozycja WHERE Pozycja = 2").toInt(), 1);
 }
 
 // Whatever stops the rebuild, the data file stays byte for byte as it was.
@@ -107,6 +170,7 @@ TEST(Rebuild, FailuresLeaveTheFileUnchanged)
         std::function<void(sqlite3*)> more;
         std::function<void(const older::File&)> damage;
         QStringList expected;   // failure lines, whole
+        bool whole = false;     // the file was copied whole (its structure is the descriptor's)
     };
     const QString busy = "Plik danych jest otwarty w innym programie (na przykład w programie Stockwyn lub w drugim "
                          "oknie programu Quillmere). Zamknij go i uruchom indeksowanie ponownie.";
@@ -119,6 +183,17 @@ TEST(Rebuild, FailuresLeaveTheFileUnchanged)
          },
          {},
          {"Tabela FAKSPEC, reguła DocumentNO: 1 wiersz bez rekordu nadrzędnego w tabeli FAKTURA."}},
+        // The check fails while the copy's pages already go into the data file.
+        {"line of a missing document, file copied whole",
+         {},
+         [](sqlite3* h) {
+             older::InsertRows(h);
+             BulkRows(h);
+             older::Insert(h, "FAKSPEC", {{"DocumentNo", 7}, {"PozycjaNo", 1}});
+         },
+         {},
+         {"Tabela FAKSPEC, reguła DocumentNO: 1 wiersz bez rekordu nadrzędnego w tabeli FAKTURA."},
+         true},
         {"repeated key and empty required field",
          {},
          [](sqlite3* h) {
@@ -175,6 +250,7 @@ TEST(Rebuild, FailuresLeaveTheFileUnchanged)
         TReindexTables r;
         Rebuild(r, file.path());
         EXPECT_FALSE(r.Succeeded());
+        EXPECT_EQ(r.CopiedWhole, c.whole);
         if (c.expected.isEmpty()) {
             ASSERT_EQ(r.Failures.size(), 1) << r.Failures.join('\n').toStdString();
             EXPECT_TRUE(r.Failures.first().startsWith("Tabela DOCSETUP: nie można odczytać danych."))
@@ -221,6 +297,24 @@ TEST(Rebuild, ProgressInSixStepsPerExistingTable)
     // The missing table is made, empty.
     maint::Connection c(file.path(), false);
     EXPECT_FALSE(DatabaseNeedsUpdate(c.handle()));
+}
+
+TEST(Rebuild, WholeFileCopyAlsoAdvancesInSixStepsPerTable)
+{
+    older::File file;
+    TReindexTables r;
+    QList<QPair<int, QString>> changes;
+    r.OnChangeProgress = [&] { changes << qMakePair(r.Position, r.Description); };
+    Rebuild(r, file.path());
+    ASSERT_TRUE(r.Succeeded()) << r.Failures.join('\n').toStdString();
+    EXPECT_TRUE(r.CopiedWhole);
+    ASSERT_EQ(changes.size(), 21 * 6 + 1);
+    for (int k = 1; k <= 126; ++k)
+        EXPECT_EQ(changes[k - 1].first, qRound(k * 100.0 / 126)) << k;
+    EXPECT_EQ(changes[0].second, "FIRMY - Kontrola nagłówka tabeli");
+    EXPECT_EQ(changes[104].second, "LastNumbers - Nadawanie wartości domyślnych");
+    EXPECT_EQ(changes[105].second, "Zakładanie więzów integralności");
+    EXPECT_EQ(changes.last(), qMakePair(100, QString("Zakładanie więzów integralności")));
 }
 
 TEST(Rebuild, ForcedRunUpgradesFirst)
@@ -457,41 +551,50 @@ TEST_F(ReindexFormTest, ARecordBeingEditedIsNeverThrownAway)
 // it was: the copy is written in one transaction, committed by its last step.
 TEST(Rebuild, KillDuringWriteBackLeavesTheFileAsItWas)
 {
-    older::File file({}, [](sqlite3* h) {
-        older::InsertRows(h);
-        // Enough pages for the write-back to take several steps.
-        maint::exec(h, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
-                       "INSERT INTO DOCSETUP (PageNo, ObjectNo, BodyText) "
-                       "SELECT 2, i, replace(hex(zeroblob(1000)), '0', 'z') FROM n");
-    });
-    QMap<QString, QStringList> rows;
+    struct Case
     {
-        maint::Connection c(file.path(), false);
-        rows = older::AllRows(c.handle());
-    }
-    const QByteArray before = file.bytes();
+        const char* name;
+        older::Alter alter;
+    };
+    const Case cases[] = {
+        {"file copied whole", {}},
+        {"rows copied table by table", [](Tables& t) { DropIndex(t, "Kasa", "qwKasa_RaportNo"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        older::File file(c.alter, [](sqlite3* h) {
+            older::InsertRows(h);
+            BulkRows(h);
+        });
+        QMap<QString, QStringList> rows;
+        {
+            maint::Connection conn(file.path(), false);
+            rows = older::AllRows(conn.handle());
+        }
+        const QByteArray before = file.bytes();
 
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0) {
-        TReindexTables r;
-        r.OnWriteBack = [](int done, int total) {
-            if (done > 0 && done < total)
-                ::kill(::getpid(), SIGKILL);
-        };
-        Rebuild(r, file.path());
-        ::_exit(r.Succeeded() ? 3 : 4);   // never reached when the write-back took steps
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
-    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            TReindexTables r;
+            r.OnWriteBack = [](int done, int total) {
+                if (done > 0 && done < total)
+                    ::kill(::getpid(), SIGKILL);
+            };
+            Rebuild(r, file.path());
+            ::_exit(r.Succeeded() ? 3 : 4);   // never reached when the write-back took steps
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "exit code " << WEXITSTATUS(status);
+        EXPECT_EQ(WTERMSIG(status), SIGKILL);
 
-    {
-        // Opening it undoes whatever the killed write left behind.
-        maint::Connection c(file.path(), false);
-        EXPECT_EQ(maint::value(c.handle(), "PRAGMA integrity_check").toString(), "ok");
-        EXPECT_EQ(older::AllRows(c.handle()), rows);
+        {
+            // Opening it undoes whatever the killed write left behind.
+            maint::Connection conn(file.path(), false);
+            EXPECT_EQ(maint::value(conn.handle(), "PRAGMA integrity_check").toString(), "ok");
+            EXPECT_EQ(older::AllRows(conn.handle()), rows);
+        }
+        EXPECT_EQ(file.bytes(), before);
     }
-    EXPECT_EQ(file.bytes(), before);
 }
