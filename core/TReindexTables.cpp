@@ -398,11 +398,29 @@ bool TReindexTables::CopyTables(sqlite3* h)
     }
 
     // Tables the file lacked are made empty, so the program finds all of them.
+    // A table left off the list still goes over with its rows: the copy
+    // replaces the whole file, so making it empty would lose them.
     for (const db::TableDef& def : db::Schema::tables()) {
         if (!value(h, QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE").arg(c),
                    {def.name}).toInt()) {
             try {
                 exec(h, def.createTableSql(kCopy));
+                const bool listed = std::any_of(m_descs.begin(), m_descs.end(),
+                                                [&](const auto& d) { return d->Desc == &def; });
+                const QList<QVariantList> source = listed ? QList<QVariantList>{} : rows(
+                    h, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                    {def.name});
+                if (!source.isEmpty()) {
+                    const QString from = source.first().value(0).toString();
+                    QStringList shared;
+                    for (const QVariantList& r : rows(h, QStringLiteral("PRAGMA main.table_xinfo(%1)").arg(quoted(from))))
+                        if (r.value(6).toInt() == 0 && def.field(r.value(1).toString()))
+                            shared << quoted(r.value(1).toString());
+                    const QString list = shared.join(QLatin1Char(','));
+                    if (!shared.isEmpty())
+                        exec(h, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM main.%4")
+                                .arg(c, quoted(def.name), list, quoted(from)));
+                }
                 for (const QString& sql : def.createIndexSql(kCopy))
                     exec(h, sql);
             } catch (const db::DbError& e) {

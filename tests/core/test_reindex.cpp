@@ -333,6 +333,28 @@ TEST(Rebuild, ForcedRunUpgradesFirst)
     EXPECT_EQ(maint::value(c.handle(), "SELECT group_concat(DluznikNo) FROM Przelew").toString(), "0,0");
 }
 
+// The copy replaces the whole file: a table left off the list keeps its rows.
+TEST(Rebuild, TablesOffTheListKeepTheirRows)
+{
+    older::File file([](Tables& t) { DropIndex(t, "Kasa", "qwKasa_RaportNo"); },
+                     [](sqlite3* h) { older::InsertRows(h); });
+    QMap<QString, QStringList> columns;
+    QMap<QString, QStringList> rows;
+    {
+        maint::Connection conn(file.path(), false);
+        columns = older::AllColumns(conn.handle());
+        rows = older::AllRows(conn.handle());
+    }
+    TReindexTables r;
+    r.SetTableList({"Kasa"});
+    Rebuild(r, file.path());
+    ASSERT_TRUE(r.Succeeded()) << r.Failures.join('\n').toStdString();
+    EXPECT_FALSE(r.CopiedWhole);
+    maint::Connection conn(file.path(), false);
+    EXPECT_EQ(older::AllRows(conn.handle(), columns), rows);
+    EXPECT_EQ(older::StructureDump(conn.handle()), older::FreshStructure());
+}
+
 TEST(Rebuild, TableListTakesTheDescriptorsNames)
 {
     TReindexTables r;
