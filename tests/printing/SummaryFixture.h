@@ -3,7 +3,6 @@
 // documents with lines of chosen goods, their stored totals as the document
 // model gives them, and a run of a summary kind recorded with fake metrics.
 #include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
 #include "platform/report/Metrics.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
@@ -11,6 +10,7 @@
 #include "printing/SummaryLayout.h"
 
 #include "PrintQString.h"
+#include "SalesDocuments.h"
 
 #include "support/FixedClock.h"
 #include "support/NextModal.h"
@@ -114,44 +114,29 @@ protected:
 
     int addDoc(const SumDoc& d)
     {
-        TDocument doc;
-        doc.Loading = true;
-        doc.Items.clear();
-        doc.CenyNetto = d.cenyNetto;
-        doc.Loading = false;
-        for (const SumLine& l : d.lines) {
-            TSpecItem line;
-            line.CenyNetto = d.cenyNetto;
-            line.VATFromNet = doc.VATFromNet;
-            line.VATst = QString::fromUtf8(l.rate);
-            line.Cena = l.cena;
-            line.Ilosc = l.ilosc;
-            line.Rabat = l.rabat;
-            line.Indeks = QString::fromUtf8(l.indeks);
-            line.Symbol = QString::fromUtf8(l.symbol);
-            doc.AddItem(line);
-        }
-        const int no = ++lastNo;
-        const bool korekta = d.korektaNo != 0;
-        SqlHelpers::exec(
-            QStringLiteral("INSERT INTO FAKTURA (DocumentNo, Numer, NumerStr, PlatnikNo, OdbiorcaNo, DataWyst, DataSprz, "
-                           "PlatnoscData, ProForma, VAT, Korekta, KorektaNo, UserType, ZaplataCalosc, PlatnoscForma, "
-                           "CenyNetto, RabatOdCeny, TotalNetto, TotalVAT, TotalBrutto, NumerStylNo, Waluta) VALUES "
-                           "(:n, :n, :s, :p, :p, :d, :d, :pd, :pf, :v, :k, :kn, :u, :z, :f, :cn, 1, :tn, :tv, :tb, :st, :w)"),
-            {{"n", no}, {"s", QStringLiteral("%1 %2/2026").arg(korekta ? "KOR" : "FV").arg(no)}, {"p", d.payer},
-             {"d", d.date}, {"pd", d.date.addDays(14)}, {"pf", d.proForma}, {"v", d.vat}, {"k", korekta},
-             {"kn", d.korektaNo}, {"u", d.userType}, {"z", d.paid}, {"f", d.platnoscForma}, {"cn", d.cenyNetto},
-             {"tn", doc.TotalNet()}, {"tv", doc.TotalVAT()}, {"tb", doc.TotalGross()}, {"st", d.series},
-             {"w", QString::fromUtf8(d.waluta)}});
-        int pos = 0;
-        for (const auto& line : doc.Items)
-            SqlHelpers::exec(
-                QStringLiteral("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, Symbol, Cena, Ilosc, Rabat, "
-                               "VATst, Netto, VAT) VALUES (:n, :p, 1, :ix, :sy, :ce, :i, :r, :v, :ne, :va)"),
-                {{"n", no}, {"p", ++pos}, {"ix", QString(line->Indeks)}, {"sy", QString(line->Symbol)},
-                 {"ce", line->Cena}, {"i", line->Ilosc}, {"r", line->Rabat}, {"v", QString(line->VATst)},
-                 {"ne", line->GetNet()}, {"va", line->GetGross() - line->GetNet()}});
-        return no;
+        std::vector<SaleLine> lines;
+        for (const SumLine& l : d.lines)
+            lines.push_back({QString::fromUtf8(l.indeks), QString::fromUtf8(l.symbol), QString::fromUtf8(l.rate), l.cena,
+                             l.ilosc, l.rabat});
+        SaleRow row;
+        row.no = ++lastNo;
+        row.numer = row.no;
+        row.numerStr = QStringLiteral("%1 %2/2026").arg(d.korektaNo != 0 ? "KOR" : "FV").arg(row.no);
+        row.date = d.date;
+        row.payer = row.receiver = d.payer;
+        row.dataSprz = d.date;
+        row.platnoscData = d.date.addDays(14);
+        row.proForma = d.proForma;
+        row.vat = d.vat;
+        row.korektaNo = d.korektaNo;
+        row.userType = d.userType;
+        row.paid = d.paid;
+        row.platnoscForma = d.platnoscForma;
+        row.cenyNetto = d.cenyNetto;
+        row.series = d.series;
+        row.waluta = QString::fromUtf8(d.waluta);
+        StoreSale(row, lines);
+        return row.no;
     }
 
     // A document's totals as the document model loads them, a correction's
