@@ -13,35 +13,36 @@
 
 struct SaleLine
 {
-    QString indeks;   // empty: none stored
-    QString symbol;
-    QString rate;
+    QString indeks{};   // empty: none stored
+    QString symbol{};
+    QString rate{};
     double cena = 0;
     double ilosc = 1;
     double rabat = 0;
     bool czyVat = true;
 };
 
-// The document's row; a null value leaves its column empty.
+// The document's row; a null value leaves its column empty. Every member has
+// an initialiser, so a fixture names only the columns it fills.
 struct SaleRow
 {
     int no = 0;
-    QVariant numer;
-    QString numerStr;
-    QDate date;
-    QVariant payer;
-    QVariant receiver;
-    QVariant dataSprz;
-    QVariant platnoscData;
+    QVariant numer{};
+    QString numerStr{};
+    QDate date{};
+    QVariant payer{};
+    QVariant receiver{};
+    QVariant dataSprz{};
+    QVariant platnoscData{};
     bool proForma = false;
     bool vat = true;
     int korektaNo = 0;
-    QVariant userType;
-    QVariant paid;
-    QVariant platnoscForma;
+    QVariant userType{};
+    QVariant paid{};
+    QVariant platnoscForma{};
     bool cenyNetto = true;
     int series = 1;
-    QString waluta;
+    QString waluta{};
 };
 
 inline void StoreSale(const SaleRow& row, const std::vector<SaleLine>& lines)

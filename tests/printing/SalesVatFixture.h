@@ -47,19 +47,13 @@ protected:
         std::vector<SaleLine> lines;
         for (const RegLine& l : d.lines)
             lines.push_back({QString(), QStringLiteral("T"), QString::fromUtf8(l.rate), l.cena, l.ilosc, 0, l.czyVat});
-        SaleRow row;
-        row.no = ++lastNo;
-        row.numerStr = QStringLiteral("FV %1/2024").arg(row.no);
-        row.date = d.date;
-        row.payer = row.receiver = d.payer;
-        row.dataSprz = row.platnoscData = d.date;
-        row.proForma = d.proForma;
-        row.korektaNo = d.korektaNo;
-        row.cenyNetto = d.cenyNetto;
-        row.series = d.series;
-        row.waluta = QString::fromUtf8(d.waluta);
-        StoreSale(row, lines);
-        return row.no;
+        const int no = ++lastNo;
+        StoreSale({.no = no, .numerStr = QStringLiteral("FV %1/2024").arg(no), .date = d.date, .payer = d.payer,
+                   .receiver = d.payer, .dataSprz = d.date, .platnoscData = d.date, .proForma = d.proForma,
+                   .korektaNo = d.korektaNo, .cenyNetto = d.cenyNetto, .series = d.series,
+                   .waluta = QString::fromUtf8(d.waluta)},
+                  lines);
+        return no;
     }
 
     SetupScope setup;

@@ -118,25 +118,15 @@ protected:
         for (const SumLine& l : d.lines)
             lines.push_back({QString::fromUtf8(l.indeks), QString::fromUtf8(l.symbol), QString::fromUtf8(l.rate), l.cena,
                              l.ilosc, l.rabat});
-        SaleRow row;
-        row.no = ++lastNo;
-        row.numer = row.no;
-        row.numerStr = QStringLiteral("%1 %2/2026").arg(d.korektaNo != 0 ? "KOR" : "FV").arg(row.no);
-        row.date = d.date;
-        row.payer = row.receiver = d.payer;
-        row.dataSprz = d.date;
-        row.platnoscData = d.date.addDays(14);
-        row.proForma = d.proForma;
-        row.vat = d.vat;
-        row.korektaNo = d.korektaNo;
-        row.userType = d.userType;
-        row.paid = d.paid;
-        row.platnoscForma = d.platnoscForma;
-        row.cenyNetto = d.cenyNetto;
-        row.series = d.series;
-        row.waluta = QString::fromUtf8(d.waluta);
-        StoreSale(row, lines);
-        return row.no;
+        const int no = ++lastNo;
+        StoreSale({.no = no, .numer = no,
+                   .numerStr = QStringLiteral("%1 %2/2026").arg(d.korektaNo != 0 ? "KOR" : "FV").arg(no),
+                   .date = d.date, .payer = d.payer, .receiver = d.payer, .dataSprz = d.date,
+                   .platnoscData = d.date.addDays(14), .proForma = d.proForma, .vat = d.vat, .korektaNo = d.korektaNo,
+                   .userType = d.userType, .paid = d.paid, .platnoscForma = d.platnoscForma, .cenyNetto = d.cenyNetto,
+                   .series = d.series, .waluta = QString::fromUtf8(d.waluta)},
+                  lines);
+        return no;
     }
 
     // A document's totals as the document model loads them, a correction's

@@ -71,20 +71,13 @@ public:
         for (const Line& l : d.lines)
             lines.push_back({QString::fromUtf8(l.indeks), QString::fromUtf8(l.symbol), QString::fromUtf8(l.rate), l.cena,
                              l.ilosc});
-        SaleRow row;
-        row.no = ++m_last;
-        row.numerStr = QStringLiteral("FV %1").arg(row.no);
-        row.date = d.date;
-        if (d.payer)
-            row.payer = d.payer;
-        row.proForma = d.proForma;
-        row.korektaNo = d.korektaNo;
-        row.userType = false;
-        row.paid = d.paid;
-        row.cenyNetto = d.cenyNetto;
-        row.waluta = QString::fromUtf8(d.waluta);
-        StoreSale(row, lines);
-        return row.no;
+        const int no = ++m_last;
+        StoreSale({.no = no, .numerStr = QStringLiteral("FV %1").arg(no), .date = d.date,
+                   .payer = d.payer ? QVariant(d.payer) : QVariant(), .proForma = d.proForma,
+                   .korektaNo = d.korektaNo, .userType = false, .paid = d.paid, .cenyNetto = d.cenyNetto,
+                   .waluta = QString::fromUtf8(d.waluta)},
+                  lines);
+        return no;
     }
 
 private:
