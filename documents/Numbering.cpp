@@ -174,7 +174,50 @@ int maxCounter(db::Database& database, int level, int numerStylNo, int year = 0)
     return q.asInt("MaxValue");
 }
 
+void writeCounter(db::Database& database, int level, int numerStylNo, int year, int month, int value)
+{
+    db::Query q(database);
+    q.add(QStringLiteral("Update LastNumbers set %1 = :Value").arg(QLatin1String(kCounters[level])));
+    q.setParam("Value", value);
+    whereCounters(q, level, numerStylNo, year, month);
+    q.exec();
+}
+
 } // namespace
+
+bool NumberStreamExists(db::Database& database, int NumerStylNo, int YearVal, int MonthVal)
+{
+    db::Query q(database);
+    q.add("select 1 from LastNumbers");
+    whereCounters(q, kInMonth, NumerStylNo, YearVal, MonthVal);
+    q.open();
+    return !q.isEmpty();
+}
+
+void InsertNumberStream(db::Database& database, int NumerStylNo, int YearVal, int MonthVal, int Total,
+                        int YearNumber, int MonthNumber)
+{
+    db::Query ins(database);
+    ins.add("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)");
+    ins.add("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth)");
+    ins.setParam("NumerStylNo", NumerStylNo);
+    ins.setParam("YearVal", YearVal);
+    ins.setParam("MonthVal", MonthVal);
+    ins.setParam("NbrTotal", Total);
+    ins.setParam("NbrYear", YearNumber);
+    ins.setParam("NbrMonth", MonthNumber);
+    ins.exec();
+}
+
+int MaxYearNumber(db::Database& database, int NumerStylNo, int Year)
+{
+    return maxCounter(database, kInYear, NumerStylNo, Year);
+}
+
+void WriteYearNumber(db::Database& database, int NumerStylNo, int Year, int YearNumber)
+{
+    writeCounter(database, kInYear, NumerStylNo, Year, 0, YearNumber);
+}
 
 void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, int Year,
                       int& Total, int& YearNumber)
@@ -226,16 +269,7 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
             MonthNumber = find.asInt("NbrMonth") + 1;
     } else {
         SeedNumberStream(database, NumerStylNo, breakStyle, year, Total, YearNumber);
-        db::Query ins(database);
-        ins.add("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)");
-        ins.add("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth )");
-        ins.setParam("NumerStylNo", NumerStylNo);
-        ins.setParam("YearVal", yearVal);
-        ins.setParam("MonthVal", monthVal);
-        ins.setParam("NbrTotal", 0);
-        ins.setParam("NbrYear", 0);
-        ins.setParam("NbrMonth", 0);
-        ins.exec();
+        InsertNumberStream(database, NumerStylNo, yearVal, monthVal, 0, 0, 0);
     }
     find.close();
 
@@ -308,11 +342,6 @@ void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle
 {
     // The total always; the year's number from break style 2, the month's from 3.
     const int values[] = {Total, YearNumber, MonthNumber};
-    for (int level = kTotal; level <= kInMonth && (level == kTotal || BreakStyle > level); ++level) {
-        db::Query q(database);
-        q.add(QStringLiteral("Update LastNumbers set %1 = :Value").arg(QLatin1String(kCounters[level])));
-        q.setParam("Value", values[level]);
-        whereCounters(q, level, NumerStylNo, Year, Month);
-        q.exec();
-    }
+    for (int level = kTotal; level <= kInMonth && (level == kTotal || BreakStyle > level); ++level)
+        writeCounter(database, level, NumerStylNo, Year, Month, values[level]);
 }
