@@ -11,13 +11,15 @@
 #include <QVariant>
 #include <vector>
 
+// One line, by the fields a test writes: the goods, the price, the quantity
+// and the VAT rate.
 struct SaleLine
 {
-    QString indeks{};   // empty: none stored
-    QString symbol{};
-    QString rate{};
+    const char* indeks = nullptr;   // none stored
+    const char* symbol = "";
     double cena = 0;
     double ilosc = 1;
+    const char* rate = "23";
     double rabat = 0;
     bool czyVat = true;
 };
@@ -56,13 +58,13 @@ inline void StoreSale(const SaleRow& row, const std::vector<SaleLine>& lines)
         TSpecItem line;
         line.CenyNetto = row.cenyNetto;
         line.VATFromNet = doc.VATFromNet;
-        line.VATst = l.rate;
+        line.VATst = QString::fromUtf8(l.rate);
         line.CzyVAT = l.czyVat;
         line.Cena = l.cena;
         line.Ilosc = l.ilosc;
         line.Rabat = l.rabat;
-        line.Indeks = l.indeks;
-        line.Symbol = l.symbol;
+        line.Indeks = QString::fromUtf8(l.indeks);
+        line.Symbol = QString::fromUtf8(l.symbol);
         doc.AddItem(line);
     }
     SqlHelpers::exec(

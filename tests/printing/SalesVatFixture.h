@@ -46,7 +46,7 @@ protected:
     {
         std::vector<SaleLine> lines;
         for (const RegLine& l : d.lines)
-            lines.push_back({QString(), QStringLiteral("T"), QString::fromUtf8(l.rate), l.cena, l.ilosc, 0, l.czyVat});
+            lines.push_back({nullptr, "T", l.cena, l.ilosc, l.rate, 0, l.czyVat});
         const int no = ++lastNo;
         StoreSale({.no = no, .numerStr = QStringLiteral("FV %1/2024").arg(no), .date = d.date, .payer = d.payer,
                    .receiver = d.payer, .dataSprz = d.date, .platnoscData = d.date, .proForma = d.proForma,

@@ -14,6 +14,7 @@
 
 #include "support/FixedClock.h"
 #include "support/NextModal.h"
+#include "support/ReportToFile.h"
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
@@ -30,15 +31,7 @@
 #include <set>
 #include <vector>
 
-struct SumLine
-{
-    const char* indeks;
-    const char* symbol;
-    double cena;
-    double ilosc = 1;
-    const char* rate = "23";
-    double rabat = 0;
-};
+using SumLine = SaleLine;
 
 struct SumDoc
 {
@@ -114,10 +107,6 @@ protected:
 
     int addDoc(const SumDoc& d)
     {
-        std::vector<SaleLine> lines;
-        for (const SumLine& l : d.lines)
-            lines.push_back({QString::fromUtf8(l.indeks), QString::fromUtf8(l.symbol), QString::fromUtf8(l.rate), l.cena,
-                             l.ilosc, l.rabat});
         const int no = ++lastNo;
         StoreSale({.no = no, .numer = no,
                    .numerStr = QStringLiteral("%1 %2/2026").arg(d.korektaNo != 0 ? "KOR" : "FV").arg(no),
@@ -125,7 +114,7 @@ protected:
                    .platnoscData = d.date.addDays(14), .proForma = d.proForma, .vat = d.vat, .korektaNo = d.korektaNo,
                    .userType = d.userType, .paid = d.paid, .platnoscForma = d.platnoscForma, .cenyNetto = d.cenyNetto,
                    .series = d.series, .waluta = QString::fromUtf8(d.waluta)},
-                  lines);
+                  d.lines);
         return no;
     }
 
@@ -148,19 +137,7 @@ protected:
     }
 
     // Answers the next set-up dialog with the PDF file destination.
-    void answerSetupWithFile()
-    {
-        const QString file = dir.filePath(QStringLiteral("wydruk.pdf"));
-        // Each run writes a new file: an existing one would be asked about.
-        QFile::remove(file);
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<report::ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
-    }
+    void answerSetupWithFile() { NextReportToFile(dir.filePath(QStringLiteral("wydruk.pdf"))); }
     // Runs a summary kind to a PDF file and returns its recording.
     const report::Recording& print(int kind, const SummaryRequest& request = {})
     {

@@ -36,14 +36,7 @@ using namespace report;
 
 namespace {
 
-struct Line
-{
-    const char* indeks;
-    const char* symbol;
-    double cena;
-    double ilosc = 1;
-    const char* rate = "23";
-};
+using Line = SaleLine;
 
 struct Doc
 {
@@ -67,16 +60,12 @@ public:
 
     int add(const Doc& d)
     {
-        std::vector<SaleLine> lines;
-        for (const Line& l : d.lines)
-            lines.push_back({QString::fromUtf8(l.indeks), QString::fromUtf8(l.symbol), QString::fromUtf8(l.rate), l.cena,
-                             l.ilosc});
         const int no = ++m_last;
         StoreSale({.no = no, .numerStr = QStringLiteral("FV %1").arg(no), .date = d.date,
                    .payer = d.payer ? QVariant(d.payer) : QVariant(), .proForma = d.proForma,
                    .korektaNo = d.korektaNo, .userType = false, .paid = d.paid, .cenyNetto = d.cenyNetto,
                    .waluta = QString::fromUtf8(d.waluta)},
-                  lines);
+                  d.lines);
         return no;
     }
 
