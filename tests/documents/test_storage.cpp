@@ -4,6 +4,7 @@
 #include "documents/TDocument.h"
 #include "platform/db/Query.h"
 #include "support/FixedClock.h"
+#include "support/SqlHelpers.h"
 #include "SettingsScope.h"
 #include "support/TempDataFolder.h"
 
@@ -60,21 +61,8 @@ protected:
     // the whole stored state before and after an operation.
     QString dump()
     {
-        QString out;
-        for (const char* table : {"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
-                                  "LastNumbers order by NumerStylNo, YearVal, MonthVal"}) {
-            db::Query q(folder.db());
-            q.add(QStringLiteral("select * from %1").arg(QLatin1String(table)));
-            q.open();
-            for (; !q.eof(); q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cells << q.value(i).toString();
-                out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-            }
-            out += QLatin1String("--\n");
-        }
-        return out;
+        return SqlHelpers::dumpTables({"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
+                                       "LastNumbers order by NumerStylNo, YearVal, MonthVal"});
     }
 
     static std::unique_ptr<TSpecItem> line(const QString& name, double cena, double ilosc, const char* rate,
