@@ -32,6 +32,7 @@
 #include <QTextCursor>
 
 #include <iterator>
+#include <type_traits>
 
 std::function<void()> TConfigForm::AfterSave;
 
@@ -265,7 +266,7 @@ double NumValue(const TNumEditAlign* e)
 }
 
 // One control and the member of the settings it shows, one way or the other.
-void Exchange(bool toSetup, QLineEdit* e, QString& member, int width)
+void Exchange(bool toSetup, QLineEdit* e, QString& member, int width = -1)
 {
     if (!toSetup)
         e->setText(member);
@@ -273,7 +274,7 @@ void Exchange(bool toSetup, QLineEdit* e, QString& member, int width)
         member = width < 0 ? e->text() : e->text().left(width);
 }
 
-void Exchange(bool toSetup, QCheckBox* c, bool& member, int)
+void Exchange(bool toSetup, QCheckBox* c, bool& member)
 {
     if (toSetup)
         member = c->isChecked();
@@ -281,7 +282,7 @@ void Exchange(bool toSetup, QCheckBox* c, bool& member, int)
         c->setChecked(member);
 }
 
-void Exchange(bool toSetup, QSpinBox* sp, int& member, int)
+void Exchange(bool toSetup, QSpinBox* sp, int& member)
 {
     if (toSetup)
         member = sp->value();
@@ -289,7 +290,7 @@ void Exchange(bool toSetup, QSpinBox* sp, int& member, int)
         sp->setValue(member);
 }
 
-void Exchange(bool toSetup, TNumEditAlign* n, double& member, int)
+void Exchange(bool toSetup, TNumEditAlign* n, double& member)
 {
     if (toSetup)
         member = NumValue(n);
@@ -297,7 +298,7 @@ void Exchange(bool toSetup, TNumEditAlign* n, double& member, int)
         n->SetValue(member);
 }
 
-void Exchange(bool toSetup, TSQLComboBox* c, int& member, int)
+void Exchange(bool toSetup, TSQLComboBox* c, int& member)
 {
     if (toSetup)
         member = c->KeyFieldValue();
@@ -383,8 +384,12 @@ const Binding<TSQLComboBox, int> kKeys[] = {
 template <class Control, class Value, std::size_t N>
 void ExchangeAll(TConfigForm& form, TSetup& s, bool toSetup, const Binding<Control, Value> (&table)[N])
 {
-    for (const Binding<Control, Value>& b : table)
-        Exchange(toSetup, form.*b.control, s.*b.member, b.width);
+    for (const Binding<Control, Value>& b : table) {
+        if constexpr (std::is_same_v<Control, QLineEdit>)
+            Exchange(toSetup, form.*b.control, s.*b.member, b.width);
+        else
+            Exchange(toSetup, form.*b.control, s.*b.member);
+    }
 }
 
 } // namespace
