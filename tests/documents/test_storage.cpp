@@ -95,6 +95,17 @@ protected:
         doc.SaveToTable();
         return doc.DocumentNo;
     }
+    // A newly saved invoice loaded into `editor` as a correction of it, to be
+    // saved as a new document of the correction series. Gives the invoice.
+    int startCorrection(TDocument& editor)
+    {
+        TDocument doc;
+        const int invoice = saveNewInvoice(doc);
+        editor.LoadFromTable(invoice);
+        editor.NumerStylNo = kCorrectionSeries;
+        editor.SaveMode = 5;
+        return invoice;
+    }
 };
 
 TEST_F(StorageTest, NewDocumentIsInsertedWithTheNextNumberAndItsLines)
@@ -374,15 +385,10 @@ TEST_F(StorageTest, EverySaveModeSetsItsFlagsNumberAndRow)
 
 TEST_F(StorageTest, CorrectionOfALoadedInvoice)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
-
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
+    const int invoice = startCorrection(editor);
     editor.GetItem(1)->Ilosc = -1; // one of the two screws comes back
     editor.DeleteItem(2);
-    editor.SaveMode = 5;
     editor.SaveToTable();
 
     EXPECT_NE(editor.DocumentNo, invoice);
@@ -417,12 +423,8 @@ TEST_F(StorageTest, CorrectionOfALoadedInvoice)
 
 TEST_F(StorageTest, CorrectionOfAMissingDocumentShowsNoOtherLines)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
-    editor.SaveMode = 5;
+    const int invoice = startCorrection(editor);
     editor.SaveToTable();
     const int correction = editor.DocumentNo;
 
@@ -552,12 +554,8 @@ TEST_F(StorageTest, UnknownSeriesIsRefusedAndTheFlagsStay)
 
 TEST_F(StorageTest, SaveRunsInsideTheCallersTransaction)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
-    editor.SaveMode = 5;
+    const int invoice = startCorrection(editor);
     const QString before = dump();
     {
         db::Transaction outer(folder.db());
