@@ -608,8 +608,8 @@ void TfrmNbrStyl::InsertStream(bool& posted)
     InsertNumberStream(database, series, yearVal, monthVal, edtTotal->value(), inYear,
                        b >= BreakMonthly ? edtMonth->value() : 0);
 
+    // Every month of a year holds the year's one number.
     if (b >= BreakMonthly && inYear > yearMax)
-        // Every month of a year holds the year's one number.
         WriteYearNumber(database, series, yearVal, inYear);
 }
 
