@@ -32,6 +32,7 @@
 #include <QTextCursor>
 
 #include <iterator>
+#include <type_traits>
 
 std::function<void()> TConfigForm::AfterSave;
 
@@ -210,6 +211,47 @@ QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr)
     return l;
 }
 
+// A page of the dialog; its tab follows the pages built before it.
+QWidget* NewPage(QTabWidget* tabs, const char* name, const QString& caption)
+{
+    auto* page = new QWidget;
+    page->setObjectName(QLatin1String(name));
+    tabs->addTab(page, caption);
+    return page;
+}
+
+// Captions beside their controls, `perRow` pairs a row from `row` on, each
+// pair in two columns.
+void AddPairs(QGridLayout* grid, QWidget* parent, const QList<QPair<QString, QWidget*>>& pairs, int perRow,
+              int row = 0)
+{
+    for (int i = 0; i < pairs.size(); ++i) {
+        const int column = i % perRow * 2;
+        grid->addWidget(Label(parent, pairs.at(i).first, pairs.at(i).second), row + i / perRow, column);
+        grid->addWidget(pairs.at(i).second, row + i / perRow, column + 1);
+    }
+}
+
+// Left, right, top and bottom margins, two a row.
+void AddMargins(QGroupBox* box, QWidget* left, QWidget* right, QWidget* top, QWidget* bottom)
+{
+    auto* grid = new QGridLayout(box);
+    AddPairs(grid, box,
+             {{QStringLiteral("Lewy:"), left}, {QStringLiteral("Prawy:"), right}, {QStringLiteral("Górny:"), top},
+              {QStringLiteral("Dolny:"), bottom}},
+             2);
+    grid->setColumnStretch(4, 1);
+}
+
+// The numbered extra fields ("Pole 1 :", ...), one a row.
+void AddNumberedFields(QGroupBox* box, const QList<QLineEdit*>& edits)
+{
+    QList<QPair<QString, QWidget*>> pairs;
+    for (QLineEdit* e : edits)
+        pairs.append({QStringLiteral("Pole %1 :").arg(pairs.size() + 1), e});
+    AddPairs(new QGridLayout(box), box, pairs, 1);
+}
+
 // The text of a numeric edit: what is typed while it has the focus (the edit
 // takes it only when the focus leaves), else its value.
 double NumValue(const TNumEditAlign* e)
@@ -262,6 +304,92 @@ void Exchange(bool toSetup, TSQLComboBox* c, int& member)
         member = c->KeyFieldValue();
     else
         c->SetKeyFieldValue(member);
+}
+
+// The controls that show one member of the settings each, by kind.
+template <class Control, class Value>
+struct Binding
+{
+    Control* TConfigForm::*control;
+    Value TSetup::*member;
+    int width = -1;   // texts: stored cut to this many characters
+};
+
+const Binding<QLineEdit, QString> kTexts[] = {
+    {&TConfigForm::edtCompany, &TSetup::Company},
+    {&TConfigForm::edtStreet, &TSetup::Street},
+    {&TConfigForm::edtZip, &TSetup::Zip},
+    {&TConfigForm::edtPostOffice, &TSetup::PostOffice},
+    {&TConfigForm::edtPhone, &TSetup::Phone},
+    {&TConfigForm::edtFax, &TSetup::Fax},
+    {&TConfigForm::edtNIP, &TSetup::NIP},
+    {&TConfigForm::edtRegon, &TSetup::Regon},
+    {&TConfigForm::edtHeaderCityText, &TSetup::HeaderCityText, 40},
+    {&TConfigForm::edtFirmaUser1, &TSetup::FirmaUser1, 20},
+    {&TConfigForm::edtFirmaUser2, &TSetup::FirmaUser2, 20},
+    {&TConfigForm::edtDocUser1, &TSetup::DocUser1, 20},
+    {&TConfigForm::edtDocUser2, &TSetup::DocUser2, 20},
+    {&TConfigForm::edtDocUser3, &TSetup::DocUser3, 20},
+    {&TConfigForm::edtDocUser4, &TSetup::DocUser4, 20},
+    {&TConfigForm::edtDocUser5, &TSetup::DocUser5, 20},
+    {&TConfigForm::edtUserDocName, &TSetup::UserDocName, 20},
+};
+
+const Binding<QCheckBox, bool> kSwitches[] = {
+    {&TConfigForm::chkVAT, &TSetup::VAT},
+    {&TConfigForm::chkPrzZageszcz, &TSetup::PrzZageszcz},
+    {&TConfigForm::chkPrzelewDrukujDate, &TSetup::PrzelewDrukujDate},
+    {&TConfigForm::chkCheckMagazyn, &TSetup::CheckMagazyn},
+    {&TConfigForm::chkZapisujInfoORabacie, &TSetup::ZapisujInfoORabacie},
+    {&TConfigForm::chkNoBackupRem, &TSetup::NoBackupRem},
+    {&TConfigForm::chkMaxPrintPreview, &TSetup::MaxPrintPreview},
+    {&TConfigForm::chkZaokraglajNettoJednWal, &TSetup::ZaokraglajNettoJednWal},
+    {&TConfigForm::chkZaokraglajNettoJednZBrutto, &TSetup::ZaokraglajNettoJednZBrutto},
+    {&TConfigForm::chkSumVATPoz, &TSetup::SumVATPoz},
+    {&TConfigForm::chkFirmaAutoSave, &TSetup::FirmaAutoSave},
+};
+
+const Binding<QSpinBox, int> kCounts[] = {
+    {&TConfigForm::spnPayDays, &TSetup::DefaultPayDays},
+    {&TConfigForm::spnIleKopii, &TSetup::IleKopii},
+    {&TConfigForm::spnHeaderShade, &TSetup::HeaderShade},
+    {&TConfigForm::spnPrintMarginLeft, &TSetup::PrintMarginLeft},
+    {&TConfigForm::spnPrintMarginRight, &TSetup::PrintMarginRight},
+    {&TConfigForm::spnPrintMarginTop, &TSetup::PrintMarginTop},
+    {&TConfigForm::spnPrintMarginBottom, &TSetup::PrintMarginBottom},
+    {&TConfigForm::spnPrintSpecMarginLeft, &TSetup::PrintSpecMarginLeft},
+};
+
+const Binding<TNumEditAlign, double> kNumbers[] = {
+    {&TConfigForm::nedPrzelewMarginLeft, &TSetup::PrzelewMarginLeft},
+    {&TConfigForm::nedPrzelewMarginRight, &TSetup::PrzelewMarginRight},
+    {&TConfigForm::nedPrzelewMarginTop, &TSetup::PrzelewMarginTop},
+    {&TConfigForm::nedPrzelewMarginBottom, &TSetup::PrzelewMarginBottom},
+    {&TConfigForm::nedPrzelew_dX, &TSetup::Przelew_dX},
+    {&TConfigForm::nedPrzelew_dY, &TSetup::Przelew_dY},
+};
+
+const Binding<TSQLComboBox, int> kKeys[] = {
+    {&TConfigForm::cboWaluta, &TSetup::DefaultWaluta},
+    {&TConfigForm::cboDomCiagProForma, &TSetup::DomCiagProForma},
+    {&TConfigForm::cboDomCiagFakturyVat, &TSetup::DomCiagFakturyVat},
+    {&TConfigForm::cboDomCiagRachunki, &TSetup::DomCiagRachunki},
+    {&TConfigForm::cboDomCiagKorektyVat, &TSetup::DomCiagKorektyVat},
+    {&TConfigForm::cboDomCiagKorektyRach, &TSetup::DomCiagKorektyRach},
+    {&TConfigForm::cboDomCiagDokUzytk, &TSetup::DomCiagDokUzytk},
+    {&TConfigForm::cboDomCiagKP, &TSetup::DomCiagKP},
+    {&TConfigForm::cboDomCiagKW, &TSetup::DomCiagKW},
+};
+
+template <class Control, class Value, std::size_t N>
+void ExchangeAll(TConfigForm& form, TSetup& s, bool toSetup, const Binding<Control, Value> (&table)[N])
+{
+    for (const Binding<Control, Value>& b : table) {
+        if constexpr (std::is_same_v<Control, QLineEdit>)
+            Exchange(toSetup, form.*b.control, s.*b.member, b.width);
+        else
+            Exchange(toSetup, form.*b.control, s.*b.member);
+    }
 }
 
 } // namespace
@@ -347,8 +475,7 @@ int TConfigForm::ShowModalDialog(QWidget* parent)
 
 void TConfigForm::BuildUserPage()
 {
-    tsUzytkownik = new QWidget;
-    tsUzytkownik->setObjectName(QStringLiteral("tsUzytkownik"));
+    tsUzytkownik = NewPage(pcConfig, "tsUzytkownik", QStringLiteral("&Użytkownik"));
     QWidget* p = tsUzytkownik;
 
     edtCompany = Edit(p, "edtCompany");
@@ -374,14 +501,10 @@ void TConfigForm::BuildUserPage()
     post->addWidget(edtPostOffice, 1);
     grid->addWidget(Label(p, QStringLiteral("Poczta:"), edtZip), 2, 0);
     grid->addLayout(post, 2, 1, 1, 3);
-    grid->addWidget(Label(p, QStringLiteral("Tel.:"), edtPhone), 3, 0);
-    grid->addWidget(edtPhone, 3, 1);
-    grid->addWidget(Label(p, QStringLiteral("Fax:"), edtFax), 3, 2);
-    grid->addWidget(edtFax, 3, 3);
-    grid->addWidget(Label(p, QStringLiteral("NIP:"), edtNIP), 4, 0);
-    grid->addWidget(edtNIP, 4, 1);
-    grid->addWidget(Label(p, QStringLiteral("Regon:"), edtRegon), 4, 2);
-    grid->addWidget(edtRegon, 4, 3);
+    AddPairs(grid, p,
+             {{QStringLiteral("Tel.:"), edtPhone}, {QStringLiteral("Fax:"), edtFax}, {QStringLiteral("NIP:"), edtNIP},
+              {QStringLiteral("Regon:"), edtRegon}},
+             2, 3);
     auto* vat = new QHBoxLayout;
     vat->setSpacing(4);
     vat->addWidget(chkVAT);
@@ -439,13 +562,11 @@ void TConfigForm::BuildUserPage()
     layout->addSpacing(6);
     layout->addWidget(banks);
     layout->addStretch();
-    pcConfig->addTab(p, QStringLiteral("&Użytkownik"));
 }
 
 void TConfigForm::BuildBasicPage()
 {
-    tsPodstawowe = new QWidget;
-    tsPodstawowe->setObjectName(QStringLiteral("tsPodstawowe"));
+    tsPodstawowe = NewPage(pcConfig, "tsPodstawowe", QStringLiteral("&Podstawowe"));
     QWidget* p = tsPodstawowe;
 
     auto* payment = new QGroupBox(QStringLiteral(" Płatność "), p);
@@ -477,10 +598,7 @@ void TConfigForm::BuildBasicPage()
     cboVAT->SetMaxHistoryLength(20);
     auto* defaults = new QGridLayout;
     defaults->setColumnStretch(1, 1);
-    defaults->addWidget(Label(p, QStringLiteral("Waluta:"), cboWaluta), 0, 0);
-    defaults->addWidget(cboWaluta, 0, 1);
-    defaults->addWidget(Label(p, QStringLiteral("Stawka VAT:"), cboVAT), 1, 0);
-    defaults->addWidget(cboVAT, 1, 1);
+    AddPairs(defaults, p, {{QStringLiteral("Waluta:"), cboWaluta}, {QStringLiteral("Stawka VAT:"), cboVAT}}, 1);
 
     auto* printAs = new QGroupBox(QStringLiteral(" Dokument drukuj jako "), p);
     printAs->setObjectName(QStringLiteral("gbPrintDocAs"));
@@ -546,13 +664,11 @@ void TConfigForm::BuildBasicPage()
     layout->addLayout(top);
     layout->addWidget(Label(p, QStringLiteral("&Uwagi ogólne:"), memGlobalComment));
     layout->addWidget(memGlobalComment, 1);
-    pcConfig->addTab(p, QStringLiteral("&Podstawowe"));
 }
 
 void TConfigForm::BuildTransferPage()
 {
-    tsPrzelewy = new QWidget;
-    tsPrzelewy->setObjectName(QStringLiteral("tsPrzelewy"));
+    tsPrzelewy = NewPage(pcConfig, "tsPrzelewy", QStringLiteral("Przelewy"));
     QWidget* p = tsPrzelewy;
 
     cboTypPrzelewu = new QComboBox(p);
@@ -568,26 +684,14 @@ void TConfigForm::BuildTransferPage()
     nedPrzelewMarginRight = Number(margins, "nedPrzelewMarginRight");
     nedPrzelewMarginTop = Number(margins, "nedPrzelewMarginTop");
     nedPrzelewMarginBottom = Number(margins, "nedPrzelewMarginBottom");
-    auto* mg = new QGridLayout(margins);
-    mg->addWidget(Label(margins, QStringLiteral("Lewy:"), nedPrzelewMarginLeft), 0, 0);
-    mg->addWidget(nedPrzelewMarginLeft, 0, 1);
-    mg->addWidget(Label(margins, QStringLiteral("Prawy:"), nedPrzelewMarginRight), 0, 2);
-    mg->addWidget(nedPrzelewMarginRight, 0, 3);
-    mg->addWidget(Label(margins, QStringLiteral("Górny:"), nedPrzelewMarginTop), 1, 0);
-    mg->addWidget(nedPrzelewMarginTop, 1, 1);
-    mg->addWidget(Label(margins, QStringLiteral("Dolny:"), nedPrzelewMarginBottom), 1, 2);
-    mg->addWidget(nedPrzelewMarginBottom, 1, 3);
-    mg->setColumnStretch(4, 1);
+    AddMargins(margins, nedPrzelewMarginLeft, nedPrzelewMarginRight, nedPrzelewMarginTop, nedPrzelewMarginBottom);
 
     auto* shift = new QGroupBox(QStringLiteral(" Przesunięcie "), p);
     shift->setObjectName(QStringLiteral("gbPrzesuniecie"));
     nedPrzelew_dX = Number(shift, "nedPrzelew_dX");
     nedPrzelew_dY = Number(shift, "nedPrzelew_dY");
     auto* sg = new QGridLayout(shift);
-    sg->addWidget(Label(shift, QStringLiteral("Poziome:"), nedPrzelew_dX), 0, 0);
-    sg->addWidget(nedPrzelew_dX, 0, 1);
-    sg->addWidget(Label(shift, QStringLiteral("Pionowe:"), nedPrzelew_dY), 0, 2);
-    sg->addWidget(nedPrzelew_dY, 0, 3);
+    AddPairs(sg, shift, {{QStringLiteral("Poziome:"), nedPrzelew_dX}, {QStringLiteral("Pionowe:"), nedPrzelew_dY}}, 2);
     sg->setColumnStretch(4, 1);
 
     auto* kind = new QHBoxLayout;
@@ -602,13 +706,11 @@ void TConfigForm::BuildTransferPage()
     layout->addWidget(margins);
     layout->addWidget(shift);
     layout->addStretch();
-    pcConfig->addTab(p, QStringLiteral("Przelewy"));
 }
 
 void TConfigForm::BuildExtraPage()
 {
-    tsDodatkowe = new QWidget;
-    tsDodatkowe->setObjectName(QStringLiteral("tsDodatkowe"));
+    tsDodatkowe = NewPage(pcConfig, "tsDodatkowe", QStringLiteral("&Dodatkowe"));
     QWidget* p = tsDodatkowe;
 
     // Left column: texts.
@@ -621,11 +723,7 @@ void TConfigForm::BuildExtraPage()
     firma->setObjectName(QStringLiteral("gbPolaFirmy"));
     edtFirmaUser1 = Edit(firma, "edtFirmaUser1", 20);
     edtFirmaUser2 = Edit(firma, "edtFirmaUser2", 20);
-    auto* fg = new QGridLayout(firma);
-    fg->addWidget(Label(firma, QStringLiteral("Pole 1 :"), edtFirmaUser1), 0, 0);
-    fg->addWidget(edtFirmaUser1, 0, 1);
-    fg->addWidget(Label(firma, QStringLiteral("Pole 2 :"), edtFirmaUser2), 1, 0);
-    fg->addWidget(edtFirmaUser2, 1, 1);
+    AddNumberedFields(firma, {edtFirmaUser1, edtFirmaUser2});
 
     auto* doc = new QGroupBox(QStringLiteral(" Pola dodatkowe dokumentu "), p);
     doc->setObjectName(QStringLiteral("gbPolaDokumentu"));
@@ -634,13 +732,7 @@ void TConfigForm::BuildExtraPage()
     edtDocUser3 = Edit(doc, "edtDocUser3", 20);
     edtDocUser4 = Edit(doc, "edtDocUser4", 20);
     edtDocUser5 = Edit(doc, "edtDocUser5", 20);
-    auto* dg = new QGridLayout(doc);
-    int row = 0;
-    for (QLineEdit* e : {edtDocUser1, edtDocUser2, edtDocUser3, edtDocUser4, edtDocUser5}) {
-        dg->addWidget(Label(doc, QStringLiteral("Pole %1 :").arg(row + 1), e), row, 0);
-        dg->addWidget(e, row, 1);
-        ++row;
-    }
+    AddNumberedFields(doc, {edtDocUser1, edtDocUser2, edtDocUser3, edtDocUser4, edtDocUser5});
 
     auto* userDoc = new QGroupBox(QStringLiteral(" Dokument definiowany "), p);
     userDoc->setObjectName(QStringLiteral("gbDokumentDefiniowany"));
@@ -670,16 +762,7 @@ void TConfigForm::BuildExtraPage()
     spnPrintMarginRight = Spin(margins, "spnPrintMarginRight", -999, 999);
     spnPrintMarginTop = Spin(margins, "spnPrintMarginTop", -999, 999);
     spnPrintMarginBottom = Spin(margins, "spnPrintMarginBottom", -999, 999);
-    auto* mg = new QGridLayout(margins);
-    mg->addWidget(Label(margins, QStringLiteral("Lewy:"), spnPrintMarginLeft), 0, 0);
-    mg->addWidget(spnPrintMarginLeft, 0, 1);
-    mg->addWidget(Label(margins, QStringLiteral("Prawy:"), spnPrintMarginRight), 0, 2);
-    mg->addWidget(spnPrintMarginRight, 0, 3);
-    mg->addWidget(Label(margins, QStringLiteral("Górny:"), spnPrintMarginTop), 1, 0);
-    mg->addWidget(spnPrintMarginTop, 1, 1);
-    mg->addWidget(Label(margins, QStringLiteral("Dolny:"), spnPrintMarginBottom), 1, 2);
-    mg->addWidget(spnPrintMarginBottom, 1, 3);
-    mg->setColumnStretch(4, 1);
+    AddMargins(margins, spnPrintMarginLeft, spnPrintMarginRight, spnPrintMarginTop, spnPrintMarginBottom);
 
     spnPrintSpecMarginLeft = Spin(p, "spnPrintSpecMarginLeft", -999, 999);
     auto* spec = new QHBoxLayout;
@@ -734,13 +817,11 @@ void TConfigForm::BuildExtraPage()
     layout->addLayout(left, 1);
     layout->addSpacing(8);
     layout->addLayout(right, 1);
-    pcConfig->addTab(p, QStringLiteral("&Dodatkowe"));
 }
 
 void TConfigForm::BuildSeriesPage()
 {
-    tsCiagi = new QWidget;
-    tsCiagi->setObjectName(QStringLiteral("tsCiagi"));
+    tsCiagi = NewPage(pcConfig, "tsCiagi", QStringLiteral("Domyślne Ciągi Numeracji"));
     QWidget* p = tsCiagi;
 
     auto* group = new QGroupBox(QStringLiteral("  Domyślne ciągi numeracji  "), p);
@@ -759,88 +840,31 @@ void TConfigForm::BuildSeriesPage()
     lblDomCiagDokUzytk->setObjectName(QStringLiteral("lblDomCiagDokUzytk"));
 
     auto* grid = new QGridLayout(group);
-    const struct { const char* caption; TSQLComboBox* list; } rows[] = {
-        {"Pro Forma", cboDomCiagProForma},
-        {"Faktury VAT", cboDomCiagFakturyVat},
-        {"Rachunki", cboDomCiagRachunki},
-        {"Korekty faktur VAT", cboDomCiagKorektyVat},
-        {"Korekty rachunków", cboDomCiagKorektyRach},
-    };
-    int row = 0;
-    for (const auto& r : rows) {
-        grid->addWidget(Label(group, QString::fromUtf8(r.caption), r.list), row, 0);
-        grid->addWidget(r.list, row, 1);
-        ++row;
-    }
-    grid->addWidget(lblDomCiagDokUzytk, row, 0);
-    grid->addWidget(cboDomCiagDokUzytk, row, 1);
+    AddPairs(grid, group,
+             {{QStringLiteral("Pro Forma"), cboDomCiagProForma}, {QStringLiteral("Faktury VAT"), cboDomCiagFakturyVat},
+              {QStringLiteral("Rachunki"), cboDomCiagRachunki},
+              {QStringLiteral("Korekty faktur VAT"), cboDomCiagKorektyVat},
+              {QStringLiteral("Korekty rachunków"), cboDomCiagKorektyRach}},
+             1);
+    // The user-named kind's caption follows its name on the page before.
+    grid->addWidget(lblDomCiagDokUzytk, 5, 0);
+    grid->addWidget(cboDomCiagDokUzytk, 5, 1);
     grid->setColumnStretch(2, 1);
 
     auto* layout = new QVBoxLayout(p);
     layout->addWidget(group);
     layout->addStretch();
-    pcConfig->addTab(p, QStringLiteral("Domyślne Ciągi Numeracji"));
 }
 
 // ---- settings <-> controls -------------------------------------------------
 
 void TConfigForm::ExchangeSetup(TSetup& s, bool toSetup)
 {
-    Exchange(toSetup, edtCompany, s.Company);
-    Exchange(toSetup, edtStreet, s.Street);
-    Exchange(toSetup, edtZip, s.Zip);
-    Exchange(toSetup, edtPostOffice, s.PostOffice);
-    Exchange(toSetup, edtPhone, s.Phone);
-    Exchange(toSetup, edtFax, s.Fax);
-    Exchange(toSetup, edtNIP, s.NIP);
-    Exchange(toSetup, edtRegon, s.Regon);
-    Exchange(toSetup, chkVAT, s.VAT);
-
-    Exchange(toSetup, spnPayDays, s.DefaultPayDays);
-    Exchange(toSetup, cboWaluta, s.DefaultWaluta);
-    Exchange(toSetup, spnIleKopii, s.IleKopii);
-
-    Exchange(toSetup, chkPrzZageszcz, s.PrzZageszcz);
-    Exchange(toSetup, chkPrzelewDrukujDate, s.PrzelewDrukujDate);
-    Exchange(toSetup, nedPrzelewMarginLeft, s.PrzelewMarginLeft);
-    Exchange(toSetup, nedPrzelewMarginRight, s.PrzelewMarginRight);
-    Exchange(toSetup, nedPrzelewMarginTop, s.PrzelewMarginTop);
-    Exchange(toSetup, nedPrzelewMarginBottom, s.PrzelewMarginBottom);
-    Exchange(toSetup, nedPrzelew_dX, s.Przelew_dX);
-    Exchange(toSetup, nedPrzelew_dY, s.Przelew_dY);
-
-    Exchange(toSetup, edtHeaderCityText, s.HeaderCityText, 40);
-    Exchange(toSetup, edtFirmaUser1, s.FirmaUser1, 20);
-    Exchange(toSetup, edtFirmaUser2, s.FirmaUser2, 20);
-    Exchange(toSetup, edtDocUser1, s.DocUser1, 20);
-    Exchange(toSetup, edtDocUser2, s.DocUser2, 20);
-    Exchange(toSetup, edtDocUser3, s.DocUser3, 20);
-    Exchange(toSetup, edtDocUser4, s.DocUser4, 20);
-    Exchange(toSetup, edtDocUser5, s.DocUser5, 20);
-    Exchange(toSetup, spnHeaderShade, s.HeaderShade);
-    Exchange(toSetup, spnPrintMarginLeft, s.PrintMarginLeft);
-    Exchange(toSetup, spnPrintMarginRight, s.PrintMarginRight);
-    Exchange(toSetup, spnPrintMarginTop, s.PrintMarginTop);
-    Exchange(toSetup, spnPrintMarginBottom, s.PrintMarginBottom);
-    Exchange(toSetup, spnPrintSpecMarginLeft, s.PrintSpecMarginLeft);
-    Exchange(toSetup, edtUserDocName, s.UserDocName, 20);
-    Exchange(toSetup, chkCheckMagazyn, s.CheckMagazyn);
-    Exchange(toSetup, chkZapisujInfoORabacie, s.ZapisujInfoORabacie);
-    Exchange(toSetup, chkNoBackupRem, s.NoBackupRem);
-    Exchange(toSetup, chkMaxPrintPreview, s.MaxPrintPreview);
-    Exchange(toSetup, chkZaokraglajNettoJednWal, s.ZaokraglajNettoJednWal);
-    Exchange(toSetup, chkZaokraglajNettoJednZBrutto, s.ZaokraglajNettoJednZBrutto);
-    Exchange(toSetup, chkSumVATPoz, s.SumVATPoz);
-    Exchange(toSetup, chkFirmaAutoSave, s.FirmaAutoSave);
-
-    Exchange(toSetup, cboDomCiagProForma, s.DomCiagProForma);
-    Exchange(toSetup, cboDomCiagFakturyVat, s.DomCiagFakturyVat);
-    Exchange(toSetup, cboDomCiagRachunki, s.DomCiagRachunki);
-    Exchange(toSetup, cboDomCiagKorektyVat, s.DomCiagKorektyVat);
-    Exchange(toSetup, cboDomCiagKorektyRach, s.DomCiagKorektyRach);
-    Exchange(toSetup, cboDomCiagDokUzytk, s.DomCiagDokUzytk);
-    Exchange(toSetup, cboDomCiagKP, s.DomCiagKP);
-    Exchange(toSetup, cboDomCiagKW, s.DomCiagKW);
+    ExchangeAll(*this, s, toSetup, kTexts);
+    ExchangeAll(*this, s, toSetup, kSwitches);
+    ExchangeAll(*this, s, toSetup, kCounts);
+    ExchangeAll(*this, s, toSetup, kNumbers);
+    ExchangeAll(*this, s, toSetup, kKeys);
 }
 
 void TConfigForm::SetControlsFromSetup()

@@ -143,32 +143,88 @@ QString ExpandNumberPicture(const QString& Picture, int Total, int YearNumber, i
 
 namespace {
 
-int seriesMaxTotal(db::Database& database, int numerStylNo)
+// The counters of LastNumbers by level: the series' total, the year's number
+// and the month's.
+enum CounterLevel { kTotal, kInYear, kInMonth };
+const char* const kCounters[] = {"NbrTotal", "NbrYear", "NbrMonth"};
+
+// The rows of a series, narrowed to its year from kInYear on and to its month
+// at kInMonth.
+void whereCounters(db::Query& q, int level, int numerStylNo, int year, int month)
 {
-    db::Query q(database);
-    q.add("Select Max(NbrTotal) as MaxTotal from LastNumbers");
     q.add("where NumerStylNo = :NumerStylNo");
     q.setParam("NumerStylNo", numerStylNo);
+    if (level >= kInYear) {
+        q.add("  and YearVal = :YearVal");
+        q.setParam("YearVal", year);
+    }
+    if (level >= kInMonth) {
+        q.add("  and MonthVal = :MonthVal");
+        q.setParam("MonthVal", month);
+    }
+}
+
+// The largest counter of its level (kTotal or kInYear) over the rows of that level.
+int maxCounter(db::Database& database, int level, int numerStylNo, int year = 0)
+{
+    db::Query q(database);
+    q.add(QStringLiteral("Select Max(%1) as MaxValue from LastNumbers").arg(QLatin1String(kCounters[level])));
+    whereCounters(q, level, numerStylNo, year, 0);
     q.open();
-    return q.asInt("MaxTotal");
+    return q.asInt("MaxValue");
+}
+
+void writeCounter(db::Database& database, int level, int numerStylNo, int year, int month, int value)
+{
+    db::Query q(database);
+    q.add(QStringLiteral("Update LastNumbers set %1 = :Value").arg(QLatin1String(kCounters[level])));
+    q.setParam("Value", value);
+    whereCounters(q, level, numerStylNo, year, month);
+    q.exec();
 }
 
 } // namespace
 
+bool NumberStreamExists(db::Database& database, int NumerStylNo, int YearVal, int MonthVal)
+{
+    db::Query q(database);
+    q.add("select 1 from LastNumbers");
+    whereCounters(q, kInMonth, NumerStylNo, YearVal, MonthVal);
+    q.open();
+    return !q.isEmpty();
+}
+
+void InsertNumberStream(db::Database& database, int NumerStylNo, int YearVal, int MonthVal, int Total,
+                        int YearNumber, int MonthNumber)
+{
+    db::Query ins(database);
+    ins.add("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)");
+    ins.add("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth)");
+    ins.setParam("NumerStylNo", NumerStylNo);
+    ins.setParam("YearVal", YearVal);
+    ins.setParam("MonthVal", MonthVal);
+    ins.setParam("NbrTotal", Total);
+    ins.setParam("NbrYear", YearNumber);
+    ins.setParam("NbrMonth", MonthNumber);
+    ins.exec();
+}
+
+int MaxYearNumber(db::Database& database, int NumerStylNo, int Year)
+{
+    return maxCounter(database, kInYear, NumerStylNo, Year);
+}
+
+void WriteYearNumber(db::Database& database, int NumerStylNo, int Year, int YearNumber)
+{
+    writeCounter(database, kInYear, NumerStylNo, Year, 0, YearNumber);
+}
+
 void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, int Year,
                       int& Total, int& YearNumber)
 {
-    Total = seriesMaxTotal(database, NumerStylNo) + 1;
-    if (BreakStyle > 2) {
-        db::Query q(database);
-        q.add("Select Max(NbrYear) as MaxYear from LastNumbers");
-        q.add("where NumerStylNo = :NumerStylNo");
-        q.add("  and YearVal = :YearVal");
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.setParam("YearVal", Year);
-        q.open();
-        YearNumber = q.asInt("MaxYear") + 1;
-    }
+    Total = maxCounter(database, kTotal, NumerStylNo) + 1;
+    if (BreakStyle > 2)
+        YearNumber = maxCounter(database, kInYear, NumerStylNo, Year) + 1;
 }
 
 void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date,
@@ -200,34 +256,20 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
 
     db::Query find(database);
     find.add("Select NbrTotal, NbrYear, NbrMonth from LastNumbers");
-    find.add("where NumerStylNo = :NumerStylNo");
-    find.add("and YearVal = :YearVal");
-    find.add("and MonthVal = :MonthVal");
-    find.setParam("NumerStylNo", NumerStylNo);
-    find.setParam("YearVal", yearVal);
-    find.setParam("MonthVal", monthVal);
+    whereCounters(find, kInMonth, NumerStylNo, yearVal, monthVal);
     find.open();
 
     if (!find.isEmpty()) {
         // Every row of a series should hold the same total; taking the largest
         // never repeats a number when they differ.
-        Total = seriesMaxTotal(database, NumerStylNo) + 1;
+        Total = maxCounter(database, kTotal, NumerStylNo) + 1;
         if (breakStyle > 1)
             YearNumber = find.asInt("NbrYear") + 1;
         if (breakStyle > 2)
             MonthNumber = find.asInt("NbrMonth") + 1;
     } else {
         SeedNumberStream(database, NumerStylNo, breakStyle, year, Total, YearNumber);
-        db::Query ins(database);
-        ins.add("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)");
-        ins.add("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth )");
-        ins.setParam("NumerStylNo", NumerStylNo);
-        ins.setParam("YearVal", yearVal);
-        ins.setParam("MonthVal", monthVal);
-        ins.setParam("NbrTotal", 0);
-        ins.setParam("NbrYear", 0);
-        ins.setParam("NbrMonth", 0);
-        ins.exec();
+        InsertNumberStream(database, NumerStylNo, yearVal, monthVal, 0, 0, 0);
     }
     find.close();
 
@@ -260,39 +302,19 @@ void AddNumberConditions(db::Query& query, int Kind, int YearPeriod, const QDate
         query.setParam("DataWystOd", QDate(date.year(), date.month(), 1));
         query.setParam("DataWystDo", QDate(date.year(), date.month(), date.daysInMonth()));
     }
-    switch (Kind) {
-    case 1:
-        query.add("and UserType=:UserType");
-        query.setParam("UserType", IsUserType);
-        break;
-    case 2:
-        query.add("and UserType=:UserType");
-        if (IsUserType) {
-            query.setParam("UserType", true);
-        } else {
-            query.add("and Korekta=:Korekta");
-            query.setParam("UserType", false);
-            query.setParam("Korekta", IsKorekta);
-        }
-        break;
-    case 3:
-        query.add("and UserType=:UserType");
-        if (IsUserType) {
-            query.setParam("UserType", true);
-        } else if (IsKorekta) {
-            query.add("and Korekta=:Korekta");
-            query.setParam("UserType", false);
-            query.setParam("Korekta", true);
-        } else {
-            query.add("and Korekta=:Korekta");
-            query.add("and VAT=:VAT");
-            query.setParam("UserType", false);
-            query.setParam("Korekta", false);
-            query.setParam("VAT", IsVAT);
-        }
-        break;
-    default:
-        break;
+    // Each kind keeps one more sort of document apart: 1 the user-named
+    // documents, 2 also the corrections, 3 also bills from VAT invoices.
+    if (Kind < 1 || Kind > 3)
+        return;
+    query.add("and UserType=:UserType");
+    query.setParam("UserType", IsUserType);
+    if (Kind == 1 || IsUserType)
+        return;
+    query.add("and Korekta=:Korekta");
+    query.setParam("Korekta", IsKorekta);
+    if (Kind == 3 && !IsKorekta) {
+        query.add("and VAT=:VAT");
+        query.setParam("VAT", IsVAT);
     }
 }
 
@@ -318,34 +340,8 @@ int NextNumberInPeriod(db::Database& database, int Kind, int YearPeriod, const Q
 void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle, int Year, int Month,
                          int Total, int YearNumber, int MonthNumber)
 {
-    {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrTotal = :NbrTotal");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.setParam("NbrTotal", Total);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.exec();
-    }
-    if (BreakStyle > 1) {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrYear = :NbrYear");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.add("  and YearVal = :YearVal");
-        q.setParam("NbrYear", YearNumber);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.setParam("YearVal", Year);
-        q.exec();
-    }
-    if (BreakStyle > 2) {
-        db::Query q(database);
-        q.add("Update LastNumbers set NbrMonth = :NbrMonth");
-        q.add("Where NumerStylNo = :NumerStylNo");
-        q.add("  and YearVal  = :YearVal");
-        q.add("  and MonthVal = :MonthVal");
-        q.setParam("NbrMonth", MonthNumber);
-        q.setParam("NumerStylNo", NumerStylNo);
-        q.setParam("YearVal", Year);
-        q.setParam("MonthVal", Month);
-        q.exec();
-    }
+    // The total always; the year's number from break style 2, the month's from 3.
+    const int values[] = {Total, YearNumber, MonthNumber};
+    for (int level = kTotal; level <= kInMonth && (level == kTotal || BreakStyle > level); ++level)
+        writeCounter(database, level, NumerStylNo, Year, Month, values[level]);
 }

@@ -29,13 +29,23 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
 void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, int Year,
                       int& Total, int& YearNumber);
 
-// The number text by the series' picture ("" when the series has no picture).
+// The counter row of a series for one period (YearVal, MonthVal as stored).
+bool NumberStreamExists(db::Database& database, int NumerStylNo, int YearVal, int MonthVal);
+void InsertNumberStream(db::Database& database, int NumerStylNo, int YearVal, int MonthVal, int Total,
+                        int YearNumber, int MonthNumber);
+
+// The largest year number on the rows of a series' year (0 when none), and
+// the year number written on all of them.
+int MaxYearNumber(db::Database& database, int NumerStylNo, int Year);
+void WriteYearNumber(db::Database& database, int NumerStylNo, int Year, int YearNumber);
+
 // Writes a series' counters: the total on every row of the series, the year
 // number on the year's rows (yearly and monthly series), the month number on
 // the month's row (monthly series). Runs inside the caller's transaction.
 void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle, int Year, int Month,
                          int Total, int YearNumber, int MonthNumber);
 
+// The number text by the series' picture ("" when the series has no picture).
 QString FormatDocNumber(db::Database& database, int Total, int YearNumber, int MonthNumber,
                         int NumerStylNo, const QDate& date);
 

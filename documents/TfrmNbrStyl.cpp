@@ -25,9 +25,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using Btn = ui::MessageBox::Button;
 
@@ -370,14 +373,7 @@ int TfrmNbrStyl::ShownMonth() const
 
 bool TfrmNbrStyl::StreamExists(int series, int yearVal, int monthVal) const
 {
-    db::Query q(TableNbrStyl->database());
-    q.add(QStringLiteral("select 1 from LastNumbers"));
-    q.add(QStringLiteral("where NumerStylNo = :NumerStylNo and YearVal = :YearVal and MonthVal = :MonthVal"));
-    q.setParam(QStringLiteral("NumerStylNo"), series);
-    q.setParam(QStringLiteral("YearVal"), yearVal);
-    q.setParam(QStringLiteral("MonthVal"), monthVal);
-    q.open();
-    return !q.isEmpty();
+    return NumberStreamExists(TableNbrStyl->database(), series, yearVal, monthVal);
 }
 
 void TfrmNbrStyl::ShowBreakStyle()
@@ -424,13 +420,9 @@ void TfrmNbrStyl::ShowStreams()
 {
     if (!TableNbrStyl->isOpen())
         return;
-    const int saved = StreamMode;
-    StreamMode = smRefresh;
-    struct Restore {
-        int& mode;
-        int value;
-        ~Restore() { mode = value; }
-    } restore{StreamMode, saved};
+    // The lists refilled here show nothing of their own changes.
+    const int saved = std::exchange(StreamMode, smRefresh);
+    const auto restore = qScopeGuard([this, saved] { StreamMode = saved; });
 
     const int series = CurrentSeries();
     const int b = CurrentBreakStyle();
@@ -461,13 +453,9 @@ void TfrmNbrStyl::ShowStreams()
 
 void TfrmNbrStyl::ShowCounters()
 {
-    const int saved = StreamMode;
-    StreamMode = smRefresh;
-    struct Restore {
-        int& mode;
-        int value;
-        ~Restore() { mode = value; }
-    } restore{StreamMode, saved};
+    // The lists refilled here show nothing of their own changes.
+    const int saved = std::exchange(StreamMode, smRefresh);
+    const auto restore = qScopeGuard([this, saved] { StreamMode = saved; });
 
     const int series = CurrentSeries();
     const int b = CurrentBreakStyle();
@@ -576,18 +564,8 @@ void TfrmNbrStyl::UpdateCounters()
     if (!StreamExists(series, yearVal, monthVal)) {
         if (yearVal <= 0)
             yearVal = ui::Clock::today().year();
-        if (!StreamExists(series, yearVal, monthVal)) {
-            db::Query ins(database);
-            ins.add(QStringLiteral("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)"));
-            ins.add(QStringLiteral("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth)"));
-            ins.setParam(QStringLiteral("NumerStylNo"), series);
-            ins.setParam(QStringLiteral("YearVal"), yearVal);
-            ins.setParam(QStringLiteral("MonthVal"), monthVal);
-            ins.setParam(QStringLiteral("NbrTotal"), total);
-            ins.setParam(QStringLiteral("NbrYear"), inYear);
-            ins.setParam(QStringLiteral("NbrMonth"), inMonth);
-            ins.exec();
-        }
+        if (!StreamExists(series, yearVal, monthVal))
+            InsertNumberStream(database, series, yearVal, monthVal, total, inYear, inMonth);
     }
 
     WriteNumberCounters(database, series, b, yearVal, monthVal, total, inYear, inMonth);
@@ -623,38 +601,16 @@ void TfrmNbrStyl::InsertStream(bool& posted)
     int yearMax = 0;
     if (b >= BreakMonthly) {
         // A month of a year already counted continues the year's number.
-        db::Query max(database);
-        max.add(QStringLiteral("Select Max(NbrYear) as MaxYear from LastNumbers"));
-        max.add(QStringLiteral("where NumerStylNo = :NumerStylNo"));
-        max.add(QStringLiteral("  and YearVal = :YearVal"));
-        max.setParam(QStringLiteral("NumerStylNo"), series);
-        max.setParam(QStringLiteral("YearVal"), yearVal);
-        max.open();
-        yearMax = max.asInt(QStringLiteral("MaxYear"));
+        yearMax = MaxYearNumber(database, series, yearVal);
         inYear = std::max(inYear, yearMax);
     }
 
-    db::Query ins(database);
-    ins.add(QStringLiteral("Insert Into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)"));
-    ins.add(QStringLiteral("Values (:NumerStylNo, :YearVal, :MonthVal, :NbrTotal, :NbrYear, :NbrMonth)"));
-    ins.setParam(QStringLiteral("NumerStylNo"), series);
-    ins.setParam(QStringLiteral("YearVal"), yearVal);
-    ins.setParam(QStringLiteral("MonthVal"), monthVal);
-    ins.setParam(QStringLiteral("NbrTotal"), edtTotal->value());
-    ins.setParam(QStringLiteral("NbrYear"), inYear);
-    ins.setParam(QStringLiteral("NbrMonth"), b >= BreakMonthly ? edtMonth->value() : 0);
-    ins.exec();
+    InsertNumberStream(database, series, yearVal, monthVal, edtTotal->value(), inYear,
+                       b >= BreakMonthly ? edtMonth->value() : 0);
 
-    if (b >= BreakMonthly && inYear > yearMax) {
-        // Every month of a year holds the year's one number.
-        db::Query y(database);
-        y.add(QStringLiteral("Update LastNumbers set NbrYear = :NbrYear"));
-        y.add(QStringLiteral("where NumerStylNo = :NumerStylNo and YearVal = :YearVal"));
-        y.setParam(QStringLiteral("NbrYear"), inYear);
-        y.setParam(QStringLiteral("NumerStylNo"), series);
-        y.setParam(QStringLiteral("YearVal"), yearVal);
-        y.exec();
-    }
+    // Every month of a year holds the year's one number.
+    if (b >= BreakMonthly && inYear > yearMax)
+        WriteYearNumber(database, series, yearVal, inYear);
 }
 
 // ---------------------------------------------------------------------------
@@ -687,8 +643,7 @@ void TfrmNbrStyl::cboListPick(QComboBox* box)
     if (StreamMode != smBrowse)
         return;
     if (box == cboYear) {
-        const int saved = StreamMode;
-        StreamMode = smRefresh;
+        const int saved = std::exchange(StreamMode, smRefresh);
         FillMonths(QString());
         StreamMode = saved;
     }

@@ -37,7 +37,8 @@ bool LoadPrzelew(db::Database& database, int przelewNo, PrzelewDoc& doc)
         return false;
     PrzelewDoc d;
     d.PrzelewNo = przelewNo;
-    d.Przelew = q.asString(QStringLiteral("Przelew")) != QLatin1String("F");
+    // Only "T" is a transfer, as the list and the printed form read it.
+    d.Przelew = q.asString(QStringLiteral("Przelew")) == QLatin1String("T");
     d.DluznikNo = q.asInt(QStringLiteral("DluznikNo"));
     d.DluzBankNazwa = q.asString(QStringLiteral("DluzBankNazwa"));
     d.DluzRachunek = q.asString(QStringLiteral("DluzRachunek"));

@@ -24,7 +24,8 @@ struct PrzelewDoc
 // The stored title as lines (CR LF read as a line break).
 QStringList PrzelewTitleLines(QString stored);
 
-// False when no row has that key.
+// False when no row has that key. The editor and the printing of the marked
+// forms both read a stored form through it.
 bool LoadPrzelew(db::Database& database, int przelewNo, PrzelewDoc& doc);
 
 // Inserts a new row (the key taken inside the transaction that inserts it,

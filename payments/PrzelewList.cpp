@@ -245,43 +245,39 @@ bool readCustomer(db::Database& database, int kodFi, Party& out)
 
 bool FillPrzelewPrint(db::Database& database, int przelewNo, const PrzelewPrintChoice& choice, TPrzelew& p)
 {
-    db::Query q(database);
-    q.add(QStringLiteral("select * from Przelew where PrzelewNo = :PrzelewNo"));
-    q.setParam(QStringLiteral("PrzelewNo"), przelewNo);
-    q.open();
-    if (q.isEmpty())
+    PrzelewDoc doc;
+    if (!LoadPrzelew(database, przelewNo, doc))
         return false;
     p.TypPrzelewu = choice.typPrzelewu;
     p.Zageszczanie = choice.zageszczanie;
     p.Pojedyncze = choice.pojedyncze;
 
     Party creditor;
-    readCustomer(database, q.asInt(QStringLiteral("WierzycielNo")), creditor);
+    readCustomer(database, doc.WierzycielNo, creditor);
     p.ClientName = creditor.name;
     p.ClientName_2 = creditor.address;
     TMainForm::SplitAccountNumber(creditor.account, p.Lk, p.ClientBankNumber, p.ClientAccountNumber);
 
-    p.Przelew = q.asString(QStringLiteral("Przelew")) == QLatin1String("T");
+    p.Przelew = doc.Przelew;
     p.Currency = QStringLiteral("PLN");
-    p.Value = q.asDouble(QStringLiteral("Kwota"));
+    p.Value = doc.Kwota;
 
-    const int debtorNo = q.asInt(QStringLiteral("DluznikNo"));
     Party debtor;
-    if (debtorNo != 0) {
-        readCustomer(database, debtorNo, debtor);
+    if (doc.DluznikNo != 0) {
+        readCustomer(database, doc.DluznikNo, debtor);
     } else if (const TSetup* s = Setup) {
         debtor.name = s->Company;
         debtor.address = s->Street + QLatin1Char(' ') + s->Zip + QLatin1Char(' ') + s->PostOffice;
-        debtor.account = q.asString(QStringLiteral("DluzRachunek"));
+        debtor.account = doc.DluzRachunek;
     } else {
-        debtor.account = q.asString(QStringLiteral("DluzRachunek"));
+        debtor.account = doc.DluzRachunek;
     }
     p.SenderName = debtor.name;
     p.SenderName_2 = debtor.address;
     p.SenderAccountNumber = PrzelewAccountForBoxes(debtor.account);
 
-    p.Info = PrzelewTitleLines(q.asString(QStringLiteral("Tytulem")));
-    p.Date = choice.drukujDate ? q.asDate(QStringLiteral("DataWystawienia")) : QDate();
+    p.Info = doc.Tytulem;
+    p.Date = choice.drukujDate ? doc.DataWystawienia : QDate();
     p.Przelew_dX = Setup ? Setup->Przelew_dX : 0;
     p.Przelew_dY = Setup ? Setup->Przelew_dY : 0;
     return true;

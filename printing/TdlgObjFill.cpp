@@ -20,15 +20,7 @@ TdlgObjFill::TdlgObjFill(QWidget* parent) : QDialog(parent)
     ScrollBox->setWidget(m_box);
     ScrollBox->setMinimumSize(490, 260);
     layout->addWidget(ScrollBox);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OKBtn"));
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBtn"));
-    auto* help = buttons->addButton(QStringLiteral("Pomoc"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    OpenHelpOnClick(help, HelpContextId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(NewOkCancelHelpBox(this, HelpContextId));
 }
 
 void TdlgObjFill::AddRow()

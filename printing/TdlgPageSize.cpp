@@ -16,15 +16,7 @@ TdlgPageSize::TdlgPageSize(QWidget* parent) : QDialog(parent)
     NedtHeight = MillimetreEdit(this, "NedtHeight", 0.01);
     form->addRow(QStringLiteral("Szerokość (mm)"), NedtWidth);
     form->addRow(QStringLiteral("Wysokość (mm)"), NedtHeight);
-    auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OKBtn"));
-    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBtn"));
-    auto* help = buttons->addButton(QStringLiteral("Pomoc"), QDialogButtonBox::HelpRole);
-    help->setObjectName(QStringLiteral("btnHelp"));
-    OpenHelpOnClick(help, HelpContextId);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
+    form->addRow(NewOkCancelHelpBox(this, HelpContextId));
 }
 
 void TdlgPageSize::SetSize(double widthMM, double heightMM)

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QLineEdit>
@@ -43,6 +44,19 @@ QPushButton* NewCancelButton(QDialog* dialog)
     auto* b = named(new QPushButton(QStringLiteral("Anuluj"), dialog), "btnCancel");
     QObject::connect(b, &QPushButton::clicked, dialog, &QDialog::reject);
     return b;
+}
+
+QDialogButtonBox* NewOkCancelHelpBox(QDialog* dialog, int helpContext)
+{
+    auto* buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("OKBtn"));
+    buttons->addButton(QStringLiteral("Anuluj"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("CancelBtn"));
+    auto* help = buttons->addButton(QStringLiteral("Pomoc"), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    OpenHelpOnClick(help, helpContext);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
 }
 
 TDateEdit* NewEmptyDateField(QWidget* parent, const char* name)

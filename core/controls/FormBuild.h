@@ -12,6 +12,7 @@ class QToolButton;
 #include <QStyle>
 #include <functional>
 class QDialog;
+class QDialogButtonBox;
 class QPushButton;
 
 // Gives a control its objectName (the name tests and stored values find it by).
@@ -42,6 +43,9 @@ void OpenHelpOnClick(QAbstractButton* button, int context);
 QPushButton* NewOkButton(QDialog* dialog);
 // "Anuluj" (btnCancel): closes the dialog rejected.
 QPushButton* NewCancelButton(QDialog* dialog);
+// "OK" (OKBtn) accepting the dialog, "Anuluj" (CancelBtn) rejecting it and
+// "Pomoc" (btnHelp) opening the help page of this context.
+QDialogButtonBox* NewOkCancelHelpBox(QDialog* dialog, int helpContext);
 
 // A date field that may stay empty.
 TDateEdit* NewEmptyDateField(QWidget* parent, const char* name);

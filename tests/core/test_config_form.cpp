@@ -651,14 +651,19 @@ TEST_F(ConfigFormTest, SettingsRoundTripRewritesOnlyTheValuesInPlace)
         e->clear();
         Keys(e, text);
     };
-    type(form.edtCompany, "Nowa Firma Sp. z o.o.");
-    type(form.edtStreet, "ul. Długa 5");
-    type(form.edtZip, "30-950");
-    type(form.edtPostOffice, "Kraków");
-    type(form.edtPhone, "12 222");
-    type(form.edtFax, "12 223");
-    type(form.edtRegon, "012345678");
-    type(form.edtNIP, "123-456-32-18");
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {form.edtCompany, "Nowa Firma Sp. z o.o."}, {form.edtStreet, "ul. Długa 5"},
+        {form.edtZip, "30-950"},                    {form.edtPostOffice, "Kraków"},
+        {form.edtPhone, "12 222"},                  {form.edtFax, "12 223"},
+        {form.edtRegon, "012345678"},               {form.edtNIP, "123-456-32-18"},
+        {form.edtHeaderCityText, "Kraków"},         {form.edtFirmaUser1, "Branża"},
+        {form.edtFirmaUser2, "Region"},             {form.edtDocUser1, "Zlecenie"},
+        {form.edtDocUser2, "Umowa"},                {form.edtDocUser3, "Projekt"},
+        {form.edtDocUser4, "Kierowca"},             {form.edtDocUser5, "Pojazd"},
+        {form.edtUserDocName, "Nota"},
+    };
+    for (const auto& [edit, text] : texts)
+        type(edit, QString::fromUtf8(text));
     form.chkVAT->click();
 
     form.cboPlatnosc->setCurrentIndex(2);
@@ -682,21 +687,12 @@ TEST_F(ConfigFormTest, SettingsRoundTripRewritesOnlyTheValuesInPlace)
         LeaveEdit(edit);
     }
 
-    type(form.edtHeaderCityText, "Kraków");
-    type(form.edtFirmaUser1, "Branża");
-    type(form.edtFirmaUser2, "Region");
-    type(form.edtDocUser1, "Zlecenie");
-    type(form.edtDocUser2, "Umowa");
-    type(form.edtDocUser3, "Projekt");
-    type(form.edtDocUser4, "Kierowca");
-    type(form.edtDocUser5, "Pojazd");
-    form.spnHeaderShade->setValue(15);
-    form.spnPrintMarginLeft->setValue(12);
-    form.spnPrintMarginRight->setValue(13);
-    form.spnPrintMarginTop->setValue(14);
-    form.spnPrintMarginBottom->setValue(-15);
-    form.spnPrintSpecMarginLeft->setValue(20);
-    type(form.edtUserDocName, "Nota");
+    const std::pair<QSpinBox*, int> counts[] = {
+        {form.spnHeaderShade, 15},      {form.spnPrintMarginLeft, 12},   {form.spnPrintMarginRight, 13},
+        {form.spnPrintMarginTop, 14},   {form.spnPrintMarginBottom, -15}, {form.spnPrintSpecMarginLeft, 20},
+    };
+    for (const auto& [spin, value] : counts)
+        spin->setValue(value);
     form.chkCheckMagazyn->click();
     form.rbCenyBrutto->click();
     form.rbRabatOdWartosci->click();

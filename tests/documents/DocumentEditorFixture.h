@@ -24,6 +24,7 @@
 #include "SettingsScope.h"
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
 
@@ -182,22 +183,9 @@ protected:
     // Every stored row of the tables a save writes, to compare before and after.
     static QString dump()
     {
-        QString out;
-        for (const char* table : {"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
-                                  "LastNumbers order by NumerStylNo, YearVal, MonthVal",
-                                  "MAGRUCH order by Pozycja", "MAGSTAN order by TowarNo"}) {
-            db::Query q;
-            q.add(QStringLiteral("select * from %1").arg(QLatin1String(table)));
-            q.open();
-            for (; !q.eof(); q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cells << q.value(i).toString();
-                out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-            }
-            out += QLatin1String("--\n");
-        }
-        return out;
+        return dumpTables({"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
+                           "LastNumbers order by NumerStylNo, YearVal, MonthVal", "MAGRUCH order by Pozycja",
+                           "MAGSTAN order by TowarNo"});
     }
 
     // ---- modal windows -----------------------------------------------------------
@@ -205,17 +193,7 @@ protected:
     template <typename W>
     void whenModal(std::function<void(W*)> f)
     {
-        auto* timer = new QTimer;
-        timer->setInterval(5);
-        QObject::connect(timer, &QTimer::timeout, timer, [timer, f] {
-            if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                f(w);
-            }
-        });
-        timer->start();
-        scripts_.push_back(timer);
+        scripts_.push_back(WhenModal<W>(std::move(f)));
     }
 
     // Picks the customer in the customer file, opened by `button`.

@@ -12,6 +12,7 @@
 #include "SettingsScope.h"
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/TempDataFolder.h"
 #include "support/Typing.h"
 
@@ -80,21 +81,6 @@ void seedCurrencies()
     addRate(2, QDate(2024, 3, 5), 4.20);
     addRate(3, QDate(2024, 3, 1), 3.50);
     addRate(4, QDate(2024, 3, 2), 4.30);
-}
-
-// Runs f on the modal window once it is up.
-void whenModal(std::function<void(QWidget*)> f)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, f] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            f(w);
-        }
-    });
-    timer->start();
 }
 
 } // namespace
@@ -540,7 +526,7 @@ protected:
     // Picks on the given currency, moving to a rate row and closing as told.
     double pick(const QString& symbol, bool& used, bool useButton, std::function<void()> move = {})
     {
-        whenModal([this, useButton, move](QWidget* w) {
+        WhenModal<QWidget>([this, useButton, move](QWidget* w) {
             EXPECT_EQ(w, window.get());
             EXPECT_TRUE(window->btnUzyj->isVisibleTo(window.get()));
             EXPECT_FALSE(window->btnZamknij->isVisibleTo(window.get()));

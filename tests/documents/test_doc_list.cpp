@@ -167,34 +167,47 @@ protected:
 
 // ---------------------------------------------------------------- the query
 
+namespace {
+
+// The periods counted from today, with the first and last day they cover
+// (none for "Wszystkie").
+struct PeriodCase {
+    QDate today;
+    int period;
+    QDate from, to;
+};
+const PeriodCase kPeriodCases[] = {
+    // January: the previous month and quarter lie in the previous year.
+    {{2024, 1, 10}, dpPreviousMonth, {2023, 12, 1}, {2023, 12, 31}},
+    {{2024, 1, 10}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
+    {{2024, 1, 10}, dpCurrentQuarter, {2024, 1, 1}, {2024, 3, 31}},
+    {{2024, 1, 10}, dpCurrentMonth, {2024, 1, 1}, {2024, 1, 31}},
+    // February: the leap day ends the month.
+    {{2024, 2, 20}, dpCurrentMonth, {2024, 2, 1}, {2024, 2, 29}},
+    {{2024, 2, 20}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
+    {{2024, 2, 20}, dpPreviousMonth, {2024, 1, 1}, {2024, 1, 31}},
+    // March's last day still belongs to the first quarter.
+    {{2024, 3, 31}, dpCurrentQuarter, {2024, 1, 1}, {2024, 3, 31}},
+    {{2024, 3, 31}, dpPreviousMonth, {2024, 2, 1}, {2024, 2, 29}},
+    {{2024, 3, 31}, dpCurrentYear, {2024, 1, 1}, {2024, 12, 31}},
+    // November.
+    {{2024, 11, 5}, dpPreviousQuarter, {2024, 7, 1}, {2024, 9, 30}},
+    {{2024, 11, 5}, dpCurrentQuarter, {2024, 10, 1}, {2024, 12, 31}},
+    {{2024, 11, 5}, dpPreviousMonth, {2024, 10, 1}, {2024, 10, 31}},
+    {{2024, 11, 5}, dpCurrentMonth, {2024, 11, 1}, {2024, 11, 30}},
+    {{2024, 11, 5}, dpAll, {}, {}},
+};
+
+} // namespace
+
 TEST(DocListQuery, PeriodBoundsFollowToday)
 {
-    struct Case {
-        QDate today;
-        int period;
+    for (const PeriodCase& c : kPeriodCases) {
         QDate from, to;
-    };
-    const Case cases[] = {
-        // January: the previous month and quarter lie in the previous year.
-        {{2024, 1, 10}, dpPreviousMonth, {2023, 12, 1}, {2023, 12, 31}},
-        {{2024, 1, 10}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
-        {{2024, 1, 10}, dpCurrentQuarter, {2024, 1, 1}, {2024, 3, 31}},
-        // February: the leap day ends the month.
-        {{2024, 2, 20}, dpCurrentMonth, {2024, 2, 1}, {2024, 2, 29}},
-        {{2024, 2, 20}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
-        {{2024, 2, 20}, dpPreviousMonth, {2024, 1, 1}, {2024, 1, 31}},
-        // March's last day still belongs to the first quarter.
-        {{2024, 3, 31}, dpCurrentQuarter, {2024, 1, 1}, {2024, 3, 31}},
-        {{2024, 3, 31}, dpPreviousMonth, {2024, 2, 1}, {2024, 2, 29}},
-        {{2024, 3, 31}, dpCurrentYear, {2024, 1, 1}, {2024, 12, 31}},
-        // November.
-        {{2024, 11, 5}, dpPreviousQuarter, {2024, 7, 1}, {2024, 9, 30}},
-        {{2024, 11, 5}, dpCurrentQuarter, {2024, 10, 1}, {2024, 12, 31}},
-        {{2024, 11, 5}, dpPreviousMonth, {2024, 10, 1}, {2024, 10, 31}},
-        {{2024, 11, 5}, dpCurrentMonth, {2024, 11, 1}, {2024, 11, 30}},
-    };
-    for (const Case& c : cases) {
-        QDate from, to;
+        if (!c.from.isValid()) {
+            EXPECT_FALSE(DocListPeriodBounds(c.period, c.today, 1, from, to)) << c.period;
+            continue;
+        }
         ASSERT_TRUE(DocListPeriodBounds(c.period, c.today, 1, from, to)) << c.period;
         EXPECT_EQ(from, c.from) << c.today.toString(Qt::ISODate).toStdString() << " period " << c.period;
         EXPECT_EQ(to, c.to) << c.today.toString(Qt::ISODate).toStdString() << " period " << c.period;
@@ -348,27 +361,8 @@ TEST_F(DocListForm, EveryPeriodForSeveralTodays)
                 s << d.toString(Qt::ISODate);
         return s;
     };
-    struct Case {
-        QDate today;
-        int period;
-        QDate from, to;
-    };
-    const Case cases[] = {
-        {{2024, 1, 10}, dpPreviousMonth, {2023, 12, 1}, {2023, 12, 31}},
-        {{2024, 1, 10}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
-        {{2024, 1, 10}, dpCurrentMonth, {2024, 1, 1}, {2024, 1, 31}},
-        {{2024, 2, 20}, dpPreviousQuarter, {2023, 10, 1}, {2023, 12, 31}},
-        {{2024, 2, 20}, dpCurrentMonth, {2024, 2, 1}, {2024, 2, 29}},
-        {{2024, 3, 31}, dpCurrentQuarter, {2024, 1, 1}, {2024, 3, 31}},
-        {{2024, 3, 31}, dpPreviousMonth, {2024, 2, 1}, {2024, 2, 29}},
-        {{2024, 3, 31}, dpCurrentYear, {2024, 1, 1}, {2024, 12, 31}},
-        {{2024, 11, 5}, dpPreviousQuarter, {2024, 7, 1}, {2024, 9, 30}},
-        {{2024, 11, 5}, dpCurrentQuarter, {2024, 10, 1}, {2024, 12, 31}},
-        {{2024, 11, 5}, dpPreviousMonth, {2024, 10, 1}, {2024, 10, 31}},
-        {{2024, 11, 5}, dpAll, {}, {}},
-    };
     TDocListForm f;
-    for (const Case& c : cases) {
+    for (const PeriodCase& c : kPeriodCases) {
         clock.set(c.today);
         choosePeriod(f, c.period);
         EXPECT_EQ(listedSet(f), between(c.from, c.to))

@@ -19,6 +19,7 @@
 #include "platform/db/Table.h"
 #include "SettingsScope.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
@@ -57,26 +58,10 @@ void seedCurrencies()
          "(3, '2024-03-01 00:00:00', 1, 4.00)");
 }
 
-// Runs f on the modal window of type W once it is the active one.
-template <typename W>
-void whenModal(std::function<void(W*)> f)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, f] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            f(w);
-        }
-    });
-    timer->start();
-}
-
 // In the rate picker: the n-th rate row of the current table, then "&Użyj".
 void useRateRow(int n)
 {
-    whenModal<TfrmWalutaKurs>([n](TfrmWalutaKurs* w) {
+    WhenModal<TfrmWalutaKurs>([n](TfrmWalutaKurs* w) {
         w->DBGrid3->setCurrentIndex(w->DBGrid3->model()->index(n, 0));
         w->btnUzyj->click();
     });
@@ -183,7 +168,7 @@ protected:
     int edit(TSpecItem& line, std::function<void(TSpecEditForm*)> inWindow, TDocument* doc = nullptr,
              const QString& currency = "PLN", double factor = 1.0)
     {
-        whenModal<TSpecEditForm>(inWindow);
+        WhenModal<TSpecEditForm>(inWindow);
         return form->EditItem(&line, doc, currency, factor);
     }
 
@@ -245,12 +230,12 @@ TEST_F(LineEditor, PickerClosedWithoutUseOrWithoutRateConvertsNothing)
 {
     form->DocCurrency = "PLN";
     form->SetMemoLines({"Towar"});
-    whenModal<TfrmWalutaKurs>([](TfrmWalutaKurs* w) { w->btnZamknij->click(); });
+    WhenModal<TfrmWalutaKurs>([](TfrmWalutaKurs* w) { w->btnZamknij->click(); });
     EXPECT_FALSE(form->ConvertPrice("EUR", 100));
     EXPECT_TRUE(boxes.empty());
 
     // GBP has no rate table, so the row picked has no rate.
-    whenModal<TfrmWalutaKurs>([](TfrmWalutaKurs* w) { w->btnUzyj->click(); });
+    WhenModal<TfrmWalutaKurs>([](TfrmWalutaKurs* w) { w->btnUzyj->click(); });
     EXPECT_FALSE(form->ConvertPrice("GBP", 100));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().kind, MessageRecorder::Kind::Warning);
@@ -314,7 +299,7 @@ TEST_F(LineEditor, TowaryButtonTakesTheGoodsPickedInTheCatalogue)
     form->DocCurrency = "PLN";
     form->RateFactor = 1;
     form->LoadItem(&line);
-    whenModal<TTowaryForm>([](TTowaryForm* w) {
+    WhenModal<TTowaryForm>([](TTowaryForm* w) {
         w->TowaryTable->locate("Kod_tw", 3);
         w->btnUzyj->click();
     });
@@ -328,7 +313,7 @@ TEST_F(LineEditor, TowaryButtonTakesTheGoodsPickedInTheCatalogue)
     EXPECT_EQ(line.jm, "kpl.");
 
     // Goods in the document's currency come as they are.
-    whenModal<TTowaryForm>([](TTowaryForm* w) {
+    WhenModal<TTowaryForm>([](TTowaryForm* w) {
         w->TowaryTable->locate("Kod_tw", 4);
         w->btnUzyj->click();
     });
@@ -468,7 +453,7 @@ TEST_F(LineEditor, CommissionFromAnotherLineOfTheDocument)
     QStringList gridNames;
     const int result = edit(line, [&](TSpecEditForm* f) {
         EXPECT_TRUE(f->btnProwizja->isEnabled());
-        whenModal<TfrmProwizja>([&](TfrmProwizja* p) {
+        WhenModal<TfrmProwizja>([&](TfrmProwizja* p) {
             EXPECT_EQ(p->windowTitle(), "Prowizja od pozycji faktury");
             for (int r = 0; r < p->grdPozycje->rowCount(); ++r)
                 gridNames << p->grdPozycje->Text(r, 1);
@@ -503,7 +488,7 @@ TEST_F(LineEditor, CommissionOnAGrossDocumentAndALineWithoutName)
     line.Rabat = 5;
     ::Setup->ZapisujInfoORabacie = true;
     edit(line, [&](TSpecEditForm* f) {
-        whenModal<TfrmProwizja>([](TfrmProwizja* p) {
+        WhenModal<TfrmProwizja>([](TfrmProwizja* p) {
             EXPECT_EQ(p->grdPozycje->Text(0, 1), "");
             p->btnOK->click();
         });

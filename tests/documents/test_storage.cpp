@@ -4,6 +4,7 @@
 #include "documents/TDocument.h"
 #include "platform/db/Query.h"
 #include "support/FixedClock.h"
+#include "support/SqlHelpers.h"
 #include "SettingsScope.h"
 #include "support/TempDataFolder.h"
 
@@ -60,21 +61,8 @@ protected:
     // the whole stored state before and after an operation.
     QString dump()
     {
-        QString out;
-        for (const char* table : {"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
-                                  "LastNumbers order by NumerStylNo, YearVal, MonthVal"}) {
-            db::Query q(folder.db());
-            q.add(QStringLiteral("select * from %1").arg(QLatin1String(table)));
-            q.open();
-            for (; !q.eof(); q.next()) {
-                QStringList cells;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cells << q.value(i).toString();
-                out += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
-            }
-            out += QLatin1String("--\n");
-        }
-        return out;
+        return SqlHelpers::dumpTables({"FAKTURA order by DocumentNo", "FAKSPEC order by DocumentNo, PozycjaNo",
+                                       "LastNumbers order by NumerStylNo, YearVal, MonthVal"});
     }
 
     static std::unique_ptr<TSpecItem> line(const QString& name, double cena, double ilosc, const char* rate,
@@ -106,6 +94,17 @@ protected:
         doc.SaveMode = 3;
         doc.SaveToTable();
         return doc.DocumentNo;
+    }
+    // A newly saved invoice loaded into `editor` as a correction of it, to be
+    // saved as a new document of the correction series. Gives the invoice.
+    int startCorrection(TDocument& editor)
+    {
+        TDocument doc;
+        const int invoice = saveNewInvoice(doc);
+        editor.LoadFromTable(invoice);
+        editor.NumerStylNo = kCorrectionSeries;
+        editor.SaveMode = 5;
+        return invoice;
     }
 };
 
@@ -386,15 +385,10 @@ TEST_F(StorageTest, EverySaveModeSetsItsFlagsNumberAndRow)
 
 TEST_F(StorageTest, CorrectionOfALoadedInvoice)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
-
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
+    const int invoice = startCorrection(editor);
     editor.GetItem(1)->Ilosc = -1; // one of the two screws comes back
     editor.DeleteItem(2);
-    editor.SaveMode = 5;
     editor.SaveToTable();
 
     EXPECT_NE(editor.DocumentNo, invoice);
@@ -429,12 +423,8 @@ TEST_F(StorageTest, CorrectionOfALoadedInvoice)
 
 TEST_F(StorageTest, CorrectionOfAMissingDocumentShowsNoOtherLines)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
-    editor.SaveMode = 5;
+    const int invoice = startCorrection(editor);
     editor.SaveToTable();
     const int correction = editor.DocumentNo;
 
@@ -564,12 +554,8 @@ TEST_F(StorageTest, UnknownSeriesIsRefusedAndTheFlagsStay)
 
 TEST_F(StorageTest, SaveRunsInsideTheCallersTransaction)
 {
-    TDocument doc;
-    const int invoice = saveNewInvoice(doc);
     TDocument editor;
-    editor.LoadFromTable(invoice);
-    editor.NumerStylNo = kCorrectionSeries;
-    editor.SaveMode = 5;
+    const int invoice = startCorrection(editor);
     const QString before = dump();
     {
         db::Transaction outer(folder.db());

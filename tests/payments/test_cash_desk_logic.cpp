@@ -1,5 +1,6 @@
 // The cash desk's list conditions, marks, deletion and lock without a window.
 #include "KasaFixture.h"
+#include "OtherProgramLock.h"
 
 #include "payments/CashDesk.h"
 #include "payments/CashReports.h"
@@ -8,10 +9,7 @@
 
 #include <QDir>
 #include <cmath>
-#include <csignal>
 #include <limits>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -155,34 +153,19 @@ TEST_F(CashDeskLogicTest, DeletionTakesLinesAndMarksButNeverAReportedDocument)
 
 TEST_F(CashDeskLogicTest, LockHeldByAnotherProcessUntilItIsKilled)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CashDeskLock lock;
-        const char ok = lock.acquire(folder.path()) == CashDeskLock::Result::Acquired ? '1' : '0';
-        (void)!write(ready[1], &ok, 1);
-        for (;;)
-            pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    EXPECT_EQ(ok, '1');
+    OtherProgramLock other(folder.path());
+    ASSERT_TRUE(other.acquired());
     {
         CashDeskLock lock;
         EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Busy);
         EXPECT_EQ(lock.failureMessage(), QString());
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    other.kill();
     CashDeskLock lock;
     EXPECT_EQ(lock.acquire(folder.path()), CashDeskLock::Result::Acquired);
     EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
     lock.release();
     EXPECT_TRUE(QFile::exists(CashDeskLock::fileName(folder.path())));
-    close(ready[0]);
-    close(ready[1]);
 }
 
 TEST_F(CashDeskLogicTest, ALockFileThatCannotBeMadeIsNamedInTheFailure)

@@ -1,6 +1,7 @@
 // The cash desk window driven offscreen: ranges, the filter, marks, the
 // batch print, the opening balance, refusals and the desk's lock.
 #include "KasaFixture.h"
+#include "OtherProgramLock.h"
 
 #include "core/Progress.h"
 #include "core/controls/TDateEdit.h"
@@ -309,30 +310,15 @@ TEST_F(CashDeskWindowTest, ReportedDocumentsAreRefused)
 
 TEST_F(CashDeskWindowTest, DeskStaysClosedWhileAnotherProgramHoldsIt)
 {
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CashDeskLock lock;
-        const char ok = lock.acquire(folder.path()) == CashDeskLock::Result::Acquired ? '1' : '0';
-        (void)!write(ready[1], &ok, 1);
-        for (;;)
-            pause();
-    }
-    char ok = 0;
-    ASSERT_EQ(read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, '1');
+    OtherProgramLock other(folder.path());
+    ASSERT_TRUE(other.acquired());
     TfrmKasa& f = open();
     EXPECT_FALSE(f.OpenDesk());
     EXPECT_FALSE(f.isVisible());
     EXPECT_EQ(boxes.last().text, u"Kasa jest otwarta w innym programie pracującym na tych danych."_s);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    other.kill();
     EXPECT_TRUE(f.OpenDesk());
     EXPECT_TRUE(f.isVisible());
-    close(ready[0]);
-    close(ready[1]);
 }
 
 TEST_F(CashDeskWindowTest, TheDeskKeepsItsLockWhileMinimisedUntilItCloses)

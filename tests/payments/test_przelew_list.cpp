@@ -1,6 +1,7 @@
 // The transfer list: its ranges and filter, marks, locked forms, signing,
 // the printing of the marked forms and the summary list of their amounts.
 #include "core/controls/TDateEdit.h"
+#include "payments/PrzelewDoc.h"
 #include "payments/PrzelewList.h"
 #include "payments/PrzelewSummary.h"
 #include "payments/TPrzelew.h"
@@ -426,6 +427,27 @@ TEST_F(PrzelewListTest, MarkedFormsGoFromTheStoredRowsAndTheFirm)
                            u"12 1050 0000"_s}));
     EXPECT_FALSE(p.Date.isValid());
     EXPECT_FALSE(FillPrzelewPrint(folder.db(), 3, choice, p));
+}
+
+TEST_F(PrzelewListTest, OnlyAFormFlaggedTIsATransferInTheListTheEditorAndThePrint)
+{
+    transfer({1, QDate(2026, 1, 2), hurt});
+    transfer({2, QDate(2026, 1, 3), hurt});
+    transfer({3, QDate(2026, 1, 4), hurt});
+    exec(u"update Przelew set Przelew = 'F' where PrzelewNo = 2"_s);
+    exec(u"update Przelew set Przelew = null where PrzelewNo = 3"_s);
+    const QString list =
+        PrzelewListConditions(PrzelewRange::All, {}, {}, 1, QDate(2026, 1, 5), PrzelewFilter()).listSql();
+    EXPECT_EQ(rows(u"select Typ from ("_s + list + u") order by PrzelewNo"_s),
+              QStringList({u"Przelew"_s, u"Wpłata"_s, u"Wpłata"_s}));
+    for (const int no : {1, 2, 3}) {
+        PrzelewDoc doc;
+        ASSERT_TRUE(LoadPrzelew(folder.db(), no, doc));
+        TPrzelew p;
+        ASSERT_TRUE(FillPrzelewPrint(folder.db(), no, PrzelewPrintChoice(), p));
+        EXPECT_EQ(doc.Przelew, no == 1) << no;
+        EXPECT_EQ(p.Przelew, no == 1) << no;
+    }
 }
 
 TEST_F(PrzelewListTest, PrintingTheMarkedFormsKeepsTheMarks)

@@ -2,9 +2,7 @@
 // A data folder holding sales documents for the VAT sales register: each
 // document's stored totals are those the document model gives its lines,
 // as on the printed invoice.
-#include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
-#include "platform/db/Query.h"
+#include "SalesDocuments.h"
 
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
@@ -46,38 +44,15 @@ protected:
 
     int addDoc(const RegDoc& d)
     {
-        TDocument doc;
-        doc.Loading = true;
-        doc.Items.clear();
-        doc.CenyNetto = d.cenyNetto;
-        doc.Loading = false;
-        for (const RegLine& l : d.lines) {
-            TSpecItem line;
-            line.CenyNetto = d.cenyNetto;
-            line.VATFromNet = doc.VATFromNet;
-            line.VATst = QString::fromUtf8(l.rate);
-            line.CzyVAT = l.czyVat;
-            line.Cena = l.cena;
-            line.Ilosc = l.ilosc;
-            line.Symbol = QStringLiteral("T");
-            doc.AddItem(line);
-        }
+        std::vector<SaleLine> lines;
+        for (const RegLine& l : d.lines)
+            lines.push_back({nullptr, "T", l.cena, l.ilosc, l.rate, 0, l.czyVat});
         const int no = ++lastNo;
-        SqlHelpers::exec(
-            QStringLiteral("INSERT INTO FAKTURA (DocumentNo, NumerStr, PlatnikNo, OdbiorcaNo, DataWyst, DataSprz, "
-                           "PlatnoscData, ProForma, VAT, Korekta, KorektaNo, CenyNetto, RabatOdCeny, TotalNetto, "
-                           "TotalVAT, TotalBrutto, NumerStylNo, Waluta) VALUES (:n, :s, :p, :p, :d, :d, :d, :pf, 1, "
-                           ":k, :kn, :cn, 1, :tn, :tv, :tb, :st, :w)"),
-            {{"n", no}, {"s", QStringLiteral("FV %1/2024").arg(no)}, {"p", d.payer}, {"d", d.date},
-             {"pf", d.proForma}, {"k", d.korektaNo != 0}, {"kn", d.korektaNo}, {"cn", d.cenyNetto},
-             {"tn", doc.TotalNet()}, {"tv", doc.TotalVAT()}, {"tb", doc.TotalGross()}, {"st", d.series},
-             {"w", QString::fromUtf8(d.waluta)}});
-        int pos = 0;
-        for (const auto& line : doc.Items)
-            SqlHelpers::exec(QStringLiteral("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Symbol, Cena, Ilosc, "
-                                            "Rabat, VATst, Netto, VAT) VALUES (:n, :p, :c, 'T', :ce, :i, 0, :v, :ne, :va)"),
-                             {{"n", no}, {"p", ++pos}, {"c", line->CzyVAT}, {"ce", line->Cena}, {"i", line->Ilosc},
-                              {"v", line->VATst}, {"ne", line->GetNet()}, {"va", line->GetGross() - line->GetNet()}});
+        StoreSale({.no = no, .numerStr = QStringLiteral("FV %1/2024").arg(no), .date = d.date, .payer = d.payer,
+                   .receiver = d.payer, .dataSprz = d.date, .platnoscData = d.date, .proForma = d.proForma,
+                   .korektaNo = d.korektaNo, .cenyNetto = d.cenyNetto, .series = d.series,
+                   .waluta = QString::fromUtf8(d.waluta)},
+                  lines);
         return no;
     }
 

@@ -3,7 +3,6 @@
 // documents with lines of chosen goods, their stored totals as the document
 // model gives them, and a run of a summary kind recorded with fake metrics.
 #include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
 #include "platform/report/Metrics.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
@@ -11,9 +10,11 @@
 #include "printing/SummaryLayout.h"
 
 #include "PrintQString.h"
+#include "SalesDocuments.h"
 
 #include "support/FixedClock.h"
 #include "support/NextModal.h"
+#include "support/ReportToFile.h"
 #include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
 #include "support/TempDataFolder.h"
@@ -30,15 +31,7 @@
 #include <set>
 #include <vector>
 
-struct SumLine
-{
-    const char* indeks;
-    const char* symbol;
-    double cena;
-    double ilosc = 1;
-    const char* rate = "23";
-    double rabat = 0;
-};
+using SumLine = SaleLine;
 
 struct SumDoc
 {
@@ -114,43 +107,14 @@ protected:
 
     int addDoc(const SumDoc& d)
     {
-        TDocument doc;
-        doc.Loading = true;
-        doc.Items.clear();
-        doc.CenyNetto = d.cenyNetto;
-        doc.Loading = false;
-        for (const SumLine& l : d.lines) {
-            TSpecItem line;
-            line.CenyNetto = d.cenyNetto;
-            line.VATFromNet = doc.VATFromNet;
-            line.VATst = QString::fromUtf8(l.rate);
-            line.Cena = l.cena;
-            line.Ilosc = l.ilosc;
-            line.Rabat = l.rabat;
-            line.Indeks = QString::fromUtf8(l.indeks);
-            line.Symbol = QString::fromUtf8(l.symbol);
-            doc.AddItem(line);
-        }
         const int no = ++lastNo;
-        const bool korekta = d.korektaNo != 0;
-        SqlHelpers::exec(
-            QStringLiteral("INSERT INTO FAKTURA (DocumentNo, Numer, NumerStr, PlatnikNo, OdbiorcaNo, DataWyst, DataSprz, "
-                           "PlatnoscData, ProForma, VAT, Korekta, KorektaNo, UserType, ZaplataCalosc, PlatnoscForma, "
-                           "CenyNetto, RabatOdCeny, TotalNetto, TotalVAT, TotalBrutto, NumerStylNo, Waluta) VALUES "
-                           "(:n, :n, :s, :p, :p, :d, :d, :pd, :pf, :v, :k, :kn, :u, :z, :f, :cn, 1, :tn, :tv, :tb, :st, :w)"),
-            {{"n", no}, {"s", QStringLiteral("%1 %2/2026").arg(korekta ? "KOR" : "FV").arg(no)}, {"p", d.payer},
-             {"d", d.date}, {"pd", d.date.addDays(14)}, {"pf", d.proForma}, {"v", d.vat}, {"k", korekta},
-             {"kn", d.korektaNo}, {"u", d.userType}, {"z", d.paid}, {"f", d.platnoscForma}, {"cn", d.cenyNetto},
-             {"tn", doc.TotalNet()}, {"tv", doc.TotalVAT()}, {"tb", doc.TotalGross()}, {"st", d.series},
-             {"w", QString::fromUtf8(d.waluta)}});
-        int pos = 0;
-        for (const auto& line : doc.Items)
-            SqlHelpers::exec(
-                QStringLiteral("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, Symbol, Cena, Ilosc, Rabat, "
-                               "VATst, Netto, VAT) VALUES (:n, :p, 1, :ix, :sy, :ce, :i, :r, :v, :ne, :va)"),
-                {{"n", no}, {"p", ++pos}, {"ix", QString(line->Indeks)}, {"sy", QString(line->Symbol)},
-                 {"ce", line->Cena}, {"i", line->Ilosc}, {"r", line->Rabat}, {"v", QString(line->VATst)},
-                 {"ne", line->GetNet()}, {"va", line->GetGross() - line->GetNet()}});
+        StoreSale({.no = no, .numer = no,
+                   .numerStr = QStringLiteral("%1 %2/2026").arg(d.korektaNo != 0 ? "KOR" : "FV").arg(no),
+                   .date = d.date, .payer = d.payer, .receiver = d.payer, .dataSprz = d.date,
+                   .platnoscData = d.date.addDays(14), .proForma = d.proForma, .vat = d.vat, .korektaNo = d.korektaNo,
+                   .userType = d.userType, .paid = d.paid, .platnoscForma = d.platnoscForma, .cenyNetto = d.cenyNetto,
+                   .series = d.series, .waluta = QString::fromUtf8(d.waluta)},
+                  d.lines);
         return no;
     }
 
@@ -173,19 +137,7 @@ protected:
     }
 
     // Answers the next set-up dialog with the PDF file destination.
-    void answerSetupWithFile()
-    {
-        const QString file = dir.filePath(QStringLiteral("wydruk.pdf"));
-        // Each run writes a new file: an existing one would be asked about.
-        QFile::remove(file);
-        OnNextModal([file](QWidget* w) {
-            auto* d = qobject_cast<report::ReportSetupDialog*>(w);
-            ASSERT_NE(d, nullptr);
-            d->rbPlik->setChecked(true);
-            d->edtPlik->setText(file);
-            QTest::mouseClick(d->btnOK, Qt::LeftButton);
-        });
-    }
+    void answerSetupWithFile() { NextReportToFile(dir.filePath(QStringLiteral("wydruk.pdf"))); }
     // Runs a summary kind to a PDF file and returns its recording.
     const report::Recording& print(int kind, const SummaryRequest& request = {})
     {

@@ -5,12 +5,12 @@
 #include "printing/DoReport.h"
 #include "printing/TfrmZestawienia.h"
 #include "core/controls/TDateEdit.h"
-#include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
+
+#include "SalesDocuments.h"
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
@@ -36,14 +36,7 @@ using namespace report;
 
 namespace {
 
-struct Line
-{
-    const char* indeks;
-    const char* symbol;
-    double cena;
-    double ilosc = 1;
-    const char* rate = "23";
-};
+using Line = SaleLine;
 
 struct Doc
 {
@@ -57,8 +50,6 @@ struct Doc
     bool paid = false;
 };
 
-// Documents stored as the editor stores them: each line's net and VAT as the
-// line model gives them, the totals as the document model sums them.
 class SalesData
 {
 public:
@@ -69,40 +60,12 @@ public:
 
     int add(const Doc& d)
     {
-        TDocument doc;
-        doc.Loading = true;
-        doc.Items.clear();
-        doc.CenyNetto = d.cenyNetto;
-        doc.Loading = false;
-        for (const Line& l : d.lines) {
-            TSpecItem line;
-            line.CenyNetto = d.cenyNetto;
-            line.VATFromNet = doc.VATFromNet;
-            line.VATst = QString::fromUtf8(l.rate);
-            line.Cena = l.cena;
-            line.Ilosc = l.ilosc;
-            line.Indeks = QString::fromUtf8(l.indeks);
-            line.Symbol = QString::fromUtf8(l.symbol);
-            doc.AddItem(line);
-        }
         const int no = ++m_last;
-        SqlHelpers::exec(
-            QStringLiteral("INSERT INTO FAKTURA (DocumentNo, NumerStr, PlatnikNo, DataWyst, ProForma, VAT, UserType, Korekta, "
-                           "KorektaNo, CenyNetto, RabatOdCeny, ZaplataCalosc, TotalNetto, TotalVAT, TotalBrutto, "
-                           "NumerStylNo, Waluta) VALUES (:n, :s, :p, :d, :pf, 1, 0, :k, :kn, :cn, 1, :z, :tn, :tv, :tb, "
-                           "1, :w)"),
-            {{"n", no}, {"s", QStringLiteral("FV %1").arg(no)}, {"p", d.payer ? QVariant(d.payer) : QVariant()},
-             {"d", d.date}, {"pf", d.proForma}, {"k", d.korektaNo != 0}, {"kn", d.korektaNo}, {"cn", d.cenyNetto},
-             {"z", d.paid}, {"tn", doc.TotalNet()}, {"tv", doc.TotalVAT()}, {"tb", doc.TotalGross()},
-             {"w", QString::fromUtf8(d.waluta)}});
-        int pos = 0;
-        for (const auto& line : doc.Items)
-            SqlHelpers::exec(QStringLiteral("INSERT INTO FAKSPEC (DocumentNo, PozycjaNo, CzyVAT, Indeks, Symbol, Cena, "
-                                            "Ilosc, Rabat, VATst, Netto, VAT) VALUES (:n, :p, 1, :i, :s, :c, :q, 0, "
-                                            ":v, :ne, :va)"),
-                             {{"n", no}, {"p", ++pos}, {"i", QString(line->Indeks)}, {"s", QString(line->Symbol)},
-                              {"c", line->Cena}, {"q", line->Ilosc}, {"v", QString(line->VATst)},
-                              {"ne", line->GetNet()}, {"va", line->GetVAT()}});
+        StoreSale({.no = no, .numerStr = QStringLiteral("FV %1").arg(no), .date = d.date,
+                   .payer = d.payer ? QVariant(d.payer) : QVariant(), .proForma = d.proForma,
+                   .korektaNo = d.korektaNo, .userType = false, .paid = d.paid, .cenyNetto = d.cenyNetto,
+                   .waluta = QString::fromUtf8(d.waluta)},
+                  d.lines);
         return no;
     }
 

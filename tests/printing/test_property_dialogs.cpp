@@ -569,6 +569,19 @@ TEST(PageSizeDialog, RefusesAnEmptyOrNegativeSize)
     EXPECT_DOUBLE_EQ(dlg.WidthMM(), 190.13);
 }
 
+TEST(PageSizeAndFillDialogs, OkAcceptsAndAnulujRejects)
+{
+    TdlgPageSize size;
+    TdlgObjFill fill;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&size, &fill}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        dialog->findChild<QPushButton*>(QStringLiteral("OKBtn"))->click();
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+        dialog->findChild<QPushButton*>(QStringLiteral("CancelBtn"))->click();
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    }
+}
+
 TEST(PropertyDialogsHelp, EachHelpButtonOpensItsContext)
 {
     QStringList opened;

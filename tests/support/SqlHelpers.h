@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <initializer_list>
+
 struct SqlHelpers
 {
     static void exec(const QString& sql, const QVariantMap& params = {})
@@ -38,6 +40,18 @@ struct SqlHelpers
             for (int i = 0; i < q.fieldCount(); ++i)
                 cells << q.value(i).toString();
             out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+    // Every row of each table ("Name order by ..."), a table's rows ended by
+    // "--": the whole stored state, to compare before and after an operation.
+    static QString dumpTables(std::initializer_list<const char*> tables)
+    {
+        QString out;
+        for (const char* table : tables) {
+            for (const QString& row : rows(QStringLiteral("select * from %1").arg(QLatin1String(table))))
+                out += row + QLatin1Char('\n');
+            out += QLatin1String("--\n");
         }
         return out;
     }
