@@ -1,12 +1,12 @@
-#include "core/Startup.h"
+#include "core/startup/Startup.h"
 #include "documents/InstallDocuments.h"
 #include "payments/InstallPayments.h"
 #include "platform/db/GuardedApplication.h"
 #include "platform/ui/PolishLanguage.h"
 #include "platform/ui/ProgramVersion.h"
-#include "printing/InstallListReports.h"
+#include "printing/reports/InstallListReports.h"
 #include "printing/InstallPrinting.h"
-#include "printing/TfrmZestawienia.h"
+#include "printing/reports/TfrmZestawienia.h"
 
 int main(int argc, char** argv)
 {

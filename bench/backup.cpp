@@ -10,7 +10,7 @@
 //   bench_backup [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
 #include "BenchRun.h"
-#include "core/BackUpEngine.h"
+#include "core/backup/BackUpEngine.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

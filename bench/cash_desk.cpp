@@ -10,11 +10,11 @@
 //   bench_cash_desk [--kasa N] [--runs N]
 #include "BenchData.h"
 
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "core/controls/TVLMDBGrid.h"
-#include "payments/CashDesk.h"
-#include "payments/CashReports.h"
-#include "payments/TfrmKasa.h"
+#include "payments/cashdesk/CashDesk.h"
+#include "payments/cashdesk/CashReports.h"
+#include "payments/cashdesk/TfrmKasa.h"
 #include "platform/db/Database.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"

@@ -14,12 +14,12 @@
 // holds a data file.
 #include "BenchData.h"
 
-#include "core/TSetup.h"
-#include "documents/DocList.h"
-#include "documents/Goods.h"
-#include "documents/TDocListFilterForm.h"
-#include "documents/TDocListForm.h"
-#include "documents/TDocument.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/DocList.h"
+#include "documents/goods/Goods.h"
+#include "documents/sales/TDocListFilterForm.h"
+#include "documents/sales/TDocListForm.h"
+#include "documents/sales/TDocument.h"
 #include "core/controls/TSQLComboBox.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

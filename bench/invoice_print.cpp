@@ -5,15 +5,15 @@
 // pages' texts, lines and shapes straight on QPdfWriter in the same run.
 //
 //   bench_invoice_print [--lines N] [--runs N]
-#include "core/TSetup.h"
-#include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
 #include "platform/ui/Clock.h"
-#include "printing/StandardLayouts.h"
+#include "printing/layout/StandardLayouts.h"
 #include "printing/TReport00.h"
 
 #include "BenchRun.h"

@@ -5,10 +5,10 @@
 // the whole text once.
 //
 //   bench_long_text_print [--runs N]
-#include "payments/TPrzelew.h"
+#include "payments/transfers/TPrzelew.h"
 #include "platform/report/Canvas.h"
 #include "platform/report/Metrics.h"
-#include "printing/Paper.h"
+#include "printing/layout/Paper.h"
 
 #include "BenchRun.h"
 

@@ -12,9 +12,9 @@
 #include "BenchData.h"
 #include "BenchRun.h"
 
-#include "core/MaintenanceSql.h"
-#include "core/TReindexTables.h"
-#include "core/TableStructure.h"
+#include "core/maintenance/MaintenanceSql.h"
+#include "core/maintenance/TReindexTables.h"
+#include "core/maintenance/TableStructure.h"
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>

@@ -12,10 +12,10 @@
 #include "BenchData.h"
 #include "BenchRun.h"
 
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/ui/StoredValues.h"
-#include "printing/TfrmZestawienia.h"
+#include "printing/reports/TfrmZestawienia.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

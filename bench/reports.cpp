@@ -14,13 +14,13 @@
 //   bench_reports [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
 
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/report/Metrics.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
-#include "printing/DocListReport.h"
-#include "printing/SalesReports.h"
+#include "printing/reports/DocListReport.h"
+#include "printing/reports/SalesReports.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -12,13 +12,13 @@
 #include "BenchData.h"
 #include "RegisterCheck.h"
 
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
 #include "platform/report/Metrics.h"
 #include "platform/report/Playback.h"
 #include "platform/report/ReportSystem.h"
-#include "printing/SalesVatReport.h"
-#include "printing/TReportForm.h"
+#include "printing/reports/SalesVatReport.h"
+#include "printing/reports/TReportForm.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

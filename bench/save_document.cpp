@@ -16,9 +16,9 @@
 // whether the stock check grows with the catalogue.
 #include "BenchData.h"
 
-#include "core/TSetup.h"
-#include "documents/SaveDocument.h"
-#include "documents/TDocument.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/SaveDocument.h"
+#include "documents/sales/TDocument.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Clock.h"

@@ -12,8 +12,8 @@
 #include "BenchData.h"
 
 #include "platform/ini/Paths.h"
-#include "core/Startup.h"
-#include "core/TMainForm.h"
+#include "core/startup/Startup.h"
+#include "core/startup/TMainForm.h"
 #include "documents/InstallDocuments.h"
 #include "platform/db/Database.h"
 #include "platform/ini/IniFile.h"

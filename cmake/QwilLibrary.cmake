@@ -23,14 +23,20 @@ function(qwil_library name dir)
   endif()
 endfunction()
 
-# A test program per folder of tests/: every .cpp in it, with the shared test main.
+# A test program per folder of tests/: every .cpp in it (and in the folders
+# DIRS names), with the shared test main; the other arguments are libraries.
 function(qwil_test name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  cmake_parse_arguments(Q "" "" "DIRS" ${ARGN})
+  set(_src)
+  foreach(_d ${dir} ${Q_DIRS})
+    file(GLOB _s CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_d}/*.cpp)
+    list(APPEND _src ${_s})
+  endforeach()
   if(NOT _src)
     return()
   endif()
   add_executable(${name} ${_src})
-  target_link_libraries(${name} PRIVATE test_support ${ARGN})
+  target_link_libraries(${name} PRIVATE test_support ${Q_UNPARSED_ARGUMENTS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

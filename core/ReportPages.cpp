@@ -1,7 +1,7 @@
 #include "core/ReportPages.h"
 
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
+#include "core/startup/TMainForm.h"
+#include "core/startup/TSetup.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishFormat.h"

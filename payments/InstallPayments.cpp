@@ -1,11 +1,11 @@
 #include "payments/InstallPayments.h"
 
-#include "core/Startup.h"
-#include "core/TMainForm.h"
+#include "core/startup/Startup.h"
+#include "core/startup/TMainForm.h"
 #include "platform/db/GuardedRun.h"
-#include "payments/TfrmKasa.h"
-#include "payments/TPrzelewForm.h"
-#include "payments/TfrmPrzelewPrev.h"
+#include "payments/cashdesk/TfrmKasa.h"
+#include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TfrmPrzelewPrev.h"
 
 void InstallPayments(TStartup& startup)
 {

@@ -1,10 +1,10 @@
 #include "printing/DoReport.h"
 
 #include "core/ReportPages.h"
-#include "documents/TDokumentForm.h"
+#include "documents/sales/TDokumentForm.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/MessageBox.h"
-#include "printing/TReportForm.h"
+#include "printing/reports/TReportForm.h"
 
 #include <map>
 

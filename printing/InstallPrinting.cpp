@@ -1,18 +1,18 @@
 #include "printing/InstallPrinting.h"
 
-#include "core/Startup.h"
-#include "core/TMainForm.h"
-#include "documents/TDocument.h"
-#include "documents/TDocListForm.h"
-#include "documents/TDokumentForm.h"
+#include "core/startup/Startup.h"
+#include "core/startup/TMainForm.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TDocListForm.h"
+#include "documents/sales/TDokumentForm.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/DoReport.h"
 #include "printing/TPrintSetupForm.h"
 #include "printing/TReport00.h"
-#include "printing/TReportForm.h"
-#include "printing/TfrmDocConfig.h"
-#include "core/TSetup.h"
-#include "documents/TSpecItem.h"
+#include "printing/reports/TReportForm.h"
+#include "printing/designer/TfrmDocConfig.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/TSpecItem.h"
 
 #include <QAction>
 #include <QToolButton>

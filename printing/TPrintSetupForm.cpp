@@ -1,7 +1,7 @@
 #include "printing/TPrintSetupForm.h"
 
-#include "core/TSetup.h"
-#include "documents/TSpecItem.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/TSpecItem.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

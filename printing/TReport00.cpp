@@ -1,7 +1,7 @@
 #include "printing/TReport00.h"
 
-#include "core/TSetup.h"
-#include "documents/TDocument.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/TDocument.h"
 #include "platform/report/ReportSystem.h"
 
 #include <memory>

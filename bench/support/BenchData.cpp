@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "documents/DefaultSeries.h"
-#include "documents/TDocument.h"
+#include "documents/numbering/DefaultSeries.h"
+#include "documents/sales/TDocument.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"

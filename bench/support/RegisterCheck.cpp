@@ -1,7 +1,7 @@
 #include "RegisterCheck.h"
 
 #include "platform/db/Query.h"
-#include "printing/SalesVatRegister.h"
+#include "printing/reports/SalesVatRegister.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #include "core/controls/THistoryComboBox.h"
 
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
 

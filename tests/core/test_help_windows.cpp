@@ -1,8 +1,8 @@
-#include "core/TBackUp32.h"
-#include "core/TConfigForm.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
-#include "core/TfrmBackUp.h"
+#include "core/backup/TBackUp32.h"
+#include "core/settings/TConfigForm.h"
+#include "core/startup/TMainForm.h"
+#include "core/startup/TSetup.h"
+#include "core/backup/TfrmBackUp.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/HelpWindow.h"
 

@@ -1,16 +1,16 @@
 // Amount and quantity fields of the windows: text that is not a number is
 // refused with a message and never stored as 0; a point or a comma and
 // blanks between thousands are read; an empty field is 0.
-#include "documents/TFirmyForm.h"
-#include "documents/TSpecEditForm.h"
-#include "documents/TSpecItem.h"
-#include "documents/TTowaryForm.h"
-#include "documents/TfrmTowaryDostawa.h"
-#include "documents/TfrmWalutaKurs.h"
+#include "documents/customers/TFirmyForm.h"
+#include "documents/sales/TSpecEditForm.h"
+#include "documents/sales/TSpecItem.h"
+#include "documents/goods/TTowaryForm.h"
+#include "documents/goods/TfrmTowaryDostawa.h"
+#include "documents/currencies/TfrmWalutaKurs.h"
 #include "core/controls/TNumEditAlign.h"
 #include "platform/db/Query.h"
 #include "platform/ui/StoredValues.h"
-#include "SettingsScope.h"
+#include "tests/documents/SettingsScope.h"
 #include "support/MessageRecorder.h"
 #include "support/TempDataFolder.h"
 #include "support/Typing.h"

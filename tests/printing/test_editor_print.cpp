@@ -5,9 +5,9 @@
 #include "platform/report/ReportSystem.h"
 #include "printing/DoReport.h"
 #include "printing/InstallPrinting.h"
-#include "printing/StandardLayouts.h"
+#include "printing/layout/StandardLayouts.h"
 #include "printing/TPrintSetupForm.h"
-#include "tests/documents/DocumentEditorFixture.h"
+#include "tests/documents/sales/DocumentEditorFixture.h"
 #include "tests/printing/PrintQString.h"
 
 #include <QFileInfo>

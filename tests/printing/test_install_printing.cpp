@@ -1,20 +1,20 @@
 // Printing wired into the program: the editor's print parameters and the
 // document list printing saved documents straight to the printer, one
 // after another, stopping at the first that does not print.
-#include "core/Startup.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
-#include "documents/DefaultSeries.h"
+#include "core/startup/Startup.h"
+#include "core/startup/TMainForm.h"
+#include "core/startup/TSetup.h"
+#include "documents/numbering/DefaultSeries.h"
 #include "documents/InstallDocuments.h"
-#include "documents/TDocListForm.h"
-#include "documents/TDokumentForm.h"
+#include "documents/sales/TDocListForm.h"
+#include "documents/sales/TDokumentForm.h"
 #include "platform/db/Database.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
 #include "printing/DoReport.h"
 #include "printing/InstallPrinting.h"
-#include "printing/StandardLayouts.h"
-#include "printing/TfrmDocConfig.h"
+#include "printing/layout/StandardLayouts.h"
+#include "printing/designer/TfrmDocConfig.h"
 
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"

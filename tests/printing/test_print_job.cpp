@@ -1,8 +1,8 @@
 // The document print job: copies and their labels, the page set-up by the
 // layout's width, and the layout released however the run ends.
-#include "documents/TDocument.h"
+#include "documents/sales/TDocument.h"
 #include "platform/report/ReportSystem.h"
-#include "printing/StandardLayouts.h"
+#include "printing/layout/StandardLayouts.h"
 #include "printing/TPrintSetupForm.h"
 #include "printing/TReport00.h"
 #include "tests/documents/SettingsScope.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The progress source lives for the whole test program: each test starts it
 // idle at 0 and leaves it idle.
-#include "core/Progress.h"
+#include "core/startup/Progress.h"
 
 #include <QString>
 

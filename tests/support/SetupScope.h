@@ -2,7 +2,7 @@
 // Gives the test its own settings object, on a temporary INI file holding
 // iniText, as the global Setup; the one that was there before comes back
 // afterwards. Only one scope at a time: end one before making the next.
-#include "core/TSetup.h"
+#include "core/startup/TSetup.h"
 #include "platform/ini/IniFile.h"
 #include "support/TempIni.h"
 

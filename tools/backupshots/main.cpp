@@ -4,11 +4,11 @@
 // made-up data folder with three archives and a damaged one, into backup.png,
 // backup-media.png, restore-select.png and backup-delete.png. Run it with QT_QPA_PLATFORM=offscreen;
 // nothing is shown and no data of the user is read.
-#include "core/BackUpEngine.h"
-#include "core/TBackUp32.h"
-#include "core/TdlgSelect.h"
-#include "core/TfrmBackUp.h"
-#include "core/TfrmBackUpDelete.h"
+#include "core/backup/BackUpEngine.h"
+#include "core/backup/TBackUp32.h"
+#include "core/backup/TdlgSelect.h"
+#include "core/backup/TfrmBackUp.h"
+#include "core/backup/TfrmBackUpDelete.h"
 #include "core/controls/TRadioGroup.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Clock.h"

@@ -2,7 +2,7 @@
 // generator, each as a layout prints it, through the report canvas.
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
-#include "printing/Barcode.h"
+#include "printing/layout/Barcode.h"
 
 #include <QGuiApplication>
 #include <cstdio>

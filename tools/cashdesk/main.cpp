@@ -3,11 +3,11 @@
 // document into cash-document.png, and prints the daily cash report 2 into
 // cash-report.pdf. Run it with QT_QPA_PLATFORM=offscreen; no data of the
 // user is read.
-#include "core/TSetup.h"
-#include "payments/CashReportPrint.h"
-#include "payments/CashReports.h"
-#include "payments/TfrmDokKasowy.h"
-#include "payments/TfrmKasa.h"
+#include "core/startup/TSetup.h"
+#include "payments/cashdesk/CashReportPrint.h"
+#include "payments/cashdesk/CashReports.h"
+#include "payments/cashdesk/TfrmDokKasowy.h"
+#include "payments/cashdesk/TfrmKasa.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"

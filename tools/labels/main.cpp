@@ -7,7 +7,7 @@
 #include "platform/db/Schema.h"
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
-#include "printing/AddressLabels.h"
+#include "printing/reports/AddressLabels.h"
 
 #include <QDir>
 #include <QGuiApplication>

@@ -6,13 +6,13 @@
 // "Zapisz ...", grabs the window to layout-designer.png and then prints the
 // sample invoice on the new layout to faktura-wlasny-uklad.pdf.
 // Run it with QT_QPA_PLATFORM=offscreen.
-#include "core/TMainForm.h"
-#include "documents/TDocument.h"
-#include "documents/TDokumentForm.h"
-#include "documents/TValueList.h"
+#include "core/startup/TMainForm.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TDokumentForm.h"
+#include "documents/sales/TValueList.h"
 #include "platform/ui/PolishLanguage.h"
 #include "printing/InstallPrinting.h"
-#include "printing/TfrmDocConfig.h"
+#include "printing/designer/TfrmDocConfig.h"
 #include "tools/invoice/SampleInvoice.h"
 
 #include <QApplication>

@@ -4,11 +4,11 @@
 // which name them). With --ini it also writes the installation's QWIL.INI
 // naming that folder and those series, unless the file already exists. An
 // existing data file is never overwritten.
-#include "documents/DefaultSeries.h"
+#include "documents/numbering/DefaultSeries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/ini/IniFile.h"
-#include "printing/StandardLayouts.h"
+#include "printing/layout/StandardLayouts.h"
 
 #include <QCoreApplication>
 #include <QDir>

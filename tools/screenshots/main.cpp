@@ -3,14 +3,14 @@
 // made-up data folder, into main-window.png, editor-minimum.png,
 // currencies.png and report-chooser.png. Run it with QT_QPA_PLATFORM=offscreen;
 // nothing is shown and no data of the user is read.
-#include "core/Startup.h"
-#include "core/TMainForm.h"
-#include "core/TSetup.h"
+#include "core/startup/Startup.h"
+#include "core/startup/TMainForm.h"
+#include "core/startup/TSetup.h"
 #include "documents/InstallDocuments.h"
-#include "documents/TDocument.h"
-#include "documents/TDokumentForm.h"
-#include "documents/TSpecItem.h"
-#include "documents/TfrmWalutaKurs.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TDokumentForm.h"
+#include "documents/sales/TSpecItem.h"
+#include "documents/currencies/TfrmWalutaKurs.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -19,7 +19,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/PolishLanguage.h"
 #include "platform/ui/StoredValues.h"
-#include "printing/TfrmZestawienia.h"
+#include "printing/reports/TfrmZestawienia.h"
 
 #include <QAction>
 #include <QApplication>

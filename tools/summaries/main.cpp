@@ -2,16 +2,16 @@
 // 2026: invoices, bills, a correction, a euro invoice, paid and unpaid) on a
 // data folder of its own, printed with the real fonts to the PDF file. The
 // day is fixed so the printout does not change.
-#include "core/TSetup.h"
-#include "documents/TDocument.h"
-#include "documents/TSpecItem.h"
+#include "core/startup/TSetup.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 #include "platform/report/Metrics.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
-#include "printing/DocListReport.h"
+#include "printing/reports/DocListReport.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,10 +2,10 @@
 // each of the two pre-printed layouts, as PDF files in FOLDER, and on a small
 // made-up data folder the transfer editor and the transfer list as pictures
 // (transfer-editor.png, transfer-list.png). No data of the user is read.
-#include "core/TSetup.h"
-#include "payments/TPrzelew.h"
-#include "payments/TPrzelewForm.h"
-#include "payments/TfrmPrzelewPrev.h"
+#include "core/startup/TSetup.h"
+#include "payments/transfers/TPrzelew.h"
+#include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TfrmPrzelewPrev.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"

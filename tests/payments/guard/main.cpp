@@ -2,8 +2,8 @@
 // handlers throw each of the program's error types (and one of no type the
 // program knows), from a click and from a queued call. Every box is written
 // to stdout as "kind|text"; "alive" at the end says the program went on.
-#include "core/BackUpArchive.h"
-#include "documents/TSpecItem.h"
+#include "core/backup/BackUpArchive.h"
+#include "documents/sales/TSpecItem.h"
 #include "platform/db/Database.h"
 #include "platform/db/GuardedApplication.h"
 #include "platform/report/ReportSystem.h"

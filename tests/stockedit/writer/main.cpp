@@ -1,7 +1,7 @@
 // A second program writing stock movements through QWIL's own stock routine,
 // for the test of Stockwyn and QWIL writing at once.
 // Usage: stock_writer <data folder> <goods key> <count>
-#include "documents/Goods.h"
+#include "documents/goods/Goods.h"
 #include "platform/db/Database.h"
 
 #include <QDate>

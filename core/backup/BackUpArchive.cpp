@@ -1,0 +1,245 @@
+#include "core/backup/BackUpArchive.h"
+
+#include "platform/ini/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+const QHash<char16_t, char>& Cp1250Encoder()
+{
+    static const QHash<char16_t, char> map = [] {
+        QHash<char16_t, char> m;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const QString c = IniFile::DecodeCp1250(QByteArray(1, char(b)));
+            if (c.size() == 1 && c[0] != QChar(0xFFFD))
+                m.insert(c[0].unicode(), char(b));
+        }
+        return m;
+    }();
+    return map;
+}
+
+bool ToCp1250(const QString& text, QByteArray* out)
+{
+    out->clear();
+    for (QChar c : text) {
+        if (c.unicode() < 0x80) {
+            out->append(char(c.unicode()));
+            continue;
+        }
+        auto it = Cp1250Encoder().find(c.unicode());
+        if (it == Cp1250Encoder().end())
+            return false;
+        out->append(it.value());
+    }
+    return out->size() <= 255;
+}
+
+void PutShortText(char* field, const QString& text)
+{
+    QByteArray bytes;
+    if (!ToCp1250(text, &bytes))
+        throw BackUpError(QStringLiteral("Nazwa \"%1\" nie mieści się w kopii zapasowej.").arg(text));
+    field[0] = char(bytes.size());
+    std::memcpy(field + 1, bytes.constData(), size_t(bytes.size()));
+}
+
+QString GetShortText(const char* field)
+{
+    const int len = static_cast<unsigned char>(field[0]);
+    return IniFile::DecodeCp1250(QByteArray(field + 1, len));
+}
+
+void PutInt(char* at, qint32 v) { qToLittleEndian(v, at); }
+qint32 GetInt(const char* at) { return qFromLittleEndian<qint32>(at); }
+
+} // namespace
+
+bool FitsShortText(const QString& text)
+{
+    QByteArray bytes;
+    return ToCp1250(text, &bytes);
+}
+
+QByteArray EncodeHeader(const Header& h)
+{
+    QByteArray b(kHeaderSize, '\0');
+    char* p = b.data();
+    qToLittleEndian(h.Created, p);
+    PutShortText(p + 8, h.Info);
+    PutInt(p + 264, h.PackType);
+    PutInt(p + 268, h.FileCount);
+    PutInt(p + 272, h.DiskNo);
+    p[276] = char(h.Continued);
+    return b;
+}
+
+QByteArray EncodeRecord(const Record& r)
+{
+    QByteArray b(kRecordSize, '\0');
+    char* p = b.data();
+    PutShortText(p, r.Name);
+    PutShortText(p + 256, r.Folder);
+    PutInt(p + 512, r.PackType);
+    PutInt(p + 516, r.Size);
+    return b;
+}
+
+bool DecodeHeader(const QByteArray& bytes, Header* h)
+{
+    if (bytes.size() < kHeaderSize)
+        return false;
+    const char* p = bytes.constData();
+    h->Created = qFromLittleEndian<double>(p);
+    h->Info = GetShortText(p + 8);
+    h->PackType = GetInt(p + 264);
+    h->FileCount = GetInt(p + 268);
+    h->DiskNo = GetInt(p + 272);
+    h->Continued = quint8(p[276]);
+    return true;
+}
+
+bool DecodeRecord(const QByteArray& bytes, Record* r)
+{
+    if (bytes.size() < kRecordSize)
+        return false;
+    const char* p = bytes.constData();
+    r->Name = GetShortText(p);
+    r->Folder = GetShortText(p + 256);
+    r->PackType = GetInt(p + 512);
+    r->Size = GetInt(p + 516);
+    return true;
+}
+
+bool OpenRegularFile(QFile& file, const QString& path)
+{
+    // Non-blocking, so that a FIFO or a device never hangs the open.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return false;
+    }
+    file.setFileName(path);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+bool ReadHeader(const QString& path, Header* h)
+{
+    QFile f;
+    if (!OpenRegularFile(f, path))
+        return false;
+    if (!DecodeHeader(f.read(kHeaderSize), h))
+        return false;
+    return std::isfinite(h->Created) && h->Created > 0 && h->Created < 2958466 && h->DiskNo >= 1
+           && h->FileCount >= 0 && h->Continued <= 1 && (h->PackType == 0 || h->PackType == 1);
+}
+
+double ToDayNumber(const QDateTime& local)
+{
+    const QDate epoch(1899, 12, 30);
+    const QTime t = local.time();
+    return double(epoch.daysTo(local.date())) + double(t.msecsSinceStartOfDay()) / 86400000.0;
+}
+
+QDateTime FromDayNumber(double days)
+{
+    const qint64 whole = qint64(std::floor(days));
+    const qint64 ms = qint64(std::llround((days - double(whole)) * 86400000.0));
+    return QDateTime(QDate(1899, 12, 30).addDays(whole), QTime(0, 0)).addMSecs(ms);
+}
+
+QString ListText(const Header& h)
+{
+    const QDateTime dt = FromDayNumber(h.Created);
+    return dt.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral("    ") + dt.toString(QStringLiteral("hh:mm"));
+}
+
+namespace {
+
+bool Glob(const QChar* m, const QChar* mEnd, const QChar* n, const QChar* nEnd)
+{
+    while (m != mEnd) {
+        if (*m == QLatin1Char('*')) {
+            for (const QChar* k = n;; ++k) {
+                if (Glob(m + 1, mEnd, k, nEnd))
+                    return true;
+                if (k == nEnd)
+                    return false;
+            }
+        }
+        if (n == nEnd)
+            return false;
+        if (*m != QLatin1Char('?') && m->toCaseFolded() != n->toCaseFolded())
+            return false;
+        ++m;
+        ++n;
+    }
+    return n == nEnd;
+}
+
+} // namespace
+
+bool MaskMatches(const QString& mask, const QString& name)
+{
+    if (mask == QLatin1String("*.*"))
+        return true;
+    return Glob(mask.constData(), mask.constData() + mask.size(), name.constData(), name.constData() + name.size());
+}
+
+QStringList MatchingFiles(const QString& folder, const QString& mask)
+{
+    QStringList out;
+    if (folder.isEmpty())
+        return out;
+    const QDir dir(folder);
+    // Regular files only: a FIFO or a device named like an archive is no archive.
+    for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+        if (MaskMatches(mask, name))
+            out << name;
+    return out;
+}
+
+void CopyFileBlocks(const QString& source, const QString& dest)
+{
+    QFile in;
+    if (!OpenRegularFile(in, source))
+        throw BackUpError(QStringLiteral("Nie można otworzyć pliku %1.").arg(source));
+    QFile out(dest);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw BackUpError(QStringLiteral("Nie można utworzyć pliku %1.").arg(dest));
+    char buf[2048];
+    for (;;) {
+        const qint64 n = in.read(buf, sizeof buf);
+        if (n < 0)
+            throw BackUpError(QStringLiteral("Błąd odczytu pliku %1.").arg(source));
+        if (n == 0)
+            break;
+        if (out.write(buf, n) != n)
+            throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(dest));
+    }
+    if (!out.flush())
+        throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(dest));
+    out.close();
+    if (out.error() != QFile::NoError)
+        throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(dest));
+}
+
+} // namespace backup

@@ -1,0 +1,152 @@
+#include "core/backup/BackUpStaging.h"
+
+#include "core/backup/BackUpArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+const QString kFolderPrefix = QStringLiteral("qwil-kopia-");
+const QString kTempMark = QStringLiteral(".qwil-tmp-");
+
+QByteArray Native(const QString& path) { return QFile::encodeName(path); }
+
+// A lock nobody else holds; -1 when the path is held by a running program
+// (or cannot be opened).
+int TryLock(const QString& path, int flags)
+{
+    const int fd = ::open(Native(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QString DefaultStagingRoot() { return QDir::tempPath(); }
+
+StagingFolder::StagingFolder(const QString& root)
+{
+    const QString base = root.isEmpty() ? DefaultStagingRoot() : root;
+    QByteArray templ = Native(QDir(base).filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
+    // mkdtemp makes the folder readable by its owner only.
+    if (!::mkdtemp(templ.data()))
+        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1.")
+                              .arg(QDir::toNativeSeparators(base)));
+    m_path = QFile::decodeName(templ);
+    m_lock = ::open(templ.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
+        QDir(m_path).removeRecursively();
+        if (m_lock >= 0)
+            ::close(m_lock);
+        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1.")
+                              .arg(QDir::toNativeSeparators(base)));
+    }
+}
+
+StagingFolder::~StagingFolder()
+{
+    QDir(m_path).removeRecursively();
+    ::close(m_lock);
+}
+
+QString StagingFolder::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
+
+TempBeside::TempBeside(const QString& target) : m_target(target)
+{
+    QByteArray templ = Native(target + kTempMark + QStringLiteral("XXXXXX"));
+    m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        if (m_fd >= 0) {
+            ::unlink(templ.constData());
+            ::close(m_fd);
+        }
+        m_fd = -1;
+        throw BackUpError(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target)));
+    }
+    m_path = QFile::decodeName(templ);
+    // A replaced file keeps its permissions; a new one gets the usual ones.
+    struct stat st;
+    const mode_t mode = ::stat(Native(target).constData(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ::fchmod(m_fd, mode);
+}
+
+TempBeside::~TempBeside()
+{
+    if (m_fd >= 0) {
+        ::unlink(Native(m_path).constData());
+        ::close(m_fd);
+    }
+}
+
+bool TempBeside::write(const char* data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool TempBeside::commit()
+{
+    const bool done = ::fsync(m_fd) == 0 && ::rename(Native(m_path).constData(), Native(m_target).constData()) == 0;
+    if (!done)
+        ::unlink(Native(m_path).constData());
+    ::close(m_fd);
+    m_fd = -1;
+    return done;
+}
+
+bool IsWorkFile(const QString& name)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal", ".rebuild"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return name.contains(kTempMark) || name.startsWith(kFolderPrefix);
+}
+
+void RemoveLeftovers(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({kFolderPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        const QString path = dir.filePath(name);
+        if (QFileInfo(path).isSymLink())
+            continue;
+        const int fd = TryLock(path, O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            continue;
+        QDir(path).removeRecursively();
+        ::close(fd);
+    }
+    for (const QString& name : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        const int fd = TryLock(path, O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::unlink(Native(path).constData());
+        ::close(fd);
+    }
+}
+
+} // namespace backup

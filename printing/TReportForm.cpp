@@ -1,6 +1,0 @@
-#include "printing/TReportForm.h"
-
-TReportForm* ReportForm = nullptr;
-
-TReportForm::TReportForm(QObject* owner) : QObject(owner) {}
-TReportForm::~TReportForm() = default;

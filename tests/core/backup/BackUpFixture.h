@@ -1,0 +1,92 @@
+#pragma once
+// A data folder with rows, a program folder with a Polish settings file and
+// an empty backup folder, and an engine configured as the main window does.
+#include "tests/core/maintenance/OlderDataFile.h"
+#include "core/backup/BackUpEngine.h"
+#include "core/maintenance/MaintenanceSql.h"
+#include "platform/db/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace backuptest {
+
+inline void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// `sqlite3 .dump` of a data file.
+inline QString Dump(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {path, QStringLiteral(".dump")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Every file of a folder with its bytes, to show that nothing changed.
+inline QMap<QString, QByteArray> Contents(const QString& folder)
+{
+    QMap<QString, QByteArray> out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        out.insert(name, ReadAll(QDir(folder).filePath(name)));
+    return out;
+}
+
+const QByteArray kIni = QByteArrayLiteral("[Database]\r\nData_path=D:\\dane\r\nBackup_path=D:\\kopie\r\n"
+                                          "[Firma]\r\nNazwa=Zakład Usługowy \"Źdźbło\"\r\n");
+
+class BackUpTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString data, prog, dest, staging;
+    backup::BackUpEngine engine;
+
+    void SetUp() override
+    {
+        data = root.filePath(QStringLiteral("dane"));
+        prog = root.filePath(QStringLiteral("prog"));
+        dest = root.filePath(QStringLiteral("kopie"));
+        staging = root.filePath(QStringLiteral("tmp"));
+        db::createDataFile(data);
+        QDir().mkpath(prog);
+        QDir().mkpath(staging);
+        {
+            maint::Connection c(db::Database::dataFilePath(data), false);
+            older::InsertRows(c.handle());
+        }
+        WriteFile(prog + QStringLiteral("/QWIL.INI"), kIni);
+        WriteFile(data + QStringLiteral("/notatki.txt"), "notatka\n");
+        engine.FileNames = {QStringLiteral("%data%*.*"), QStringLiteral("%prog%*.ini")};
+        engine.BackUpName = QStringLiteral("Kopia QWIL");
+        engine.DestDir = dest;
+        engine.GetPath = [this](const QString& m) {
+            return m == QLatin1String("data") ? data : m == QLatin1String("prog") ? prog : QString();
+        };
+        engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+        engine.StagingRoot = staging;
+    }
+
+    QString dataFile() const { return db::Database::dataFilePath(data); }
+
+    void Exec(const QString& sql)
+    {
+        maint::Connection c(dataFile(), false);
+        maint::exec(c.handle(), sql);
+    }
+};
+
+} // namespace backuptest

@@ -1,0 +1,495 @@
+// Backups spread over removable media and joined back, over stand-in drives:
+// folders swapped in and out of one mount folder, with an injected free space.
+#include "tests/core/backup/BackUpFixture.h"
+#include "tests/core/backup/StandInDrive.h"
+#include "core/backup/DiskSpan.h"
+#include "platform/ini/IniFile.h"
+
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <unistd.h>
+
+using namespace backup;
+using namespace backuptest;
+
+namespace {
+
+struct Asked
+{
+    SpanQuestion q;
+    QString text;
+};
+
+// Records every question; `answer` decides it and may swap media.
+struct ScriptedUser
+{
+    QList<Asked> asked;
+    QStringList status, errors;
+    std::function<bool(SpanQuestion)> answer;
+
+    SpanUser User()
+    {
+        return {[this](SpanQuestion q, const QString& t) {
+                    asked.append({q, t});
+                    return answer(q);
+                },
+                [this](const QString& t) { errors.append(t); }, [this](const QString& t) { status.append(t); }};
+    }
+    QList<SpanQuestion> Questions() const
+    {
+        QList<SpanQuestion> out;
+        for (const Asked& a : asked)
+            out.append(a.q);
+        return out;
+    }
+};
+
+const QString kName = QStringLiteral("Kopia QWIL 2026-12-14.bck");
+
+QByteArray Body(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char(QRandomGenerator::global()->bounded(256));
+    return b;
+}
+
+Header ArchiveHeader(double created = 46370.5)
+{
+    Header h;
+    h.Created = created;
+    h.FileCount = 3;
+    h.PackType = 1;
+    return h;
+}
+
+struct Piece
+{
+    int DiskNo;
+    int Continued;
+    int bodyBytes;
+    bool operator==(const Piece&) const = default;
+};
+
+void PrintTo(const Piece& p, std::ostream* os)
+{
+    *os << "{DiskNo " << p.DiskNo << ", Continued " << p.Continued << ", " << p.bodyBytes << " bytes}";
+}
+
+class MediaTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir root;
+    QString archive;
+    QByteArray body;
+
+    void MakeArchive(int bodySize)
+    {
+        body = Body(bodySize);
+        archive = root.filePath(QStringLiteral("work.bck"));
+        WriteFile(archive, EncodeHeader(ArchiveHeader()) + body);
+    }
+    // The header and body size of each medium's file, and the bodies joined.
+    static QList<Piece> Pieces(const StandInDrive& d, int count, QByteArray* joined)
+    {
+        QList<Piece> out;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray bytes = ReadAll(d.Where(i) + QLatin1Char('/') + kName);
+            Header h;
+            EXPECT_TRUE(DecodeHeader(bytes, &h)) << "medium " << i;
+            EXPECT_EQ(h.Created, ArchiveHeader().Created);
+            EXPECT_EQ(h.FileCount, 3);
+            out.append({h.DiskNo, h.Continued, int(bytes.size()) - kHeaderSize});
+            joined->append(bytes.mid(kHeaderSize));
+            EXPECT_FALSE(QFileInfo::exists(d.Where(i) + QLatin1Char('/') + PieceTempName(kName)));
+        }
+        return out;
+    }
+};
+
+struct SpreadCase
+{
+    const char* name;
+    int bodySize;
+    QList<Piece> pieces;
+};
+
+class SpreadCopyCases : public MediaTest, public ::testing::WithParamInterface<SpreadCase>
+{
+};
+
+// The next medium is inserted whenever the user is asked for one.
+TEST_P(SpreadCopyCases, EachMediumHoldsItsHeaderAndTheNextPiece)
+{
+    const SpreadCase& c = GetParam();
+    MakeArchive(c.bodySize);
+    StandInDrive d(root.path(), {900, 900, 900, 900});
+    d.Insert(0);
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::NextDisk);
+        d.Insert(d.inserted + 1);
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(d.System(), archive, d.mount, kName, u.User()));
+    QByteArray joined;
+    EXPECT_EQ(Pieces(d, c.pieces.size(), &joined), c.pieces);
+    EXPECT_EQ(joined, body);
+    EXPECT_EQ(u.asked.size(), c.pieces.size() - 1);
+    for (const Asked& a : u.asked)
+        EXPECT_EQ(a.text, QStringLiteral("Włóż następną dyskietkę."));
+    EXPECT_EQ(u.status, QStringList{"Kopiowanie na dyskietki ..."});
+
+    // Joined back from the first medium on, the archive is whole again.
+    d.Insert(0);
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::InsertDisk);
+        d.Insert(d.inserted + 1);
+        return true;
+    };
+    const QString target = root.filePath(QStringLiteral("joined.bck"));
+    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, r.User()));
+    const QByteArray whole = ReadAll(target);
+    Header h;
+    ASSERT_TRUE(DecodeHeader(whole, &h));
+    EXPECT_EQ(h.DiskNo, 1);
+    EXPECT_EQ(h.Continued, 0) << "a joined archive is whole";
+    EXPECT_EQ(whole.mid(kHeaderSize), body);
+    EXPECT_EQ(r.asked.size(), c.pieces.size() - 1);
+    if (c.pieces.size() > 1) {
+        EXPECT_EQ(r.asked.last().text, QStringLiteral("Włóż dyskietkę numer %1.").arg(c.pieces.size()));
+    }
+    EXPECT_EQ(r.status.last(), QStringLiteral("Kopiowanie z dyskietki nr %1").arg(c.pieces.size()));
+}
+
+const SpreadCase kSpread[] = {
+    {"BodyOf1000On900ByteMedia", 1000, {{1, 1, 620}, {2, 0, 380}}},
+    {"ExactFitEndsWithAHeaderOnlyMedium", 620, {{1, 1, 620}, {2, 0, 0}}},
+    {"TwoExactPiecesAndAHeader", 1240, {{1, 1, 620}, {2, 1, 620}, {3, 0, 0}}},
+    {"FitsOneMedium", 619, {{1, 0, 619}}},
+};
+INSTANTIATE_TEST_SUITE_P(Media, SpreadCopyCases, ::testing::ValuesIn(kSpread),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MediaTest, AbortAtTheNextMediumFailsAndKeepsOnlyWholePieces)
+{
+    MakeArchive(1000);
+    StandInDrive d(root.path(), {900, 900});
+    d.Insert(0);
+    ScriptedUser u;
+    u.answer = [](SpanQuestion) { return false; };
+    EXPECT_FALSE(SpreadCopy(d.System(), archive, d.mount, kName, u.User()));
+    EXPECT_EQ(u.Questions(), QList<SpanQuestion>{SpanQuestion::NextDisk});
+    EXPECT_EQ(QDir(d.mount).entryList(QDir::Files | QDir::Hidden), QStringList{kName});
+    EXPECT_TRUE(QDir(d.Medium(1)).isEmpty());
+}
+
+// A medium with too little room: OnDiskFull's answer (or the box's) decides.
+TEST_F(MediaTest, AFullMediumIsTestedAgainOrGivenUp)
+{
+    for (const bool tryAgain : {true, false}) {
+        SCOPED_TRACE(tryAgain ? "test again" : "give up");
+        QTemporaryDir dir;
+        MakeArchive(300);
+        StandInDrive d(dir.path(), {900, 900});
+        WriteFile(d.Medium(0) + QStringLiteral("/zdjecia.jpg"), QByteArray(400, 'x'));  // 500 left
+        d.Insert(0);
+        ScriptedUser u;
+        u.answer = [&](SpanQuestion) {
+            if (tryAgain)
+                d.Insert(1);
+            return tryAgain;
+        };
+        EXPECT_EQ(SpreadCopy(d.System(), archive, d.mount, kName, u.User()), tryAgain);
+        ASSERT_EQ(u.asked.size(), 1);
+        EXPECT_EQ(u.asked[0].q, SpanQuestion::DiskFull);
+        EXPECT_EQ(u.asked[0].text, QStringLiteral("Na tej dyskietce nie ma już miejsca\rna zapisanie kopii zapasowej.\r"
+                                                  "Włóż inną dyskietkę"));
+        EXPECT_FALSE(QFileInfo::exists(d.Medium(0) + QLatin1Char('/') + kName));
+        EXPECT_EQ(QFileInfo::exists(d.Where(1) + QLatin1Char('/') + kName), tryAgain);
+    }
+}
+
+// No medium in the drive, then a medium that cannot be written: each is asked
+// about, and the set goes on from the same piece on the next medium.
+TEST_F(MediaTest, AMissingOrUnwritableMediumIsReplaced)
+{
+    MakeArchive(1000);
+    StandInDrive d(root.path(), {900, 900, 900});
+    // A folder in the way of the piece's temporary name makes writing fail.
+    QDir().mkpath(d.Medium(0) + QLatin1Char('/') + PieceTempName(kName));
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion) {
+        d.Insert(d.inserted + 1);
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(d.System(), archive, d.mount, kName, u.User()));
+    EXPECT_EQ(u.Questions(), (QList<SpanQuestion>{SpanQuestion::NoDisk, SpanQuestion::WriteError,
+                                                  SpanQuestion::NextDisk}));
+    EXPECT_EQ(u.asked[0].text, QStringLiteral("W stacji ") + d.mount
+                                   + QStringLiteral(" nie ma dyskietki\rlub dyskietka nie jest sformatowana.\r"
+                                                    "Włóż dyskietkę i ponów próbę."));
+    EXPECT_EQ(u.asked[1].text, QStringLiteral("Błąd zapisu na dyskietkę.\rWłóż inną."));
+    EXPECT_FALSE(QFileInfo::exists(d.Where(0) + QLatin1Char('/') + kName));
+    QByteArray joined;
+    Header h1, h2;
+    ASSERT_TRUE(DecodeHeader(ReadAll(d.Where(1) + QLatin1Char('/') + kName), &h1));
+    ASSERT_TRUE(DecodeHeader(ReadAll(d.Where(2) + QLatin1Char('/') + kName), &h2));
+    EXPECT_EQ(h1.DiskNo, 1);
+    EXPECT_EQ(h2.DiskNo, 2);
+    joined = ReadAll(d.Where(1) + QLatin1Char('/') + kName).mid(kHeaderSize)
+             + ReadAll(d.Where(2) + QLatin1Char('/') + kName).mid(kHeaderSize);
+    EXPECT_EQ(joined, body);
+
+    // Abort at the write error ends the copy.
+    StandInDrive e(root.filePath(QStringLiteral("e")), {900});
+    QDir().mkpath(e.Medium(0) + QLatin1Char('/') + PieceTempName(kName));
+    e.Insert(0);
+    ScriptedUser v;
+    v.answer = [](SpanQuestion) { return false; };
+    EXPECT_FALSE(SpreadCopy(e.System(), archive, e.mount, kName, v.User()));
+    EXPECT_EQ(v.Questions(), QList<SpanQuestion>{SpanQuestion::WriteError});
+
+    // A free space that cannot be read is a failure of its own.
+    ScriptedUser w;
+    w.answer = [](SpanQuestion) { return false; };
+    DriveSystem broken = e.System();
+    broken.FreeBytes = [](const QString&) { return qint64(-1); };
+    EXPECT_FALSE(SpreadCopy(broken, archive, e.mount, kName, w.User()));
+    EXPECT_TRUE(w.asked.isEmpty());
+    EXPECT_EQ(w.errors, QStringList{"Błąd zapisu na dyskietkę. Tworzenie kopii zapasowej\rzakończone niepomyślnie."});
+}
+
+// Three media written; the user then offers a medium of another archive and
+// the wrong number before the right ones.
+TEST_F(MediaTest, JoinRefusesAnotherArchivesOrNumbersMediumUntilRetried)
+{
+    MakeArchive(1500);
+    StandInDrive d(root.path(), {900, 900, 900, 900});
+    d.Insert(0);
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion) {
+        d.Insert(d.inserted + 1);
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(d.System(), archive, d.mount, kName, u.User()));
+    // Medium 3 holds another day's archive of the same name.
+    Header other = ArchiveHeader(ToDayNumber(QDateTime(QDate(2026, 12, 1), QTime(14, 5))));
+    other.DiskNo = 2;
+    WriteFile(d.Where(3) + QLatin1Char('/') + kName, EncodeHeader(other) + "xyz");
+
+    // Wanted 2: offer 3 (other archive), then 2 (the third medium), then 1.
+    const QList<int> offers = {3, 2, 1, 2};
+    int next = 0;
+    d.Insert(0);
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion) {
+        d.Insert(offers[next++]);
+        return true;
+    };
+    const QString target = root.filePath(QStringLiteral("joined.bck"));
+    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, r.User()));
+    EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
+    EXPECT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::WrongDisk,
+                                                  SpanQuestion::WrongDisk, SpanQuestion::InsertDisk}));
+    EXPECT_EQ(r.asked[1].text, QStringLiteral("Na tej dyskietce znajduje się kopia sporządzona\r01.12.26"
+                                              "   o godzinie  14:05.\rWłóż właściwą dyskietkę."));
+    EXPECT_EQ(r.asked[2].text, QStringLiteral("To jest dyskietka numer 3\rWłóż dyskietkę numer 2."));
+
+    // Abort at a wrong medium or at the request for the next one leaves no
+    // half-joined archive.
+    for (const SpanQuestion abortAt : {SpanQuestion::WrongDisk, SpanQuestion::InsertDisk}) {
+        d.Insert(0);
+        ScriptedUser a;
+        a.answer = [&](SpanQuestion q) {
+            if (q == abortAt)
+                return false;
+            d.Insert(3);
+            return true;
+        };
+        EXPECT_FALSE(JoinFromMedia(d.mount, kName, target, a.User()));
+        EXPECT_FALSE(QFileInfo::exists(target));
+        EXPECT_EQ(a.Questions().last(), abortAt);
+        if (abortAt == SpanQuestion::InsertDisk) {
+            EXPECT_EQ(a.status.last(), QStringLiteral("Odtwarzanie przerwane przez użytkownika"));
+        }
+    }
+
+    // The set's second medium offered first is refused until the first comes.
+    const QList<int> fromSecond = {0, 1, 2};
+    next = 0;
+    d.Insert(1);
+    ScriptedUser s;
+    s.answer = [&](SpanQuestion) {
+        d.Insert(fromSecond[next++]);
+        return true;
+    };
+    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, s.User()));
+    EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
+    ASSERT_EQ(s.Questions(), (QList<SpanQuestion>{SpanQuestion::WrongDisk, SpanQuestion::InsertDisk,
+                                                  SpanQuestion::InsertDisk}));
+    EXPECT_EQ(s.asked[0].text, QStringLiteral("To jest dyskietka numer 2\rWłóż dyskietkę numer 1."));
+
+    // A medium without the file fails with the work folder named.
+    d.Insert(3);
+    QFile::remove(d.mount + QLatin1Char('/') + kName);
+    ScriptedUser m;
+    try {
+        JoinFromMedia(d.mount, kName, target, m.User());
+        ADD_FAILURE() << "no exception";
+    } catch (const BackUpError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Nie udało się skopiować pliku do\r") + root.path());
+    }
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(MediaTest, DiskStatusOfAMountFolder)
+{
+    StandInDrive d(root.path(), {900});
+    const DriveSystem sys = d.System();
+    EXPECT_EQ(DiskStatus(sys, d.mount), DiskState::Missing) << "nothing mounted";
+    d.Insert(0);
+    EXPECT_EQ(DiskStatus(sys, d.mount), DiskState::Empty);
+    WriteFile(d.mount + QStringLiteral("/.ukryty"), "x");
+    EXPECT_EQ(DiskStatus(sys, d.mount), DiskState::HasFiles) << "any entry counts";
+    EXPECT_EQ(DiskStatus(sys, d.Medium(1)), DiskState::Missing) << "a folder no longer in the drive list";
+    if (::geteuid() != 0) {
+        QFile(d.mount).setPermissions(QFileDevice::Permissions());
+        EXPECT_EQ(DiskStatus(sys, d.mount), DiskState::Unreadable);
+        QFile(d.mount).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+}
+
+// A copied system tree: which mounts are removable, writable drives, and how
+// they are named.
+TEST_F(MediaTest, ReadsRemovableDrivesFromMountsAndBlockDevices)
+{
+    const QString r = root.path();
+    auto mk = [&](const QString& rel, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(r + rel).path());
+        WriteFile(r + rel, bytes);
+    };
+    auto link = [&](const QString& target, const QString& rel) {
+        QDir().mkpath(QFileInfo(r + rel).path());
+        ASSERT_TRUE(QFile::link(target, r + rel));
+    };
+    const QString media = r + QStringLiteral("/media/anna");
+    for (const char* m : {"KINGSTON", "karta SD", "CDROM", "ro", "root"})
+        QDir().mkpath(media + QLatin1Char('/') + QLatin1String(m));
+    const QString dev = QStringLiteral("/sys/devices/pci/");
+    mk(dev + "block/sdb/removable", "1\n");                 // the stick; its partition has none
+    mk(dev + "block/sdb/sdb1/partition", "1\n");
+    mk(dev + "block/mmcblk0/removable", "1\n");
+    mk(dev + "block/mmcblk0/mmcblk0p1/partition", "1\n");
+    mk(dev + "block/sda/removable", "0\n");
+    mk(dev + "block/sda/sda2/partition", "2\n");
+    mk(dev + "block/sdc/removable", "1\n");                 // whole-disk medium, mounted read-only
+    link(QStringLiteral("../../devices/pci/block/sdb/sdb1"), "/sys/dev/block/8:17");
+    link(QStringLiteral("../../devices/pci/block/mmcblk0/mmcblk0p1"), "/sys/dev/block/179:1");
+    link(QStringLiteral("../../devices/pci/block/sda/sda2"), "/sys/dev/block/8:2");
+    link(QStringLiteral("../../devices/pci/block/sdc"), "/sys/dev/block/8:32");
+    link(QStringLiteral("../../sdb1"), "/dev/disk/by-label/KINGSTON\\x20USB");
+    link(QStringLiteral("../../sda2"), "/dev/disk/by-label/system");
+    const QByteArray m = media.toUtf8();
+    mk("/proc/self/mountinfo",
+       "27 1 8:2 / " + r.toUtf8() + "/media/anna/root rw,relatime shared:1 - ext4 /dev/sda2 rw\n"
+       "90 27 179:1 / " + m + "/karta\\040SD rw,nosuid,nodev shared:2 - vfat /dev/mmcblk0p1 rw\n"
+       "91 27 8:17 / " + m + "/KINGSTON rw,nosuid,nodev shared:3 - vfat /dev/sdb1 rw\n"
+       "92 27 8:32 / " + m + "/ro ro,nosuid shared:4 - iso9660 /dev/sdc ro\n"
+       "93 27 0:45 / " + m + "/CDROM rw - tmpfs tmpfs rw\n");
+
+    const QList<Drive> drives = FillDriveList({[&] { return ReadRemovableDrives(r); }, nullptr});
+    QStringList texts;
+    for (const Drive& d : drives)
+        texts.append(d.Text());
+    EXPECT_EQ(texts, (QStringList{media + "/KINGSTON (KINGSTON USB)", media + "/karta SD"}));
+}
+
+// A data folder backed up by the engine, spread over three media, joined and
+// restored through the engine's checked restore.
+class MediaRoundTrip : public BackUpTest
+{
+};
+
+TEST_F(MediaRoundTrip, ADataFolderThroughThreeMediaIsRestoredWhole)
+{
+    const QString before = Dump(dataFile());
+    const QString path = engine.Backup(0, QDateTime::currentDateTime());
+    const qint64 bodySize = QFileInfo(path).size() - kHeaderSize;
+    const qint64 perMedium = (bodySize + 2) / 3 + kHeaderSize + 1;
+    StandInDrive d(root.filePath(QStringLiteral("media")), {perMedium, perMedium, perMedium});
+    d.Insert(0);
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion) {
+        d.Insert(d.inserted + 1);
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(d.System(), path, d.mount, QFileInfo(path).fileName(), u.User()));
+    EXPECT_EQ(u.asked.size(), 2) << "three media";
+    QFile::remove(path);
+
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    WriteFile(engine.SettingsFile, "[Database]\r\nData_path=/nowe/dane\r\n[Firma]\r\nNazwa=Inna\r\n");
+
+    d.Insert(0);
+    const QString joined = root.filePath(QStringLiteral("praca/") + QFileInfo(path).fileName());
+    QDir().mkpath(QFileInfo(joined).path());
+    ASSERT_TRUE(JoinFromMedia(d.mount, QFileInfo(path).fileName(), joined, u.User()));
+    engine.Restore(joined);
+    EXPECT_EQ(Dump(dataFile()), before);
+    IniFile ini(engine.SettingsFile);
+    EXPECT_EQ(ini.ReadString("Firma", "Nazwa", {}), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
+}
+
+// A real file system: a small tmpfs whose free space is read by statvfs. The
+// user "changes the medium" by carrying its files away and back.
+TEST_F(MediaTest, SpreadAndJoinOverASmallTmpfsMount)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString mnt = root.filePath(QStringLiteral("tmpfs"));
+    QDir().mkpath(mnt);
+    const QString refused = MountSmall("tmpfs", mnt, 32 * 1024, {});
+    if (!refused.isEmpty())
+        GTEST_SKIP() << refused.toStdString();
+    const Unmount unmount{mnt};
+
+    MakeArchive(150 * 1024);
+    const DriveSystem sys{[&] { return QList<Drive>{{mnt, {}}}; }, StatFreeBytes};
+    ASSERT_GE(StatFreeBytes(mnt), 32 * 1024);
+    QStringList carried;
+    auto carryAway = [&] {
+        const QString to = root.filePath(QStringLiteral("piece%1").arg(carried.size()));
+        EXPECT_TRUE(QFile::copy(mnt + QLatin1Char('/') + kName, to));
+        EXPECT_TRUE(QFile::remove(mnt + QLatin1Char('/') + kName));
+        carried.append(to);
+    };
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::NextDisk);
+        carryAway();
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(sys, archive, mnt, kName, u.User()));
+    carryAway();
+    ASSERT_GE(carried.size(), 3) << "150 KiB over a file system of about 40 KiB free";
+
+    int back = 0;
+    auto bringBack = [&] {
+        QFile::remove(mnt + QLatin1Char('/') + kName);
+        EXPECT_TRUE(QFile::copy(carried[back++], mnt + QLatin1Char('/') + kName));
+    };
+    bringBack();
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion) {
+        bringBack();
+        return true;
+    };
+    const QString target = root.filePath(QStringLiteral("joined.bck"));
+    ASSERT_TRUE(JoinFromMedia(mnt, kName, target, r.User()));
+    EXPECT_EQ(back, carried.size());
+    EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
+}
+
+} // namespace
