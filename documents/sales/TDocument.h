@@ -18,7 +18,7 @@ namespace report { class Canvas; }
 // Print-side objects held by the document while a copy prints; they belong
 // to the printing layer, so only their names are known here.
 class TPaper;
-class TDocSpec;
+class TItemTable;
 class TDocSummary;
 class TValueList;
 
@@ -71,7 +71,7 @@ public:
     int WalutaTabelaNo = 0;
     std::shared_ptr<TPaper> HeaderPaper;
     bool Loading = false;
-    std::shared_ptr<TDocSpec> SpecTable;
+    std::shared_ptr<TItemTable> SpecTable;
     std::shared_ptr<TDocSummary> Summary;
     bool CenyNetto = true;
     QDate DataSprz;

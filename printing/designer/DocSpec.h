@@ -1,9 +1,7 @@
 #pragma once
-// The item table of a layout: its columns (each one kind of line data with
-// caption, fonts, alignment, borders and width), stored as one layout row per
-// column, and the panel that edits them as a grid with "Dodaj", "Usuń" and
-// "Właściwości".
-#include "printing/layout/LayoutStyle.h"
+// The panel of the layout designer that edits the item table's columns as a
+// grid with "Dodaj", "Usuń" and "Właściwości".
+#include "printing/layout/ItemTable.h"
 
 #include <QFont>
 #include <QFrame>
@@ -17,27 +15,6 @@ namespace db { class Table; }
 class QPushButton;
 class TListBitBtn;
 class TVLMStringGrid;
-
-class TColumnProperty
-{
-public:
-    TColumnProperty();
-
-    int Kind = 0;                  // index of the kind's caption in the item captions
-    int Decimals = 0;
-    QString Caption;
-    TLayoutFont CaptionFont;
-    TLayoutFont BodyFont;
-    TAlignmentHor AlignmentHor = taLeft;
-    int Borders = btTop | btBottom | btLeft | btRight;
-    double MMWidth = 20.0;
-    TLayoutPen Pen;
-    db::Table* DataSet = nullptr;
-    bool UseDefaultCharset = false;
-
-    void SaveToTable(db::Table& table, int pageNo, int objectNo) const;
-    void LoadFromTable(const db::Table& table);
-};
 
 class TDocSpec : public QFrame
 {

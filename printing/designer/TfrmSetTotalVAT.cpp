@@ -14,6 +14,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <array>
+
 TfrmSetTotalVAT::TfrmSetTotalVAT(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TfrmSetTotalVAT"));
@@ -85,4 +87,56 @@ TfrmSetTotalVAT::TfrmSetTotalVAT(QWidget* parent) : QDialog(parent)
 
     for (int i = 0; i < 9; ++i)
         connect(FontButtons[i], &QPushButton::clicked, this, [this, i] { ChooseLayoutFont(Fonts[i], this); });
+}
+
+// The summary block's dialog lives with the designer, so that the block itself
+// needs no display.
+namespace {
+
+std::array<QLineEdit*, 5> TextEdits(const TfrmSetTotalVAT& d)
+{
+    return {d.txt_RazemBezVATu, d.txt_RazemDoZapl, d.txt_Razem, d.txt_wTym, d.txt_Slownie};
+}
+
+} // namespace
+
+void TDocSummary::FillDialog(TfrmSetTotalVAT& d)
+{
+    const auto edits = TextEdits(d);
+    ForEachRow([&](int i, const Row& row) {
+        if (row.text)
+            edits[i]->setText(*row.text);
+        d.Fonts[i] = *row.font;
+    });
+    d.TableType->SetItemIndex(TableType ? 0 : 1);
+    d.SlowniePolskie->SetItemIndex(SlowniePolskie ? 0 : 1);
+    d.edt_NettoWidth->setValue(NettoWidth);
+    d.edt_VATWidth->setValue(VATWidth);
+    d.edt_BruttoWidth->setValue(BruttoWidth);
+}
+
+void TDocSummary::TakeDialog(const TfrmSetTotalVAT& d)
+{
+    const auto edits = TextEdits(d);
+    ForEachRow([&](int i, const Row& row) {
+        if (row.text)
+            *row.text = edits[i]->text().left(TextLength);
+        *row.font = d.Fonts[i];
+    });
+    TableType = d.TableType->ItemIndex() == 0;
+    SlowniePolskie = d.SlowniePolskie->ItemIndex() == 0;
+    NettoWidth = d.edt_NettoWidth->value();
+    VATWidth = d.edt_VATWidth->value();
+    BruttoWidth = d.edt_BruttoWidth->value();
+    Modified = true;
+}
+
+bool TDocSummary::Edit(QWidget* parent)
+{
+    TfrmSetTotalVAT dialog(parent);
+    FillDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    TakeDialog(dialog);
+    return true;
 }

@@ -3,14 +3,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBox.h"
 #include "printing/layout/LayoutRows.h"
-#include "printing/designer/TfrmSetTotalVAT.h"
 
-#include "core/controls/TRadioGroup.h"
-
-#include <QLineEdit>
-#include <QSpinBox>
-
-#include <array>
 #include <cmath>
 
 using namespace layoutrows;
@@ -41,23 +34,6 @@ TDocSummary::TDocSummary()
       TableDetailFont(DefaultLayoutFont()),
       ZaliczkaFont(DefaultLayoutFont())
 {
-}
-
-template <typename F> void TDocSummary::ForEachRow(F f)
-{
-    const Row rows[] = {
-        {&RazemBezVATu, nullptr, &RazemBezVATuFont},
-        {&RazemDoZapl, nullptr, &RazemDoZaplFont},
-        {&Razem, nullptr, &RazemFont},
-        {&wTym, nullptr, &wTymFont},
-        {&Slownie, nullptr, &SlownieFont},
-        {nullptr, "Total", &TotalFont},
-        {nullptr, "fnt_TableTotal", &TableTotalFont},
-        {nullptr, "fnt_TableDetail", &TableDetailFont},
-        {nullptr, "fnt_Zaliczka", &ZaliczkaFont},
-    };
-    for (int i = 0; i < 9; ++i)
-        f(i, rows[i]);
 }
 
 void TDocSummary::SavePage(int pageNo)
@@ -117,54 +93,4 @@ void TDocSummary::LoadPage(int pageNo)
     } catch (const std::exception&) {
         ui::MessageBox::error(QString::fromUtf8("Błąd odczytu strony !"), ui::MessageBox::Button::Ok);
     }
-}
-
-namespace {
-
-std::array<QLineEdit*, 5> TextEdits(const TfrmSetTotalVAT& d)
-{
-    return {d.txt_RazemBezVATu, d.txt_RazemDoZapl, d.txt_Razem, d.txt_wTym, d.txt_Slownie};
-}
-
-} // namespace
-
-void TDocSummary::FillDialog(TfrmSetTotalVAT& d)
-{
-    const auto edits = TextEdits(d);
-    ForEachRow([&](int i, const Row& row) {
-        if (row.text)
-            edits[i]->setText(*row.text);
-        d.Fonts[i] = *row.font;
-    });
-    d.TableType->SetItemIndex(TableType ? 0 : 1);
-    d.SlowniePolskie->SetItemIndex(SlowniePolskie ? 0 : 1);
-    d.edt_NettoWidth->setValue(NettoWidth);
-    d.edt_VATWidth->setValue(VATWidth);
-    d.edt_BruttoWidth->setValue(BruttoWidth);
-}
-
-void TDocSummary::TakeDialog(const TfrmSetTotalVAT& d)
-{
-    const auto edits = TextEdits(d);
-    ForEachRow([&](int i, const Row& row) {
-        if (row.text)
-            *row.text = edits[i]->text().left(TextLength);
-        *row.font = d.Fonts[i];
-    });
-    TableType = d.TableType->ItemIndex() == 0;
-    SlowniePolskie = d.SlowniePolskie->ItemIndex() == 0;
-    NettoWidth = d.edt_NettoWidth->value();
-    VATWidth = d.edt_VATWidth->value();
-    BruttoWidth = d.edt_BruttoWidth->value();
-    Modified = true;
-}
-
-bool TDocSummary::Edit(QWidget* parent)
-{
-    TfrmSetTotalVAT dialog(parent);
-    FillDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    TakeDialog(dialog);
-    return true;
 }

@@ -61,3 +61,20 @@ private:
     };
     template <typename F> void ForEachRow(F f);
 };
+
+template <typename F> inline void TDocSummary::ForEachRow(F f)
+{
+    const Row rows[] = {
+        {&RazemBezVATu, nullptr, &RazemBezVATuFont},
+        {&RazemDoZapl, nullptr, &RazemDoZaplFont},
+        {&Razem, nullptr, &RazemFont},
+        {&wTym, nullptr, &wTymFont},
+        {&Slownie, nullptr, &SlownieFont},
+        {nullptr, "Total", &TotalFont},
+        {nullptr, "fnt_TableTotal", &TableTotalFont},
+        {nullptr, "fnt_TableDetail", &TableDetailFont},
+        {nullptr, "fnt_Zaliczka", &ZaliczkaFont},
+    };
+    for (int i = 0; i < 9; ++i)
+        f(i, rows[i]);
+}

@@ -9,8 +9,8 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/PolishFormat.h"
-#include "printing/designer/DocSpec.h"
 #include "printing/layout/DocSummary.h"
+#include "printing/layout/ItemTable.h"
 #include "printing/layout/Paper.h"
 
 namespace {
@@ -56,7 +56,7 @@ void TDocument::PreparePrint()
     try {
         HeaderPaper = std::make_shared<TPaper>();
         FooterPaper = std::make_shared<TPaper>();
-        SpecTable = std::make_shared<TDocSpec>();
+        SpecTable = std::make_shared<TItemTable>();
         Summary = std::make_shared<TDocSummary>();
         HeaderPaper->ValueList = Values.get();
         FooterPaper->ValueList = Values.get();

@@ -8,8 +8,8 @@
 #include "platform/report/Canvas.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
-#include "printing/designer/DocSpec.h"
 #include "printing/layout/DocSummary.h"
+#include "printing/layout/ItemTable.h"
 #include "printing/layout/Paper.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "documents/numbering/DefaultSeries.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "printing/designer/DocSpec.h"
 #include "printing/layout/DocSummary.h"
+#include "printing/layout/ItemTable.h"
 #include "printing/layout/LayoutRows.h"
 #include "printing/layout/Paper.h"
 
@@ -148,7 +148,7 @@ const ColumnDef kColumns[] = {
 
 void writeColumns(db::Table& table, int pageNo)
 {
-    const QStringList captions = TDocSpec::StandardItems();
+    const QStringList captions = TItemTable::StandardItems();
     layoutrows::ReplacePage(table, pageNo, [&] {
         int objectNo = 0;
         for (const ColumnDef& def : kColumns) {
