@@ -1,5 +1,7 @@
 #include "core/settings/TConfigForm.h"
 
+#include "core/settings/ConfigValues.h"
+#include "core/settings/OwnBanks.h"
 #include "core/startup/TSetup.h"
 #include "core/settings/TfrmNewAccount.h"
 #include "core/settings/TfrmNowyBank.h"
@@ -31,112 +33,11 @@
 #include <QAbstractButton>
 #include <QTextCursor>
 
-#include <iterator>
 #include <type_traits>
 
 std::function<void()> TConfigForm::AfterSave;
 
 namespace {
-
-const QString kBanki = QStringLiteral("Banki");
-const QString kUser = QStringLiteral("User");
-const QString kEnd = QStringLiteral("END");
-const QString kBankPrefix = QStringLiteral("B");
-const QString kAccountPrefix = QStringLiteral("R");
-
-constexpr int kHelpDialog = 67;
-constexpr int kCommentMax = 255;
-
-// Help contexts of the pages, in page order.
-const int kPageHelp[] = {35, 36, kHelpDialog, 93, 115};
-
-QString Key(const QString& prefix, int n)
-{
-    return prefix + QString::number(n);
-}
-
-QStringList ReadList(const IniFile& ini, const QString& section, const QString& prefix)
-{
-    QStringList out;
-    for (int n = 0;; ++n) {
-        const QString v = ini.ReadString(section, Key(prefix, n), kEnd);
-        if (v == kEnd)
-            break;
-        if (!v.isEmpty())
-            out << v;
-    }
-    return out;
-}
-
-// The number the list ends at: its first key that is missing or holds "END".
-int ListEnd(const IniFile& ini, const QString& section, const QString& prefix)
-{
-    int n = 0;
-    while (ini.ReadString(section, Key(prefix, n), kEnd) != kEnd)
-        ++n;
-    return n;
-}
-
-// Writes the first key holding `value` empty; false when the list has none.
-bool ClearFirst(IniFile& ini, const QString& section, const QString& prefix, const QString& value)
-{
-    for (int n = 0;; ++n) {
-        const QString v = ini.ReadString(section, Key(prefix, n), kEnd);
-        if (v == kEnd)
-            return false;
-        if (v == value) {
-            ini.WriteString(section, Key(prefix, n), QString());
-            return true;
-        }
-    }
-}
-
-// Closes the gaps left by removed entries. Only the keys the list reads are
-// rewritten (in their own lines); anything a hand-edited file keeps after the
-// end of the list stays as it was rather than being thrown away.
-void Renumber(IniFile& ini, const QString& section, const QString& prefix)
-{
-    const int end = ListEnd(ini, section, prefix);
-    QStringList values;
-    for (int n = 0; n < end; ++n) {
-        const QString v = ini.ReadString(section, Key(prefix, n), QString());
-        if (!v.isEmpty())
-            values << v;
-    }
-    IniUpdateScope update(ini);
-    for (int n = 0; n < end; ++n) {
-        if (n < values.size())
-            ini.WriteString(section, Key(prefix, n), values.at(n));
-        else
-            ini.DeleteKey(section, Key(prefix, n));
-    }
-}
-
-bool HasStructureChars(const QString& text)
-{
-    return text.contains(QLatin1Char('[')) || text.contains(QLatin1Char(']'))
-           || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))
-           || text.contains(QChar(0x2028)) || text.contains(QChar(0x2029));
-}
-
-// The memo keeps line breaks as CR LF, as the settings file's comment did.
-QString MemoToSetup(const QString& text)
-{
-    QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
-}
-
-QString SetupToMemo(const QString& text)
-{
-    QString s = text;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return s;
-}
 
 QLineEdit* Edit(QWidget* parent, const char* name, int maxLength = 0)
 {
@@ -394,17 +295,6 @@ void ExchangeAll(TConfigForm& form, TSetup& s, bool toSetup, const Binding<Contr
 
 } // namespace
 
-void SetDefaultAccount(const QString& bankName, const QString& accountNumber)
-{
-    if (!Setup || !Setup->IniFile)
-        return;
-    IniUpdateScope update(*Setup->IniFile);
-    Setup->IniFile->WriteString(kUser, QStringLiteral("Bank"), bankName);
-    Setup->IniFile->WriteString(kUser, QStringLiteral("Account"), accountNumber);
-    Setup->Bank = bankName;
-    Setup->Account = accountNumber;
-}
-
 // ---------------------------------------------------------------------------
 
 TConfigForm::TConfigForm(QWidget* parent)
@@ -449,6 +339,7 @@ TConfigForm::TConfigForm(QWidget* parent)
 
     // 2. The bank lists, on the settings file itself.
     m_ini = std::make_unique<IniFile>(Setup->IniFile->FileName());
+    m_banks = std::make_unique<OwnBanks>(*m_ini);
     LoadBanks();
 
     // 3. The history lists.
@@ -634,11 +525,9 @@ void TConfigForm::BuildBasicPage()
     connect(memGlobalComment, &QPlainTextEdit::textChanged, this, [this] {
         // At most 255 characters, a line break counting as two.
         const QString text = memGlobalComment->toPlainText();
-        if (MemoToSetup(text).size() <= kCommentMax)
+        const QString cut = ConfigValues::FitMemo(text);
+        if (cut.size() == text.size())
             return;
-        QString cut = text;
-        while (!cut.isEmpty() && MemoToSetup(cut).size() > kCommentMax)
-            cut.chop(1);
         const QSignalBlocker block(memGlobalComment);
         memGlobalComment->setPlainText(cut);
         memGlobalComment->moveCursor(QTextCursor::End);
@@ -871,8 +760,7 @@ void TConfigForm::SetControlsFromSetup()
 {
     TSetup& s = *Setup;
     ExchangeSetup(s, false);
-    cboPlatnosc->setCurrentIndex(s.DefaultPayment >= 0 && s.DefaultPayment < cboPlatnosc->count()
-                                     ? s.DefaultPayment : -1);
+    cboPlatnosc->setCurrentIndex(ConfigValues::ShownIndex(s.DefaultPayment, cboPlatnosc->count()));
     const int vat = cboVAT->findText(s.DefaultVAT, Qt::MatchExactly | Qt::MatchCaseSensitive);
     cboVAT->setCurrentIndex(vat);
     if (vat < 0)
@@ -881,12 +769,10 @@ void TConfigForm::SetControlsFromSetup()
     if (QAbstractButton* b = rgPrintDocAs->button(s.PrintDocAs))
         b->setChecked(true);
     PrintDocAsChosen();
-    memGlobalComment->setPlainText(SetupToMemo(s.GlobalComment));
-    cboVATUPRStyle->setCurrentIndex(s.VATUPRStyle >= 0 && s.VATUPRStyle < cboVATUPRStyle->count()
-                                        ? s.VATUPRStyle : -1);
+    memGlobalComment->setPlainText(ConfigValues::SetupToMemo(s.GlobalComment));
+    cboVATUPRStyle->setCurrentIndex(ConfigValues::ShownIndex(s.VATUPRStyle, cboVATUPRStyle->count()));
 
-    cboTypPrzelewu->setCurrentIndex(s.TypPrzelewu >= 0 && s.TypPrzelewu < cboTypPrzelewu->count()
-                                        ? s.TypPrzelewu : -1);
+    cboTypPrzelewu->setCurrentIndex(ConfigValues::ShownIndex(s.TypPrzelewu, cboTypPrzelewu->count()));
     (s.CenyNetto ? rbCenyNetto : rbCenyBrutto)->setChecked(true);
     (s.RabatOdCeny ? rbRabatOdCeny : rbRabatOdWartosci)->setChecked(true);
     lblDomCiagDokUzytk->setText(s.UserDocName);
@@ -902,7 +788,7 @@ void TConfigForm::CopyControlsToSetup()
     // A choice among fixed entries that was never made leaves the member as it was.
     if (rgPrintDocAs->checkedId() >= 0)
         s.PrintDocAs = rgPrintDocAs->checkedId();
-    s.GlobalComment = MemoToSetup(memGlobalComment->toPlainText()).left(kCommentMax);
+    s.GlobalComment = ConfigValues::MemoToSetup(memGlobalComment->toPlainText()).left(ConfigValues::kCommentMax);
     if (cboVATUPRStyle->currentIndex() >= 0)
         s.VATUPRStyle = cboVATUPRStyle->currentIndex();
 
@@ -933,10 +819,7 @@ void TConfigForm::OkClicked()
 
 int TConfigForm::HelpContext() const
 {
-    const int page = pcConfig->currentIndex();
-    if (page >= 0 && page < int(std::size(kPageHelp)))
-        return kPageHelp[page];
-    return kHelpDialog;
+    return ConfigValues::PageHelpContext(pcConfig->currentIndex());
 }
 
 void TConfigForm::keyPressEvent(QKeyEvent* event)
@@ -952,12 +835,12 @@ void TConfigForm::keyPressEvent(QKeyEvent* event)
 
 QStringList TConfigForm::ReadBanks(const IniFile& ini)
 {
-    return ReadList(ini, kBanki, kBankPrefix);
+    return OwnBanks::ReadBanks(ini);
 }
 
 QStringList TConfigForm::ReadAccounts(const IniFile& ini, const QString& bankName)
 {
-    return ReadList(ini, bankName, kAccountPrefix);
+    return OwnBanks::ReadAccounts(ini, bankName);
 }
 
 void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
@@ -965,29 +848,20 @@ void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const 
 {
     banks->clear();
     accounts->clear();
-    auto unmatched = [&] {
-        banks->setCurrentIndex(-1);
-        banks->setEditText(bank);
-        accounts->setCurrentIndex(-1);
-        accounts->setEditText(account);
-    };
-    if (!Setup || !Setup->IniFile) {
-        unmatched();
+    OwnBanks::Selection found;
+    if (Setup && Setup->IniFile)
+        found = OwnBanks::Locate(IniFile(Setup->IniFile->FileName()), bank, account, OwnBanks::Pick::First);
+    banks->addItems(found.banks);
+    accounts->addItems(found.accounts);
+    if (found.matched()) {
+        banks->setCurrentIndex(found.bank);
+        accounts->setCurrentIndex(found.account);
         return;
     }
-    const IniFile ini(Setup->IniFile->FileName());
-    const QStringList bankList = ReadBanks(ini);
-    banks->addItems(bankList);
-    const int found = bankList.indexOf(bank);
-    if (found < 0)
-        return unmatched();
-    banks->setCurrentIndex(found);
-    const QStringList accountList = ReadAccounts(ini, bank);
-    accounts->addItems(accountList);
-    const int acc = accountList.indexOf(account);
-    if (acc < 0)
-        return unmatched();
-    accounts->setCurrentIndex(acc);
+    banks->setCurrentIndex(-1);
+    banks->setEditText(bank);
+    accounts->setCurrentIndex(-1);
+    accounts->setEditText(account);
 }
 
 void TConfigForm::FillOwnAccounts(QComboBox* accounts, const QString& bank)
@@ -995,45 +869,23 @@ void TConfigForm::FillOwnAccounts(QComboBox* accounts, const QString& bank)
     accounts->clear();
     if (!Setup || !Setup->IniFile)
         return;
-    accounts->addItems(ReadAccounts(IniFile(Setup->IniFile->FileName()), bank));
+    accounts->addItems(OwnBanks::ReadAccounts(IniFile(Setup->IniFile->FileName()), bank));
     accounts->setCurrentIndex(accounts->count() > 0 ? 0 : -1);
 }
 
 bool TConfigForm::IsProgramSection(const QString& name)
 {
-    static const char* const sections[] = {"User", "Global", "Database", "Przelewy", "Platnosc",
-                                           "Numeracja", "Banki", "VATst", "jm", "Distributor"};
-    const QString n = name.trimmed();
-    for (const char* s : sections)
-        if (n.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    return OwnBanks::IsProgramSection(name);
 }
 
 QString TConfigForm::CheckNewBankName(const QString& name, const QStringList& banks)
 {
-    const QString n = name.trimmed();
-    if (HasStructureChars(n))
-        return QStringLiteral("Nazwa banku nie może zawierać nawiasów kwadratowych \"[\", \"]\" "
-                              "ani podziału wiersza.");
-    if (IsProgramSection(n) || n.compare(kEnd, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Nazwa \"") + n
-               + QStringLiteral("\" jest zastrzeżona przez program.\rProszę podać inną nazwę banku.");
-    for (const QString& b : banks)
-        if (b.trimmed().compare(n, Qt::CaseInsensitive) == 0)
-            return QStringLiteral("Bank \"") + b + QStringLiteral("\" jest już na liście banków.");
-    return QString();
+    return OwnBanks::CheckNewBankName(name, banks);
 }
 
 QString TConfigForm::CheckNewAccountNumber(const QString& number)
 {
-    const QString n = number.trimmed();
-    if (HasStructureChars(n))
-        return QStringLiteral("Numer rachunku nie może zawierać nawiasów kwadratowych \"[\", \"]\" "
-                              "ani podziału wiersza.");
-    if (n.compare(kEnd, Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Tekst \"END\" nie może być numerem rachunku.");
-    return QString();
+    return OwnBanks::CheckNewAccountNumber(number);
 }
 
 void TConfigForm::LoadBanks()
@@ -1043,35 +895,25 @@ void TConfigForm::LoadBanks()
 
     cboBank->clear();
     cboAccount->clear();
-    const QStringList banks = ReadBanks(*m_ini);
-    cboBank->addItems(banks);
+    const OwnBanks::Selection found = m_banks->KeepDefault(Setup->Bank, Setup->Account);
+    cboBank->addItems(found.banks);
     cboBank->setCurrentIndex(-1);
-
-    const int bank = banks.lastIndexOf(Setup->Bank);
-    if (bank < 0) {
-        SetDefaultAccount(QString(), QString());
-        return;
-    }
-    const QStringList accounts = ReadAccounts(*m_ini, banks.at(bank));
-    cboAccount->addItems(accounts);
+    cboAccount->addItems(found.accounts);
     cboAccount->setCurrentIndex(-1);
-    const int account = accounts.lastIndexOf(Setup->Account);
-    if (account < 0) {
-        SetDefaultAccount(QString(), QString());
+    if (!found.matched())
         return;
-    }
-    cboBank->setCurrentIndex(bank);
-    cboAccount->setCurrentIndex(account);
+    cboBank->setCurrentIndex(found.bank);
+    cboAccount->setCurrentIndex(found.account);
 }
 
 void TConfigForm::RenumberBanks()
 {
-    Renumber(*m_ini, kBanki, kBankPrefix);
+    m_banks->RenumberBanks();
 }
 
 void TConfigForm::RenumberAccounts(const QString& bankName)
 {
-    Renumber(*m_ini, bankName, kAccountPrefix);
+    m_banks->RenumberAccounts(bankName);
 }
 
 void TConfigForm::BankChosen()
@@ -1079,7 +921,7 @@ void TConfigForm::BankChosen()
     cboAccount->clear();
     if (cboBank->currentIndex() < 0)
         return;
-    cboAccount->addItems(ReadAccounts(*m_ini, cboBank->currentText()));
+    cboAccount->addItems(OwnBanks::ReadAccounts(*m_ini, cboBank->currentText()));
     cboAccount->setCurrentIndex(cboAccount->count() > 0 ? 0 : -1);
 }
 
@@ -1098,6 +940,14 @@ void TConfigForm::SetDefaultClicked()
                                 ui::MessageBox::Button::Ok, QString(), this);
 }
 
+// Shows why a typed name or number was refused.
+bool TConfigForm::Added(bool written, const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), this);
+    return written;
+}
+
 void TConfigForm::AddBank()
 {
     QString name;
@@ -1106,14 +956,9 @@ void TConfigForm::AddBank()
         if (!dialog.Execute(name))
             return;
     }
-    if (name.trimmed().isEmpty())
+    QString refusal;
+    if (!Added(m_banks->AddBank(name, &refusal), refusal))
         return;
-    const QString refusal = CheckNewBankName(name, ReadBanks(*m_ini));
-    if (!refusal.isEmpty()) {
-        ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), this);
-        return;
-    }
-    m_ini->WriteString(kBanki, Key(kBankPrefix, ListEnd(*m_ini, kBanki, kBankPrefix)), name);
     LoadBanks();
     SelectOwnAccount(name, QString());
 }
@@ -1129,14 +974,9 @@ void TConfigForm::AddAccount()
         if (!dialog.Execute(bank, number))
             return;
     }
-    if (number.trimmed().isEmpty())
+    QString refusal;
+    if (!Added(m_banks->AddAccount(bank, number, &refusal), refusal))
         return;
-    const QString refusal = CheckNewAccountNumber(number);
-    if (!refusal.isEmpty()) {
-        ui::MessageBox::warning(refusal, ui::MessageBox::Button::Ok, QString(), this);
-        return;
-    }
-    m_ini->WriteString(bank, Key(kAccountPrefix, ListEnd(*m_ini, bank, kAccountPrefix)), number);
     LoadBanks();
     SelectOwnAccount(bank, number);
 }
@@ -1164,15 +1004,7 @@ void TConfigForm::DelBank()
                                       + QStringLiteral("Czy usunąć ten bank wraz z jego wszystkimi rachunkami?"),
                                   QString(), this))
         return;
-    {
-        IniUpdateScope update(*m_ini);
-        ClearFirst(*m_ini, kBanki, kBankPrefix, bank);
-        // A hand-written bank named like one of the program's own sections
-        // leaves the list, but the program's settings stay.
-        if (!IsProgramSection(bank))
-            m_ini->EraseSection(bank);
-        RenumberBanks();
-    }
+    m_banks->RemoveBank(bank);
     LoadBanks();
 }
 
@@ -1186,10 +1018,6 @@ void TConfigForm::DelAccount()
                                       + QStringLiteral("Czy usunąć ten rachunek ?"),
                                   QString(), this))
         return;
-    {
-        IniUpdateScope update(*m_ini);
-        ClearFirst(*m_ini, bank, kAccountPrefix, account);
-        RenumberAccounts(bank);
-    }
+    m_banks->RemoveAccount(bank, account);
     LoadBanks();
 }

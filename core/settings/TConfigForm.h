@@ -1,13 +1,10 @@
 #pragma once
 // The program settings dialog: the issuer's data, document defaults, transfer
 // form settings, print settings and the default numbering series, and the
-// lists of the user's own banks and their accounts.
-//
-// The bank lists live in the settings INI file: section [Banki] holds the bank
-// names under B0, B1, ...; a section named after each bank holds its account
-// numbers under R0, R1, ...; [User] Bank/Account name the default pair.
-// A list is read from number 0 until a key is missing or holds "END"; empty
-// values are skipped. Bank list changes are written at once, OK or not.
+// lists of the user's own banks and their accounts (kept by OwnBanks; changes
+// are written at once, OK or not).
+#include "core/settings/OwnBanks.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -30,10 +27,6 @@ class THistoryComboBox;
 class TNumEditAlign;
 class TSetup;
 class TSQLComboBox;
-
-// Writes [User] Bank and Account to the settings INI file and sets
-// Setup->Bank and Setup->Account.
-void SetDefaultAccount(const QString& bankName, const QString& accountNumber);
 
 class TConfigForm : public QDialog
 {
@@ -64,13 +57,9 @@ public:
     // Another bank chosen in such a list: its accounts, the first one selected.
     static void FillOwnAccounts(QComboBox* accounts, const QString& bank);
 
-    // Why a typed name or number cannot be added (a Polish warning), or an
-    // empty text when it can. Both become INI structure, so brackets, line
-    // breaks, the list end mark "END" and the program's own section names are
-    // refused, and a bank already listed (case does not matter in sections).
+    // As OwnBanks checks them.
     static QString CheckNewBankName(const QString& name, const QStringList& banks);
     static QString CheckNewAccountNumber(const QString& number);
-    // Sections the program keeps its own settings in.
     static bool IsProgramSection(const QString& name);
 
     void LoadBanks();
@@ -198,9 +187,11 @@ private:
     void AddAccount();
     void DelAccount();
     void SetDefaultClicked();
+    bool Added(bool written, const QString& refusal);
     void PrintDocAsChosen();
     void OkClicked();
 
     std::unique_ptr<IniFile> m_ini;
+    std::unique_ptr<OwnBanks> m_banks;
     bool m_loadingBanks = false;
 };
