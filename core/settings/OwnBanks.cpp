@@ -161,15 +161,11 @@ OwnBanks::Selection OwnBanks::Locate(const IniFile& ini, const QString& bank, co
 {
     Selection s;
     s.banks = ReadBanks(ini);
-    const int b = Find(s.banks, bank, pick);
-    if (b < 0)
+    s.bank = Find(s.banks, bank, pick);
+    if (s.bank < 0)
         return s;
-    s.accounts = ReadAccounts(ini, s.banks.at(b));
-    const int a = Find(s.accounts, account, pick);
-    if (a < 0)
-        return s;
-    s.bank = b;
-    s.account = a;
+    s.accounts = ReadAccounts(ini, s.banks.at(s.bank));
+    s.account = Find(s.accounts, account, pick);
     return s;
 }
 

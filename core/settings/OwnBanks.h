@@ -31,10 +31,10 @@ public:
     // Sections the program keeps its own settings in.
     static bool IsProgramSection(const QString& name);
 
-    // The bank and account lists with a bank and account found in them: both
-    // positions, or -1 for both when either is not listed. The accounts are
-    // those of the bank when the bank is listed. Where a name is listed twice,
-    // `pick` says which one counts.
+    // The bank and account lists with a bank and account found in them: their
+    // positions, or -1 for one not listed. The accounts are those of the bank
+    // when the bank is listed. Where a name is listed twice, `pick` says which
+    // one counts.
     enum class Pick { First, Last };
     struct Selection
     {

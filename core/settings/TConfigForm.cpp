@@ -852,11 +852,13 @@ void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const 
     if (Setup && Setup->IniFile)
         found = OwnBanks::Locate(IniFile(Setup->IniFile->FileName()), bank, account, OwnBanks::Pick::First);
     banks->addItems(found.banks);
-    accounts->addItems(found.accounts);
-    if (found.matched()) {
+    if (found.bank >= 0) {
         banks->setCurrentIndex(found.bank);
-        accounts->setCurrentIndex(found.account);
-        return;
+        accounts->addItems(found.accounts);
+        if (found.matched()) {
+            accounts->setCurrentIndex(found.account);
+            return;
+        }
     }
     banks->setCurrentIndex(-1);
     banks->setEditText(bank);

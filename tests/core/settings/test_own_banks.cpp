@@ -117,9 +117,10 @@ TEST(OwnBanks, TheDefaultFollowsTheListsAndIsClearedWhenItVanishes)
     banks.RemoveAccount("Bank Śląski", "22 0000");
     s = banks.KeepDefault(setup->Bank, setup->Account);
     EXPECT_FALSE(s.matched());
-    EXPECT_EQ(s.bank, -1);
+    EXPECT_EQ(s.bank, 0);
     EXPECT_EQ(s.account, -1);
     EXPECT_EQ(s.banks, QStringList({"Bank Śląski"}));
+    EXPECT_TRUE(s.accounts.isEmpty());
     EXPECT_EQ(setup.read("User", "Bank"), "");
     EXPECT_EQ(setup.read("User", "Account"), "");
     EXPECT_EQ(setup->Bank, "");
@@ -141,13 +142,17 @@ TEST(OwnBanks, LocatingPicksTheFirstOrTheLastOfEqualNames)
     EXPECT_EQ(last.bank, 2);
     EXPECT_EQ(last.account, 2);
 
-    // Either name not listed: no positions, and the accounts only of a listed bank.
+    // A name not listed: no position, and the accounts only of a listed bank
+    // (names compared exactly).
     const OwnBanks::Selection noAccount = OwnBanks::Locate(ini, "Mbank", "2", Pick::First);
-    EXPECT_EQ(noAccount.accounts, QStringList({"5"}));
     EXPECT_FALSE(noAccount.matched());
-    EXPECT_EQ(noAccount.bank, -1);
+    EXPECT_EQ(noAccount.bank, 1);
+    EXPECT_EQ(noAccount.accounts, QStringList({"5"}));
+    EXPECT_EQ(noAccount.account, -1);
     const OwnBanks::Selection noBank = OwnBanks::Locate(ini, "mbank", "5", Pick::Last);
+    EXPECT_FALSE(noBank.matched());
     EXPECT_EQ(noBank.banks, QStringList({"PKO", "Mbank", "PKO"}));
+    EXPECT_EQ(noBank.bank, -1);
     EXPECT_TRUE(noBank.accounts.isEmpty());
     EXPECT_EQ(noBank.account, -1);
 }
