@@ -33,7 +33,7 @@ public:
     // text when the catalogue has none.
     static QString RightDescription(const QString& code);
 
-    // ---- the operator editor window (built in core/TOperFormEditor.cpp) ----
+    // ---- the operator editor window (built in core/operators/TOperFormEditor.cpp) ----
     explicit TOperForm(QWidget* parent = nullptr);
     ~TOperForm() override;
     // Edits the operators over the connection of `table` (the main window's
