@@ -7,6 +7,7 @@
 #include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TVLMDBGrid.h"
+#include "documents/customers/CustomerRules.h"
 #include "documents/customers/Customers.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
