@@ -49,6 +49,7 @@ TFirmyForm* TFirmyForm::Window()
 // ---------------------------------------------------------------------------
 // Shared helpers
 
+// The rights of the logged-in operator (every right while no main window exists).
 TRights CurrentRights()
 {
     return MainForm ? MainForm->Rights : TRights();
