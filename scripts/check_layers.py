@@ -7,7 +7,9 @@
 and when a file under printing/layout/ (the headless layout model) includes a
 window: a Qt Widgets header, or a header of ours that declares a widget
 class or includes one. Some sub-folders are libraries of their own used one
-way only; they must not include their siblings.
+way only; they must not include their siblings. A header whose first lines
+say "// Used only inside <folder>/." is included by no file outside that
+folder (tests apart).
 
 usage: check_layers.py SOURCE_ROOT QT_WIDGETS_INCLUDE_DIR
 """
@@ -26,11 +28,14 @@ HEADLESS = "printing/layout/"
 SOURCE = (".h", ".cpp")
 INCLUDE = re.compile(r'^\s*#\s*include\s+([<"])([^">]+)[">]', re.M)
 CLASS = re.compile(r"\bclass\s+(\w+)\s*(?:final\s*)?:\s*([^{;]+)\{")
+INTERNAL = re.compile(r"^// Used only inside ([\w/]+)/\.$", re.M)
+# Programs beside the layers; they too keep out of a folder's own headers.
+OTHERS = ["tools", "bench"]
 
 
-def project_files(root):
+def project_files(root, tops=None):
     out = []
-    for top in list(RANK) + ["stockedit"]:
+    for top in tops or list(RANK) + ["stockedit"]:
         for d, _, files in os.walk(os.path.join(root, top)):
             for f in files:
                 if f.endswith(SOURCE):
@@ -121,12 +126,23 @@ def main():
             if f.startswith(HEADLESS) and target in window_headers:
                 faults.append(f"{f}: includes {target}, which {window_headers[target]}; "
                               "the layout model must stay headless")
+    internal = {}
+    for f in files:
+        if f.endswith(".h"):
+            m = INTERNAL.search("\n".join(texts[f].split("\n")[:3]))
+            if m:
+                internal[f] = m.group(1) + "/"
+    for f in files + project_files(root, OTHERS):
+        for kind, name in (incs[f] if f in incs else includes(root, f)[1]):
+            target = resolve(root, f, name) if kind == '"' else None
+            if target in internal and not f.startswith(internal[target]):
+                faults.append(f"{f}: includes {target}, which is used only inside {internal[target]}")
     for line in faults:
         print(line)
     if faults:
         print(f"{len(faults)} include(s) against the layers")
         return 1
-    print(f"{len(files)} files checked; the layers hold")
+    print(f"{len(files)} files checked; the layers hold; {len(internal)} headers kept to their folder")
     return 0
 
 

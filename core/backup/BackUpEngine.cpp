@@ -1,6 +1,7 @@
 #include "core/backup/BackUpEngine.h"
 
 #include "core/backup/BackUpStaging.h"
+#include "core/backup/StagingFiles.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
 #include "platform/db/Database.h"
@@ -22,6 +23,18 @@
 #include <vector>
 
 namespace backup {
+
+// True for the data file's companions that are never stored or restored.
+bool IsDataFileCompanion(const QString& name);
+// "qwil.db" with the current data folder settings of the INI file kept.
+void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni);
+// The data file's content replaced by `source`'s through the engine's backup,
+// with the file held exclusively. Throws BackUpError.
+void ReplaceDataFile(const QString& target, const QString& source);
+// Recognised as this program's data file (by the start-up's test) holding
+// nothing that is not the program's, checked whole, and an older structure
+// brought up to date. Throws BackUpError.
+void CheckRestoredDataFile(const QString& path);
 
 namespace {
 

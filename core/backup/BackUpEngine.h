@@ -91,18 +91,7 @@ public:
     PartialRestore(const QStringList& restored, const QStringList& failed);
 };
 
-// True for the data file's companions that are never stored or restored.
-bool IsDataFileCompanion(const QString& name);
-// "qwil.db" with the current data folder settings of the INI file kept.
-void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni);
-// The data file's content replaced by `source`'s through the engine's backup,
-// with the file held exclusively. Throws BackUpError.
-void ReplaceDataFile(const QString& target, const QString& source);
 // A consistent copy of a data file that may be open and written elsewhere.
 void SnapshotDataFile(const QString& source, const QString& dest);
-// Recognised as this program's data file (by the start-up's test) holding
-// nothing that is not the program's, checked whole, and an older structure
-// brought up to date. Throws BackUpError.
-void CheckRestoredDataFile(const QString& path);
 
 } // namespace backup

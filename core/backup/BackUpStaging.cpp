@@ -1,6 +1,7 @@
 #include "core/backup/BackUpStaging.h"
 
 #include "core/backup/BackUpArchive.h"
+#include "core/backup/StagingFiles.h"
 
 #include <QDir>
 #include <QFile>

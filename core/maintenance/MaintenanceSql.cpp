@@ -1,4 +1,5 @@
 #include "core/maintenance/MaintenanceSql.h"
+#include "core/maintenance/TableRebuild.h"
 
 #include "platform/db/Database.h"
 

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 struct sqlite3;
 
@@ -36,12 +35,5 @@ public:
 private:
     sqlite3* h_ = nullptr;
 };
-
-// Runs work with foreign keys off inside one transaction (BEGIN IMMEDIATE):
-// committed when it returns true, rolled back when it returns false or
-// throws; the previous foreign-key switch comes back in every case. Inside a
-// transaction already open (with foreign keys off) it just runs the work and
-// leaves the outcome to that transaction's owner.
-bool inUpgradeTransaction(sqlite3* h, const std::function<bool()>& work);
 
 } // namespace maint

@@ -2,6 +2,7 @@
 
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
+#include "core/maintenance/TableRebuild.h"
 #include "core/Util.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
@@ -65,7 +66,10 @@ bool unreadable(const db::DbError& e)
 
 } // namespace
 
-bool CheckBdeResult(int code, sqlite3* h, QStringList* failures)
+// True for SQLITE_OK. Otherwise the layer's Polish message for the code goes
+// into `failures` when given (the run shows them together at its end), else
+// into an error box captioned "Błąd bazy danych"; false.
+bool CheckBdeResult(int code, sqlite3* h = nullptr, QStringList* failures = nullptr)
 {
     if (code == SQLITE_OK)
         return true;

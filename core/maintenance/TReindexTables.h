@@ -121,8 +121,3 @@ private:
     std::vector<std::unique_ptr<TTableDescs>> m_descs;
     std::function<void(int done, int total)> m_writeBackStep;   // progress of a whole-file copy's write-back
 };
-
-// True for SQLITE_OK. Otherwise the layer's Polish message for the code goes
-// into `failures` when given (the run shows them together at its end), else
-// into an error box captioned "Błąd bazy danych"; false.
-bool CheckBdeResult(int code, sqlite3* h = nullptr, QStringList* failures = nullptr);

@@ -1,4 +1,5 @@
 #include "core/maintenance/TableStructure.h"
+#include "core/maintenance/TableRebuild.h"
 
 #include "core/maintenance/MaintenanceSql.h"
 #include "platform/db/Database.h"

@@ -49,6 +49,3 @@ public:
 private:
     std::unique_ptr<TOperFormEditor> m_editor;
 };
-
-// The operator editor while it exists, else null.
-extern TOperForm* OperForm;

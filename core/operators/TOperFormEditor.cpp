@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <utility>
 
+// The operator editor while it exists, else null.
 TOperForm* OperForm = nullptr;
 
 namespace {

@@ -1,4 +1,5 @@
 #include "documents/currencies/Currency.h"
+#include "documents/currencies/RateTables.h"
 
 #include "core/DbUtil.h"
 #include "documents/sales/TSpecItem.h"
@@ -14,6 +15,21 @@ bool IsZloty(const QString& symbol)
            s.compare(QString::fromUtf8("zł"), Qt::CaseInsensitive) == 0;
 }
 
+// What the rate look-up found for one rate table.
+struct CurrencyRateInfo
+{
+    double Rate = 1.0;                 // per one unit of the currency
+    QString Symbol;                    // the table's currency, "PLN" when no table
+    QString Name;                      // the rate table's name, "Polski złoty" when no table
+    bool TableFound = false;
+    bool RateFound = false;            // a rate on or before the date (tables above 1 only)
+    QDate RateDate;                    // the day of the rate used
+};
+
+// The rate of table n in force on the date, without asking anything. Table 1
+// is the home currency's and always gives 1.0; so does a table without a rate
+// on or before the date. A currency whose multiplier is not positive raises
+// DocumentError.
 CurrencyRateInfo LookUpCurrencyRate(int walutaTabelaNo, const QDate& date)
 {
     CurrencyRateInfo info;
@@ -65,6 +81,7 @@ CurrencyRateInfo LookUpCurrencyRate(int walutaTabelaNo, const QDate& date)
     return info;
 }
 
+// The warning shown when no rate was found.
 QString NoRateMessage(const QString& symbol, const QDate& date)
 {
     return QString::fromUtf8("Nie znaleziono kursu waluty %1 na dzień %2 ani na żaden dzień wcześniejszy."

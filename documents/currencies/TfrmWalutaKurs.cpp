@@ -5,6 +5,7 @@
 #include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/currencies/Currency.h"
+#include "documents/currencies/RateTables.h"
 #include "documents/sales/TSpecItem.h"
 #include "platform/db/CellEditDelegate.h"
 #include "platform/db/Database.h"

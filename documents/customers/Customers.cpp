@@ -1,4 +1,5 @@
 #include "documents/customers/Customers.h"
+#include "documents/customers/CustomerRules.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

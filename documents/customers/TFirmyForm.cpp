@@ -7,6 +7,7 @@
 #include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TVLMDBGrid.h"
+#include "documents/customers/CustomerRules.h"
 #include "documents/customers/Customers.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"
@@ -48,6 +49,7 @@ TFirmyForm* TFirmyForm::Window()
 // ---------------------------------------------------------------------------
 // Shared helpers
 
+// The rights of the logged-in operator (every right while no main window exists).
 TRights CurrentRights()
 {
     return MainForm ? MainForm->Rights : TRights();

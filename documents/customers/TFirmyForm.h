@@ -35,8 +35,6 @@ class GridModel;
 class Table;
 }
 
-// The rights of the logged-in operator (every right while no main window exists).
-TRights CurrentRights();
 // TOperForm::HasRight on the current rights, explaining a refusal.
 bool CheckRight(const QString& code);
 

@@ -1,5 +1,6 @@
 #include "documents/customers/TfrmTools.h"
 
+#include "documents/customers/CustomerRules.h"
 #include "documents/customers/TFirmyForm.h"
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"

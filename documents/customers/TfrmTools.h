@@ -2,10 +2,9 @@
 // The tools window "Narzędzia": sets the activity and the two roles of every
 // customer at once. Opened from the main window's menu (right TOOL) for one
 // modal run.
-#include "documents/customers/Customers.h"
-
 #include <QDialog>
 
+struct CustomerToolsChoice;
 class QButtonGroup;
 class QGroupBox;
 class QPushButton;

@@ -1,9 +1,13 @@
 #include "documents/goods/Goods.h"
+#include "documents/goods/StockAndPrices.h"
 
 #include "core/DbUtil.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Statement.h"
+
+// The smallest quantity a delivery accepts.
+inline constexpr double kMinDeliveryQty = 0.01;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "core/controls/TSQLComboBox.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/goods/Goods.h"
+#include "documents/goods/StockAndPrices.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TSpecEditForm.h"
 #include "documents/goods/TfrmTowaryDostawa.h"

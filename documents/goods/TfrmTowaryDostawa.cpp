@@ -4,6 +4,7 @@
 #include "core/controls/TNumEditAlign.h"
 #include "documents/customers/Customers.h"
 #include "documents/goods/Goods.h"
+#include "documents/goods/StockAndPrices.h"
 #include "documents/customers/TFirmyForm.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Clock.h"

@@ -2,6 +2,7 @@
 
 #include "core/controls/TNumEditAlign.h"
 #include "documents/goods/Goods.h"
+#include "documents/goods/StockAndPrices.h"
 #include "documents/customers/TFirmyForm.h"
 #include "platform/ui/MessageBox.h"
 

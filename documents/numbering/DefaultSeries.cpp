@@ -1,5 +1,6 @@
 #include "documents/numbering/DefaultSeries.h"
 
+#include "documents/numbering/NumberCounters.h"
 #include "documents/numbering/Numbering.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

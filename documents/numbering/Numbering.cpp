@@ -1,4 +1,5 @@
 #include "documents/numbering/Numbering.h"
+#include "documents/numbering/NumberCounters.h"
 
 #include "documents/sales/TSpecItem.h"
 #include "platform/db/Database.h"
@@ -6,6 +7,15 @@
 #include "platform/ui/PolishFormat.h"
 
 #include <limits>
+
+// Start values for a counter row that does not exist yet.
+void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, int Year,
+                      int& Total, int& YearNumber);
+
+// Adds the WHERE part of NextNumberInPeriod (the issue-date period and the
+// document kind) to the query's lines and sets its parameters.
+void AddNumberConditions(db::Query& query, int Kind, int YearPeriod, const QDate& date, bool IsVAT,
+                         bool IsKorekta, bool IsUserType);
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/DbUtil.h"
 #include "core/controls/TSQLComboBox.h"
 #include "core/controls/TVLMDBGrid.h"
+#include "documents/numbering/NumberCounters.h"
 #include "documents/numbering/Numbering.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/numbering/TfrmNbrStylFormat.h"

@@ -2,6 +2,7 @@
 #include "core/controls/FormBuild.h"
 
 #include "core/controls/TVLMStringGrid.h"
+#include "documents/numbering/NumberCounters.h"
 #include "documents/numbering/Numbering.h"
 
 #include <QApplication>

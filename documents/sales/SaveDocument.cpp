@@ -1,6 +1,7 @@
 #include "documents/sales/SaveDocument.h"
 
 #include "documents/goods/Goods.h"
+#include "documents/sales/SaveModes.h"
 #include "platform/db/Database.h"
 
 #include <QHash>

@@ -5,6 +5,7 @@
 
 #include "core/startup/TSetup.h"
 #include "core/settings/TConfigForm.h"
+#include "documents/sales/SaveModes.h"
 #include "platform/report/ReportSystem.h"
 #include "core/Util.h"
 #include "core/controls/TEditAlign.h"

@@ -8,6 +8,7 @@
 #include "core/controls/TNumEditAlign.h"
 #include "core/controls/TSQLComboBox.h"
 #include "documents/currencies/Currency.h"
+#include "documents/sales/LineEditorRules.h"
 #include "documents/sales/TDocument.h"
 #include "documents/sales/TSpecItem.h"
 #include "documents/sales/TfrmProwizja.h"

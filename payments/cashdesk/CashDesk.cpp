@@ -1,4 +1,5 @@
 #include "payments/cashdesk/CashDesk.h"
+#include "payments/cashdesk/KasaList.h"
 
 #include "core/Util.h"
 #include "platform/db/Database.h"

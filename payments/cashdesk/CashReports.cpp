@@ -1,4 +1,5 @@
 #include "payments/cashdesk/CashReports.h"
+#include "payments/cashdesk/CashAmounts.h"
 
 #include "core/Util.h"
 #include "documents/sales/TSpecItem.h"
@@ -10,6 +11,10 @@
 #include <QHash>
 #include <cmath>
 
+// The largest amount, either way, that the cash printouts show in their cells.
+inline constexpr double kCashAmountLimit = 999999999.99;
+
+// The day the opening balance row carries (the zero date number).
 QDate CashReportZeroDate()
 {
     return ui::dateFromNumber(0);

@@ -3,6 +3,7 @@
 #include "core/Util.h"
 #include "documents/currencies/Currency.h"
 #include "documents/sales/TSpecItem.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 #include "platform/db/Query.h"
 

@@ -5,6 +5,7 @@
 #include "core/startup/TSetup.h"
 #include "documents/numbering/Numbering.h"
 #include "core/Util.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

@@ -4,6 +4,7 @@
 // the daily cash reports. One desk per data folder, held by a file lock.
 #include "payments/cashdesk/CashDesk.h"
 
+#include <QDate>
 #include <QSet>
 #include <QWidget>
 #include <functional>
@@ -17,6 +18,7 @@ class QMenu;
 class QToolButton;
 class TfrmDokKasowy;
 class TfrmKasaFiltr;
+struct KasaConditions;
 class TVLMDBGrid;
 namespace db { class GridModel; }
 namespace report { class ReportSystem; }
@@ -111,5 +113,3 @@ private:
     QSet<int> m_marks;          // the operator's marked documents, for painting
     bool m_awayToOwnWindow = false;   // deactivated by one of the desk's own windows
 };
-
-extern TfrmKasa* frmKasa;

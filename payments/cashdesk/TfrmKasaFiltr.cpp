@@ -2,7 +2,9 @@
 
 #include "core/controls/FormBuild.h"
 #include "core/controls/TDateEdit.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
+#include "payments/cashdesk/KasaList.h"
 #include "payments/cashdesk/TfrmKasaSpecEdit.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/StoredValues.h"

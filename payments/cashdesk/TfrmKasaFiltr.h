@@ -1,7 +1,7 @@
 #pragma once
 // The cash desk's list filter: issue dates, side, customer symbol mask and
 // amount. The dates, the symbol and the side are kept between runs.
-#include "payments/cashdesk/CashDesk.h"
+#include "payments/cashdesk/KasaList.h"
 
 #include <QDialog>
 #include <functional>

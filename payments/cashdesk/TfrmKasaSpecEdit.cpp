@@ -4,6 +4,7 @@
 #include "core/Util.h"
 #include "core/controls/FormBuild.h"
 #include "core/controls/TNumEditAlign.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 #include "payments/cashdesk/TKasaDok.h"
 #include "platform/ui/Help.h"

@@ -4,6 +4,7 @@
 #include "core/startup/TSetup.h"
 #include "payments/transfers/PrzelewDoc.h"
 #include "payments/transfers/TPrzelew.h"
+#include "payments/transfers/TransferTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 

@@ -1,6 +1,7 @@
 // The transfer order / cash-deposit form. Millimetres from the sheet's top
 // left corner; every position of a part is relative to the part's corner.
 #include "payments/transfers/TPrzelew.h"
+#include "payments/transfers/TransferTexts.h"
 
 #include "core/ReportPages.h"
 #include "core/startup/TMainForm.h"

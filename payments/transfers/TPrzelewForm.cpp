@@ -9,6 +9,7 @@
 #include "core/controls/TDateEdit.h"
 #include "documents/customers/Customers.h"
 #include "documents/customers/TFirmyForm.h"
+#include "payments/transfers/TransferTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/GuardedRun.h"
 #include "platform/db/Query.h"

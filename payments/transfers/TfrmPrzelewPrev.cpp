@@ -11,6 +11,7 @@
 #include "payments/transfers/TPrzelewForm.h"
 #include "payments/transfers/TfrmPrzelewFiltr.h"
 #include "payments/transfers/TfrmWybDoPaska.h"
+#include "payments/transfers/TransferTexts.h"
 #include "platform/db/Database.h"
 #include "platform/db/GridModel.h"
 #include "platform/db/Table.h"

@@ -2,6 +2,7 @@
 
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBox.h"
+#include "printing/layout/LayoutFields.h"
 #include "printing/layout/LayoutRows.h"
 
 #include <cmath>

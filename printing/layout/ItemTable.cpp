@@ -1,6 +1,7 @@
 #include "printing/layout/ItemTable.h"
 
 #include "platform/db/Table.h"
+#include "printing/layout/LayoutFields.h"
 #include "printing/layout/LayoutRows.h"
 
 #include <cmath>

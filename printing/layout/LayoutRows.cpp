@@ -2,6 +2,7 @@
 
 #include "core/DbUtil.h"
 #include "platform/db/Table.h"
+#include "printing/layout/LayoutFields.h"
 
 #include <algorithm>
 #include <cmath>

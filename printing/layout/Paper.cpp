@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "printing/layout/LayoutFields.h"
 #include "printing/layout/LayoutRows.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "documents/sales/MemoText.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "printing/layout/LayoutFields.h"
 #include "printing/layout/LayoutRows.h"
 #include "printing/layout/Paper.h"
 

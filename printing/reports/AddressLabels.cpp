@@ -7,11 +7,15 @@
 #include "platform/db/GuardedRun.h"
 #include "platform/db/Query.h"
 #include "printing/layout/PrintedObject.h"
+#include "printing/reports/CustomerFileLabels.h"
 #include "printing/reports/ReportRead.h"
 #include "printing/reports/TfrmNaklejki.h"
 
 #include <QSpinBox>
 #include <cmath>
+
+// The marked customers of an operator, by customer key.
+std::vector<LabelAddress> ReadMarkedAddresses(db::Database& db, int operatorNo);
 
 using report::Canvas;
 

@@ -7,17 +7,11 @@
 #include <QString>
 #include <vector>
 
-namespace db { class Database; }
-class TFirmyForm;
-
 struct LabelAddress
 {
     int Kod = 0;
     QString Nazwa, Ulica, Miasto;
 };
-
-// The marked customers of an operator, by customer key.
-std::vector<LabelAddress> ReadMarkedAddresses(db::Database& db, int operatorNo);
 
 // Label positions on an A4 sheet of 210 x 297 mm, as the dialog offers them.
 int LabelColumnsOnA4(double labelLength);
@@ -54,10 +48,3 @@ private:
     bool m_done = false;
     int m_labelsOfCustomer = 0;
 };
-
-// The customer file's report system for the labels (made on first use).
-report::ReportSystem& LabelReportSystem(TFirmyForm& window);
-
-// The customer file's run: the dialog, the sheet, and the marks cleared
-// once the sheet was printed whole.
-void PrintAddressLabels(TFirmyForm& window);

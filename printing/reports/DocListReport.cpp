@@ -7,7 +7,25 @@
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/DoReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/TReportForm.h"
+
+// One run of the totals by month or by day.
+class MonthSalesTotalRun
+{
+public:
+    void BeforePrintMonthSalesTotal(report::Canvas& c);
+    report::PageResult PrintPageMonthSalesTotal(report::Canvas& c);
+    void AfterPrintMonthSalesTotal(report::Canvas& c);
+    void PrepareMonthSalesTotalData();
+
+    PeriodRequest Request;
+    QString PeriodCaption, IndexCaption, SymbolCaption;
+    std::vector<PeriodRow> Rows;
+    size_t Next = 0;
+    int RowNo = 1;
+    CurrencySums Total, MonthSums;
+};
 
 using report::Align;
 using report::Canvas;

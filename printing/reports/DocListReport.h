@@ -4,9 +4,6 @@
 
 namespace report { class Canvas; struct PageResult; }
 
-// Binds kinds 3 and 4 to their handlers.
-void RegisterDocListReports();
-
 // One run of the document list.
 class DocListRun
 {
@@ -24,21 +21,4 @@ public:
     int PageNo = 0;
     int W = 0;
     CurrencySums Carried;
-};
-
-// One run of the totals by month or by day.
-class MonthSalesTotalRun
-{
-public:
-    void BeforePrintMonthSalesTotal(report::Canvas& c);
-    report::PageResult PrintPageMonthSalesTotal(report::Canvas& c);
-    void AfterPrintMonthSalesTotal(report::Canvas& c);
-    void PrepareMonthSalesTotalData();
-
-    PeriodRequest Request;
-    QString PeriodCaption, IndexCaption, SymbolCaption;
-    std::vector<PeriodRow> Rows;
-    size_t Next = 0;
-    int RowNo = 1;
-    CurrencySums Total, MonthSums;
 };

@@ -3,6 +3,7 @@
 #include "documents/customers/TFirmyForm.h"
 #include "documents/goods/TTowaryForm.h"
 #include "printing/reports/AddressLabels.h"
+#include "printing/reports/CustomerFileLabels.h"
 #include "printing/reports/CustomerGoodsReport.h"
 #include "printing/reports/CustomerListReport.h"
 #include "printing/DoReport.h"

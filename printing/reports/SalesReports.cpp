@@ -6,6 +6,29 @@
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/WaitCursor.h"
 #include "printing/DoReport.h"
+#include "printing/reports/ReportHandlers.h"
+
+// Kinds 7 (every document by customer) and 8 (one row per customer).
+class CustomerSalesRun
+{
+public:
+    void BeforePrintCustomerSales(report::Canvas& c);
+    report::PageResult PrintPageCustomerSales(report::Canvas& c);
+    void AfterPrintCustomerSales(report::Canvas& c);
+    void BeforePrintCustomerSalesTotal(report::Canvas& c);
+    report::PageResult PrintPageCustomerSalesTotal(report::Canvas& c);
+    void AfterPrintCustomerSalesTotal(report::Canvas& c) { AfterPrintCustomerSales(c); }
+
+    SummaryRequest Request;
+    FilterCaptions Captions;
+    QString CustomerCaption;
+    std::vector<CustomerSalesRow> Rows;
+    std::vector<CustomerTotal> Totals;
+    size_t Next = 0;
+    int RowNo = 1;
+    int GroupRows = 0;
+    CurrencySums GroupSums, Total;
+};
 
 using report::Align;
 using report::Canvas;

@@ -2,9 +2,6 @@
 // Report kinds 5 to 8: sales by goods and by customer, in detail and in total.
 #include "printing/reports/SummaryLayout.h"
 
-// Binds kinds 5 to 8 to their handlers.
-void RegisterSalesReports();
-
 // Kinds 5 (every line, landscape) and 6 (one row per goods, portrait).
 class ItemsSalesRun
 {
@@ -27,26 +24,4 @@ public:
     int GroupRows = 0;
     double W = 0;
     CurrencySums GroupSums, IndexSums, Total;
-};
-
-// Kinds 7 (every document by customer) and 8 (one row per customer).
-class CustomerSalesRun
-{
-public:
-    void BeforePrintCustomerSales(report::Canvas& c);
-    report::PageResult PrintPageCustomerSales(report::Canvas& c);
-    void AfterPrintCustomerSales(report::Canvas& c);
-    void BeforePrintCustomerSalesTotal(report::Canvas& c);
-    report::PageResult PrintPageCustomerSalesTotal(report::Canvas& c);
-    void AfterPrintCustomerSalesTotal(report::Canvas& c) { AfterPrintCustomerSales(c); }
-
-    SummaryRequest Request;
-    FilterCaptions Captions;
-    QString CustomerCaption;
-    std::vector<CustomerSalesRow> Rows;
-    std::vector<CustomerTotal> Totals;
-    size_t Next = 0;
-    int RowNo = 1;
-    int GroupRows = 0;
-    CurrencySums GroupSums, Total;
 };

@@ -9,6 +9,7 @@
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/ProgramVersion.h"
 #include "printing/DoReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/TReportForm.h"
 
 using report::Align;

@@ -18,9 +18,6 @@ struct SalesVatRequest
 void SetSalesVatRequest(const SalesVatRequest& request);
 const SalesVatRequest& CurrentSalesVatRequest();
 
-// Binds kind 2 to the engine's register handlers.
-void RegisterSalesVatReport();
-
 // The state of one run of the register.
 class SalesVatRun
 {

@@ -17,6 +17,7 @@
 #include "printing/reports/ChooserFilter.h"
 #include "printing/DoReport.h"
 #include "printing/reports/DocListReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesReports.h"
 
 #include <QApplication>
@@ -42,6 +43,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+// Opens the chooser modally over the document list.
+void ShowReportChooser(QWidget* parent);
 
 namespace {
 

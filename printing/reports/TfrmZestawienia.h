@@ -129,7 +129,5 @@ private:
     db::Database& database() const;
 };
 
-// Opens the chooser modally over the document list.
-void ShowReportChooser(QWidget* parent);
 // Hands the chooser to the document list and binds the register's handlers.
 void InstallReports();

@@ -1,5 +1,6 @@
 #include "tests/core/backup/BackUpFixture.h"
 #include "core/backup/BackUpStaging.h"
+#include "core/backup/StagingFiles.h"
 #include "core/maintenance/TReindexForm.h"
 #include "core/maintenance/TReindexTables.h"
 #include "platform/ini/IniFile.h"

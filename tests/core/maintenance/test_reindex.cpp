@@ -5,6 +5,7 @@
 #include "core/maintenance/TReindexForm.h"
 #include "core/maintenance/TReindexTables.h"
 #include "core/maintenance/TableStructure.h"
+#include "core/maintenance/TableRebuild.h"
 #include "core/controls/TWin95Gauge.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"

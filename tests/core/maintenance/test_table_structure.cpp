@@ -2,6 +2,7 @@
 
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
+#include "core/maintenance/TableRebuild.h"
 #include "platform/db/Database.h"
 
 #include "support/MessageRecorder.h"

@@ -2,6 +2,7 @@
 // rate table with everything under it, and the currency window with its
 // linked grids, navigator, date editor and rate picker.
 #include "documents/currencies/Currency.h"
+#include "documents/currencies/RateTables.h"
 #include "documents/sales/TSpecItem.h"
 #include "documents/currencies/TfrmWalutaKurs.h"
 #include "core/controls/TDateEdit.h"

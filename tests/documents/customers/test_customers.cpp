@@ -1,5 +1,6 @@
 // The customer file: filter texts, NIP spellings and the duplicate check, the
 // search, marks of operators, deleting, the tools window and the window itself.
+#include "documents/customers/CustomerRules.h"
 #include "documents/customers/Customers.h"
 
 #include "platform/db/Query.h"

@@ -2,6 +2,7 @@
 // stock-taking, price rows, deleting goods, and the window with its dialogs.
 #include "core/controls/TDateEdit.h"
 #include "documents/goods/Goods.h"
+#include "documents/goods/StockAndPrices.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

@@ -1,5 +1,6 @@
 // Number pictures and the counters of the numbering series.
 #include "documents/numbering/DefaultSeries.h"
+#include "documents/numbering/NumberCounters.h"
 #include "documents/numbering/Numbering.h"
 #include "documents/sales/TSpecItem.h"
 #include "platform/db/Query.h"

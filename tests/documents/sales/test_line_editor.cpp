@@ -1,6 +1,7 @@
 // The line editor: name lines, price conversion between currencies with its
 // note, goods taken from the catalogue and their price list, the discount
 // note, the refusal of a zero quantity, and commission lines.
+#include "documents/sales/LineEditorRules.h"
 #include "documents/sales/TSpecEditForm.h"
 #include "documents/sales/TDocument.h"
 #include "documents/sales/TSpecItem.h"

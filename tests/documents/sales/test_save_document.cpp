@@ -1,6 +1,7 @@
 // Saving a document: the mode table, the save dialog's captions and presets,
 // every save mode through the editor, the stock notice and stock issue, the
 // checks before a save, and the all-or-nothing save with its stock issue.
+#include "documents/sales/SaveModes.h"
 #include "tests/documents/sales/DocumentEditorFixture.h"
 
 #include "core/startup/TMainForm.h"

@@ -3,7 +3,9 @@
 #include "tests/payments/cashdesk/OtherProgramLock.h"
 
 #include "payments/cashdesk/CashDesk.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
+#include "payments/cashdesk/KasaList.h"
 
 #include "support/NamedCase.h"
 

@@ -2,6 +2,7 @@
 // a data file.
 #include "tests/payments/cashdesk/KasaFixture.h"
 
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 
 #include <QRandomGenerator>

@@ -7,6 +7,7 @@
 #include "documents/sales/DocList.h"
 #include "documents/sales/TDocListForm.h"
 #include "documents/customers/TFirmyForm.h"
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 #include "payments/cashdesk/InvoicePayment.h"
 #include "payments/cashdesk/TfrmDokKasowy.h"

@@ -2,6 +2,7 @@
 // one-transaction save that leaves nothing behind when it fails.
 #include "tests/payments/cashdesk/KasaFixture.h"
 
+#include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
 #include "platform/db/Database.h"
 

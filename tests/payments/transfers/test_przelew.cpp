@@ -2,6 +2,7 @@
 // with fake metrics (a character is 0.2 x size mm wide, the ascent 0.3 x size,
 // the descent 0.1 x size, a line 0.5 x size mm high).
 #include "payments/transfers/TPrzelew.h"
+#include "payments/transfers/TransferTexts.h"
 
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/NamedCase.h"

@@ -1,6 +1,7 @@
 // The transfer editor driven offscreen: saving, the creditor check, rights,
 // the debtor from the customer file, own banks and the date.
 #include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TransferTexts.h"
 
 #include "support/DateTyping.h"
 #include "support/FixedClock.h"

@@ -1,6 +1,7 @@
 // Layout pages, the item table and the VAT summary in the layout table:
 // round trips of every field, the stored format's own cases, all-or-nothing
 // saving and rows from a damaged or foreign file.
+#include "printing/layout/LayoutFields.h"
 #include "tests/printing/layout/LayoutFixture.h"
 
 #include "platform/report/Canvas.h"

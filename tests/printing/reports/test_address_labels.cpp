@@ -2,6 +2,7 @@
 // its checks and the four keys it keeps, and the customer file's run that
 // clears the marks only after a sheet came out whole.
 #include "printing/reports/AddressLabels.h"
+#include "printing/reports/CustomerFileLabels.h"
 #include "printing/reports/TfrmNaklejki.h"
 #include "core/controls/TNumEditAlign.h"
 #include "documents/customers/Customers.h"

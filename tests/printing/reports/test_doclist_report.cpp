@@ -1,6 +1,7 @@
 // The document list (kind 3) and the totals by month or day (kind 4): their
 // data against the document model's totals, and their pages as recorded.
 #include "printing/reports/DocListReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesSummaries.h"
 
 #include "tests/printing/reports/SummaryFixture.h"

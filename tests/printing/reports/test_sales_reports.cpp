@@ -1,6 +1,7 @@
 // Sales by goods (kinds 5 and 6) and by customer (kinds 7 and 8): their data
 // against independent sums, and their pages as recorded.
 #include "printing/reports/DocListReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesReports.h"
 #include "printing/reports/TfrmZestawienia.h"
 #include "printing/reports/SalesSummaries.h"

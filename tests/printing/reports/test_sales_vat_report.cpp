@@ -1,6 +1,7 @@
 // The VAT sales register as printed: its title, column titles, position
 // blocks and the page sums, read from the recording of a run.
 #include "printing/DoReport.h"
+#include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesVatReport.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
