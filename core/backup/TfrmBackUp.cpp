@@ -267,25 +267,37 @@ bool TfrmBackUp::DriveChosen()
     return false;
 }
 
+// The owner closes the data first; refused, the user reads `refusal`.
+bool TfrmBackUp::DataClosed(const QString& refusal)
+{
+    bool allow = true;
+    if (m_component.OnBeforeBackUp)
+        m_component.OnBeforeBackUp(this, allow);
+    if (!allow)
+        ui::MessageBox::error(refusal, B::Ok, QString(), this);
+    return allow;
+}
+
+// An engine that reports into this window and keeps it painting.
+backup::BackUpEngine TfrmBackUp::WindowEngine()
+{
+    backup::BackUpEngine engine = m_component.MakeEngine(this);
+    engine.Status = [this](const QString& s) { SetPanel(0, s); };
+    engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
+    engine.ProcessEvents = [] { QApplication::processEvents(); };
+    return engine;
+}
+
 void TfrmBackUp::DoBackup()
 {
     m_component.BackUpSucceeded = false;
     if (!DriveChosen())
         return;
     const QString drive = SelectedDrive();
-    bool allow = true;
-    if (m_component.OnBeforeBackUp)
-        m_component.OnBeforeBackUp(this, allow);
-    if (!allow) {
-        ui::MessageBox::error(QStringLiteral("Nie można wykonać kopii zapasowej. \r\nBazy danych nie zostały zamknięte."),
-                              B::Ok, QString(), this);
+    if (!DataClosed(QStringLiteral("Nie można wykonać kopii zapasowej. \r\nBazy danych nie zostały zamknięte.")))
         return;
-    }
     SetBusy(true);
-    backup::BackUpEngine engine = m_component.MakeEngine(this);
-    engine.Status = [this](const QString& s) { SetPanel(0, s); };
-    engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
-    engine.ProcessEvents = [] { QApplication::processEvents(); };
+    backup::BackUpEngine engine = WindowEngine();
     // An archive for removable media is built in a private folder, removed
     // with it once it has been copied.
     std::unique_ptr<backup::StagingFolder> work;
@@ -357,19 +369,10 @@ void TfrmBackUp::DoRestore()
 {
     if (!DriveChosen())
         return;
-    bool allow = true;
-    if (m_component.OnBeforeBackUp)
-        m_component.OnBeforeBackUp(this, allow);
-    if (!allow) {
-        ui::MessageBox::error(QStringLiteral("Nie można odtworzyć kopii zapasowej. \r\nBazy danych nie zostały zamknięte."),
-                              B::Ok, QString(), this);
+    if (!DataClosed(QStringLiteral("Nie można odtworzyć kopii zapasowej. \r\nBazy danych nie zostały zamknięte.")))
         return;
-    }
     SetBusy(true);
-    backup::BackUpEngine engine = m_component.MakeEngine(this);
-    engine.Status = [this](const QString& s) { SetPanel(0, s); };
-    engine.Progress = [this](int i, int n) { ShowProgress(i, n); };
-    engine.ProcessEvents = [] { QApplication::processEvents(); };
+    backup::BackUpEngine engine = WindowEngine();
     const auto fail = [this](const QString& panel, bool dataRestored) {
         SetPanel(0, panel);
         CleanUp();

@@ -16,6 +16,9 @@ class QPushButton;
 class QStatusBar;
 class TBackUp32;
 class TRadioGroup;
+namespace backup {
+class BackUpEngine;
+}
 namespace ui {
 class WaitCursor;
 }
@@ -69,6 +72,8 @@ private:
     // False, after telling the user, when a removable medium is chosen but no
     // drive is mounted.
     bool DriveChosen();
+    bool DataClosed(const QString& refusal);
+    backup::BackUpEngine WindowEngine();
     // The questions of a copy over media put to the user in boxes, or to the
     // component's OnDiskFull and OnDiskError.
     backup::SpanUser MediaUser();
