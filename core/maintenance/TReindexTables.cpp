@@ -58,6 +58,16 @@ void removeCopy(const QString& copy)
         QFile::remove(copy + QString::fromLatin1(suffix));
 }
 
+// Drops what an earlier run left and makes the copy an empty file: the
+// connection may not create files.
+void startCopy(const QString& copy)
+{
+    removeCopy(copy);
+    QFile empty(copy);
+    if (!empty.open(QIODevice::WriteOnly))
+        throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
+}
+
 bool unreadable(const db::DbError& e)
 {
     const int c = e.primaryCode();
@@ -259,7 +269,6 @@ void TReindexTables::RunOn(sqlite3* h)
     exec(h, QStringLiteral("PRAGMA foreign_keys=OFF"));
     if (StructureIsTheDescriptors(h)) {
         const WholeCopy whole = CopyWhole(h);
-        removeCopy(copy);
         if (whole != WholeCopy::Failed)
             return;
         // The engine's check found the copy faulty: the long way below builds
@@ -269,12 +278,7 @@ void TReindexTables::RunOn(sqlite3* h)
         m_steps = 0;
     }
     Phase(QStringLiteral("create tables"));
-    removeCopy(copy);
-    // The connection may not create files: the copy starts as an empty one.
-    QFile empty(copy);
-    if (!empty.open(QIODevice::WriteOnly))
-        throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
-    empty.close();
+    startCopy(copy);
     rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
     const bool copied = CopyTables(h) && CheckCopy(h);
     exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
@@ -550,7 +554,8 @@ QStringList TReindexTables::IntegrityFaults(sqlite3* h, const QString& pragma)
 // the exclusive connection; the data file is never renamed or replaced. The
 // last page goes over, and the transaction commits, only once `beforeCommit`
 // (when given) agrees: until then a failure or a kill leaves the file as it was.
-bool TReindexTables::ReplaceContent(sqlite3* h, const std::function<bool()>& beforeCommit)
+bool TReindexTables::ReplaceContent(sqlite3* h, const std::function<void(int done, int total)>& progress,
+                                    const std::function<bool()>& beforeCommit)
 {
     const QString copy = CopyPath(PathName);
     sqlite3* source = nullptr;
@@ -576,8 +581,8 @@ bool TReindexTables::ReplaceContent(sqlite3* h, const std::function<bool()>& bef
             const int done = total - sqlite3_backup_remaining(backup);
             if (OnWriteBack)
                 OnWriteBack(done, total);
-            if (m_writeBackStep)
-                m_writeBackStep(done, total);
+            if (progress)
+                progress(done, total);
             QCoreApplication::processEvents();
         }
     }
@@ -648,12 +653,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     const QString copy = CopyPath(PathName);
     const QString c = quoted(kCopy);
     Phase(QStringLiteral("copy (whole file)"));
-    removeCopy(copy);
-    {
-        QFile empty(copy);
-        if (!empty.open(QIODevice::WriteOnly))
-            throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
-    }
+    startCopy(copy);
     try {
         rows(h, QStringLiteral("VACUUM INTO ?1"), {copy});
     } catch (const db::DbError&) {
@@ -750,7 +750,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     // Second pass: the rules are checked while the pages go over.
     Phase(QStringLiteral("write-back, checks alongside"));
     const int firstPass = m_steps;
-    m_writeBackStep = [&](int done, int total) {
+    const auto writeBackStep = [&](int done, int total) {
         const int due = firstPass + int(qlonglong(m_existing) * done / total);
         while (m_steps < std::min(due, m_existing * 6 - 1))
             Step(QStringLiteral("Zakładanie więzów integralności"));
@@ -758,7 +758,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     bool copyFaulty = false;
     bool replaced = false;
     try {
-        replaced = ReplaceContent(h, [&] {
+        replaced = ReplaceContent(h, writeBackStep, [&] {
             Phase(QStringLiteral("waiting for the checks"));
             // Meanwhile the pages already in the data file's journal go to the
             // disk, leaving the commit's own sync little to do.
@@ -787,11 +787,9 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
         });
     } catch (...) {
         joined();
-        m_writeBackStep = nullptr;
         throw;
     }
     joined();
-    m_writeBackStep = nullptr;
     if (copyFaulty)
         return WholeCopy::Failed;
     while (replaced && m_steps < m_existing * 6)

@@ -109,7 +109,9 @@ private:
     bool StructureIsTheDescriptors(sqlite3* h);
     enum class WholeCopy { Done, Refused, Failed };
     WholeCopy CopyWhole(sqlite3* h);
-    bool ReplaceContent(sqlite3* h, const std::function<bool()>& beforeCommit = {});
+    // `progress` is told the pages written, of all, between the steps.
+    bool ReplaceContent(sqlite3* h, const std::function<void(int done, int total)>& progress = {},
+                        const std::function<bool()>& beforeCommit = {});
 
     bool m_testing = false;
     bool m_ran = false;
@@ -119,5 +121,4 @@ private:
     QString m_phase;
     QStringList m_tableList;
     std::vector<std::unique_ptr<TTableDescs>> m_descs;
-    std::function<void(int done, int total)> m_writeBackStep;   // progress of a whole-file copy's write-back
 };
