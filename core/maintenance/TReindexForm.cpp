@@ -192,13 +192,11 @@ bool TReindexForm::Run(QWidget* parent, bool forced)
 void RemoveWorkLeftovers(const QString& dataFolder, const QString& progFolder)
 {
     const QString dataFile = db::Database::dataFilePath(dataFolder);
-    const QString copy = TReindexTables::CopyPath(dataFile);
-    if (QFile::exists(copy)) {
+    if (QFile::exists(TReindexTables::CopyPath(dataFile))) {
         try {
             // A rebuild running elsewhere holds the data file: its copy stays.
             maint::Connection held(dataFile, true, 0);
-            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-                QFile::remove(copy + QLatin1String(suffix));
+            TReindexTables::RemoveCopy(dataFile);
         } catch (const db::DbError&) {
         }
     }

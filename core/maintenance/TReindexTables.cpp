@@ -52,17 +52,12 @@ QString busyText()
                           "oknie programu Quillmere). Zamknij go i uruchom indeksowanie ponownie.");
 }
 
-void removeCopy(const QString& copy)
-{
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(copy + QString::fromLatin1(suffix));
-}
-
 // Drops what an earlier run left and makes the copy an empty file: the
 // connection may not create files.
-void startCopy(const QString& copy)
+void startCopy(const QString& dataFile)
 {
-    removeCopy(copy);
+    TReindexTables::RemoveCopy(dataFile);
+    const QString copy = TReindexTables::CopyPath(dataFile);
     QFile empty(copy);
     if (!empty.open(QIODevice::WriteOnly))
         throw db::DbError(QStringLiteral("Nie można utworzyć pliku \"%1\" w folderze danych.").arg(copy));
@@ -161,6 +156,13 @@ bool TReindexTables::PrepareFiles(sqlite3* h, TTableDescs& t)
 
 QString TReindexTables::CopyPath(const QString& dataFile) { return dataFile + QStringLiteral(".rebuild"); }
 
+void TReindexTables::RemoveCopy(const QString& dataFile)
+{
+    const QString copy = CopyPath(dataFile);
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(copy + QLatin1String(suffix));
+}
+
 void TReindexTables::Change()
 {
     if (OnChangeProgress)
@@ -206,7 +208,6 @@ void TReindexTables::Execute()
     Description = QStringLiteral("Inicjacja...");
     if (OnStartProgress)
         OnStartProgress();
-    const QString copy = CopyPath(PathName);
     {
         ui::WaitCursor wait;
         std::unique_ptr<maint::Connection> conn;
@@ -227,7 +228,7 @@ void TReindexTables::Execute()
             }
             conn->close();
         }
-        removeCopy(copy);
+        RemoveCopy(PathName);
     }
     Phase({});
     QCoreApplication::processEvents();
@@ -278,7 +279,7 @@ void TReindexTables::RunOn(sqlite3* h)
         m_steps = 0;
     }
     Phase(QStringLiteral("create tables"));
-    startCopy(copy);
+    startCopy(PathName);
     rows(h, QStringLiteral("ATTACH DATABASE ?1 AS %1").arg(kCopy), {copy});
     const bool copied = CopyTables(h) && CheckCopy(h);
     exec(h, QStringLiteral("DETACH DATABASE %1").arg(kCopy));
@@ -653,7 +654,7 @@ TReindexTables::WholeCopy TReindexTables::CopyWhole(sqlite3* h)
     const QString copy = CopyPath(PathName);
     const QString c = quoted(kCopy);
     Phase(QStringLiteral("copy (whole file)"));
-    startCopy(copy);
+    startCopy(PathName);
     try {
         rows(h, QStringLiteral("VACUUM INTO ?1"), {copy});
     } catch (const db::DbError&) {

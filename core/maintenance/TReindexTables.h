@@ -90,6 +90,8 @@ public:
 
     // The file the copy is built in, beside the data file.
     static QString CopyPath(const QString& dataFile);
+    // Removes that copy and its journals.
+    static void RemoveCopy(const QString& dataFile);
 
 private:
     void RunOn(sqlite3* h);
