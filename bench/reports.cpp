@@ -13,6 +13,7 @@
 //
 //   bench_reports [--docs N] [--customers N] [--goods N] [--runs N] [--folder DIR]
 #include "BenchData.h"
+#include "BenchRun.h"
 
 #include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
@@ -36,12 +37,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 double seconds(const std::function<void()>& work)
 {
@@ -156,11 +151,11 @@ int main(int argc, char** argv)
         }
         std::printf("\nkind 6, totals by goods, every document: %zu rows, %d pages, PDF %lld bytes\n", entries, pages,
                     static_cast<long long>(QFileInfo(pdf).size()));
-        std::printf("  data ready             %8.3f s\n", median(ready));
+        std::printf("  data ready             %8.3f s\n", Median(ready));
         std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
-                    median(whole), memory.above(), memory.peak());
-        std::printf("  bare SQL, the lines    %8.3f s  ratio (ready) %.1f  ratio (whole) %.1f\n", median(sql),
-                    median(ready) / std::max(median(sql), 1e-9), median(whole) / std::max(median(sql), 1e-9));
+                    Median(whole), memory.above(), memory.peak());
+        std::printf("  bare SQL, the lines    %8.3f s  ratio (ready) %.1f  ratio (whole) %.1f\n", Median(sql),
+                    Median(ready) / std::max(Median(sql), 1e-9), Median(whole) / std::max(Median(sql), 1e-9));
     }
 
     // Kind 3 of the busiest month.
@@ -204,9 +199,9 @@ int main(int argc, char** argv)
         std::printf("\nkind 3, document list of %s: %lld documents, %d pages\n", qPrintable(ym),
                     static_cast<long long>(rows), pages);
         std::printf("  whole run to PDF       %8.3f s  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
-                    median(whole), memory.above(), memory.peak());
-        std::printf("  bare SQL               %8.3f s  ratio %.1f\n", median(sql),
-                    median(whole) / std::max(median(sql), 1e-9));
+                    Median(whole), memory.above(), memory.peak());
+        std::printf("  bare SQL               %8.3f s  ratio %.1f\n", Median(sql),
+                    Median(whole) / std::max(Median(sql), 1e-9));
     }
 
     // Kind 5 of the last whole year, laid out into pages.
@@ -258,16 +253,16 @@ int main(int argc, char** argv)
         const double own = statusMb("VmRSS:");
         SetSummaryRequest(req);
         wholeMemory.measure([&] { whole.push_back(seconds([&] { record(SIZE_MAX, pages, entries); })); });
-        const double bare = std::max(median(sql), 1e-9);
+        const double bare = std::max(Median(sql), 1e-9);
         std::printf("\nkind 5, sales by goods of %d: %zu rows, %d pages (%d to PDF), PDF %lld bytes\n", year, entries,
                     pages, pdfPages, static_cast<long long>(QFileInfo(pdf.empty() ? QString() : rs.outputFileName).size()));
         std::printf("  recorded               %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
-                    median(spilled), median(spilled) / bare, spilledMemory.above(), spilledMemory.peak());
+                    Median(spilled), Median(spilled) / bare, spilledMemory.above(), spilledMemory.peak());
         std::printf("  recorded, all in memory%8.3f s  ratio %.1f  peak memory %.0f MB above the process's own"
-                    " (peak %.0f MB, one run)\n", median(whole), median(whole) / bare, wholeMemory.above(), wholeMemory.peak());
+                    " (peak %.0f MB, one run)\n", Median(whole), Median(whole) / bare, wholeMemory.above(), wholeMemory.peak());
         std::printf("  whole run to PDF       %8.3f s  ratio %.1f  peak memory %.0f MB above the process's own (peak %.0f MB)\n",
-                    median(pdf), median(pdf) / bare, pdfMemory.above(), pdfMemory.peak());
-        std::printf("  bare SQL, the lines    %8.3f s\n", median(sql));
+                    Median(pdf), Median(pdf) / bare, pdfMemory.above(), pdfMemory.peak());
+        std::printf("  bare SQL, the lines    %8.3f s\n", Median(sql));
         std::printf("  process's own memory   %8.0f MB before the run all in memory\n", own);
     }
     return 0;
