@@ -12,8 +12,6 @@ namespace report {
 
 namespace {
 
-const QString kSetupMenu = QStringLiteral("menu „Plik” → „Ustawienia drukarki...”");
-
 // The print service's client answers in English under the C locale; null
 // when it cannot be asked at all.
 std::optional<QString> lpstat(const QStringList& args)
@@ -71,6 +69,8 @@ std::shared_ptr<PrintService> systemPrintService()
 
 QString pdfPrinterName() { return QStringLiteral("Drukuj do pliku (PDF)"); }
 
+QString printerSetupMenu() { return QStringLiteral("menu „Plik” → „Ustawienia drukarki...”"); }
+
 PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenName, int chosenIndex)
 {
     if (chosenName == pdfPrinterName())
@@ -79,13 +79,13 @@ PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenN
     if (names.isEmpty() && !service.running())
         return none(QStringLiteral("Usługa drukowania systemu (CUPS) nie działa.\r"
                                    "Uruchom ją albo wybierz „%1” w %2.")
-                        .arg(pdfPrinterName(), kSetupMenu));
+                        .arg(pdfPrinterName(), printerSetupMenu()));
     if (!chosenName.isEmpty()) {
         if (names.contains(chosenName))
             return queue(chosenName);
         return none(QStringLiteral("Drukarka „%1”, wybrana w ustawieniach programu, nie jest już "
                                    "zainstalowana.\rWybierz drukarkę w %2.")
-                        .arg(chosenName, kSetupMenu));
+                        .arg(chosenName, printerSetupMenu()));
     }
     if (chosenIndex >= 0 && chosenIndex < names.size())
         return queue(names.at(chosenIndex));
@@ -96,7 +96,7 @@ PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenN
         return queue(names.front());
     return none(QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy.\r"
                                "Do pliku PDF można drukować po wybraniu „%1” w %2.")
-                    .arg(pdfPrinterName(), kSetupMenu));
+                    .arg(pdfPrinterName(), printerSetupMenu()));
 }
 
 int printerIndex(const QStringList& queues, const QString& name)

@@ -33,6 +33,9 @@ std::shared_ptr<PrintService> systemPrintService();
 // names, so no queue can be mistaken for it.
 QString pdfPrinterName();
 
+// Where the user chooses the printer, as the messages name it.
+QString printerSetupMenu();
+
 // Where the pages of a printout go when they go "to the printer".
 struct PrinterTarget
 {

@@ -179,8 +179,8 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
         if (!out.fromProvider && !printService().accepting(out.target.name))
             return fail(parent, QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
                                                "Włącz przyjmowanie zadań w ustawieniach drukarek systemu "
-                                               "albo wybierz inną drukarkę w menu „Plik” → „Ustawienia drukarki...”.")
-                                    .arg(out.target.name));
+                                               "albo wybierz inną drukarkę w %2.")
+                                    .arg(out.target.name, printerSetupMenu()));
         return true;
     }
     return false;
@@ -188,11 +188,15 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
 
 bool ReportSystem::sendToPrinter(Output& out, const Recording& rec, QWidget* parent, int from, int to)
 {
-    if (out.target.kind == PrinterTarget::PdfFile) {
-        QString error;
-        return writePdf(rec, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
-    }
+    if (out.target.kind == PrinterTarget::PdfFile)
+        return writePdfFile(rec, parent);
     return printOn(*out.printer, rec, parent, from, to);
+}
+
+bool ReportSystem::writePdfFile(const Recording& rec, QWidget* parent)
+{
+    QString error;
+    return writePdf(rec, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error);
 }
 
 bool ReportSystem::fail(QWidget* parent, const QString& message)
@@ -346,8 +350,7 @@ bool ReportSystem::execute(QWidget* parent)
     case Destination::Printer:
         return sendToPrinter(out, m_last, parent, 0, 0) && pagesReadBack(parent);
     case Destination::File:
-        return (writePdf(m_last, outputFileName, *m_metrics, &error, documentTitle) || fail(parent, error))
-            && pagesReadBack(parent);
+        return writePdfFile(m_last, parent) && pagesReadBack(parent);
     }
     return false;
 }

@@ -151,6 +151,8 @@ private:
     // (the box has been shown) or the user cancelled.
     bool readyToPrint(Output& out, QWidget* parent);
     bool sendToPrinter(Output& out, const Recording& rec, QWidget* parent, int from, int to);
+    // Writes the pages to outputFileName; false with the error box shown.
+    bool writePdfFile(const Recording& rec, QWidget* parent);
     bool fail(QWidget* parent, const QString& message);
     bool printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to);
     // False, with the error box, when a page spilled to the temporary file could not be read back.

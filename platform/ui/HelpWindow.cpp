@@ -97,11 +97,12 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     indexView = named(new QListView(indexPage), "indexView");
     indexView->setModel(m_engine->indexModel());
     indexView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* indexLabel = new QLabel(QStringLiteral("&Szukane słowo:"), indexPage);
+    indexLabel->setBuddy(indexFilter);
     auto* indexLayout = new QVBoxLayout(indexPage);
-    indexLayout->addWidget(new QLabel(QStringLiteral("&Szukane słowo:"), indexPage));
+    indexLayout->addWidget(indexLabel);
     indexLayout->addWidget(indexFilter);
     indexLayout->addWidget(indexView);
-    static_cast<QLabel*>(indexLayout->itemAt(0)->widget())->setBuddy(indexFilter);
     tabs->addTab(indexPage, QStringLiteral("Indeks"));
 
     auto* searchPage = new QWidget;

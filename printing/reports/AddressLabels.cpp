@@ -14,9 +14,6 @@
 #include <QSpinBox>
 #include <cmath>
 
-// The marked customers of an operator, by customer key.
-std::vector<LabelAddress> ReadMarkedAddresses(db::Database& db, int operatorNo);
-
 using report::Canvas;
 
 namespace {
@@ -39,7 +36,8 @@ int LabelRowsOnA4(double topMargin, double bottomMargin, double labelHeight)
     return labelHeight > 0 ? whole((kA4Height - (topMargin + bottomMargin)) / labelHeight) : 0;
 }
 
-std::vector<LabelAddress> ReadMarkedAddresses(db::Database& db, int operatorNo)
+// The marked customers of an operator, by customer key.
+static std::vector<LabelAddress> ReadMarkedAddresses(db::Database& db, int operatorNo)
 {
     db::Query q(db);
     q.add(QStringLiteral("select Z.Kod_Fi as Kod,"));

@@ -44,9 +44,6 @@
 
 #include <algorithm>
 
-// Opens the chooser modally over the document list.
-void ShowReportChooser(QWidget* parent);
-
 namespace {
 
 const QString kSection = QStringLiteral("Zestawienia");
@@ -685,7 +682,8 @@ void TfrmZestawienia::closeEvent(QCloseEvent* e)
     QDialog::closeEvent(e);
 }
 
-void ShowReportChooser(QWidget* parent)
+// Opens the chooser modally over the document list.
+static void ShowReportChooser(QWidget* parent)
 {
     TfrmZestawienia form(parent);
     form.exec();
