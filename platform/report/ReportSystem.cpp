@@ -188,9 +188,9 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
 
 bool ReportSystem::sendToPrinter(Output& out, const Recording& rec, QWidget* parent, int from, int to)
 {
-    if (out.target.kind == PrinterTarget::PdfFile)
-        return writePdfFile(rec, parent);
-    return printOn(*out.printer, rec, parent, from, to);
+    const bool sent = out.target.kind == PrinterTarget::PdfFile ? writePdfFile(rec, parent)
+                                                                   : printOn(*out.printer, rec, parent, from, to);
+    return sent && pagesReadBack(rec, parent);
 }
 
 bool ReportSystem::writePdfFile(const Recording& rec, QWidget* parent)
@@ -224,9 +224,11 @@ bool ReportSystem::printOn(QPrinter& printer, const Recording& rec, QWidget* par
     return ok || fail(parent, error);
 }
 
-bool ReportSystem::pagesReadBack(QWidget* parent)
+// A page that could not be read back from the spill file printed empty: the
+// printout is incomplete, whichever way it was sent.
+bool ReportSystem::pagesReadBack(const Recording& rec, QWidget* parent)
 {
-    if (!m_last.pages.readFailed())
+    if (!rec.pages.readFailed())
         return true;
     return fail(parent, QStringLiteral("Nie można odczytać stron wydruku z pliku tymczasowego.\rWydruk jest niepełny."));
 }
@@ -348,9 +350,9 @@ bool ReportSystem::execute(QWidget* parent)
         return true;
     }
     case Destination::Printer:
-        return sendToPrinter(out, m_last, parent, 0, 0) && pagesReadBack(parent);
+        return sendToPrinter(out, m_last, parent, 0, 0);
     case Destination::File:
-        return writePdfFile(m_last, parent) && pagesReadBack(parent);
+        return writePdfFile(m_last, parent) && pagesReadBack(m_last, parent);
     }
     return false;
 }

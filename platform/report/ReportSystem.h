@@ -156,7 +156,7 @@ private:
     bool fail(QWidget* parent, const QString& message);
     bool printOn(QPrinter& printer, const Recording& rec, QWidget* parent, int from, int to);
     // False, with the error box, when a page spilled to the temporary file could not be read back.
-    bool pagesReadBack(QWidget* parent);
+    bool pagesReadBack(const Recording& rec, QWidget* parent);
 
     std::shared_ptr<TextMetrics> m_metrics;
     Recording m_last;
