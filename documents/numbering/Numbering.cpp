@@ -233,7 +233,7 @@ void SeedNumberStream(db::Database& database, int NumerStylNo, int BreakStyle, i
                       int& Total, int& YearNumber)
 {
     Total = maxCounter(database, kTotal, NumerStylNo) + 1;
-    if (BreakStyle > 2)
+    if (BreakStyle >= BreakMonthly)
         YearNumber = maxCounter(database, kInYear, NumerStylNo, Year) + 1;
 }
 
@@ -261,8 +261,8 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
 
     const int year = date.year();
     const int month = date.month();
-    const int yearVal = breakStyle > 1 ? year : kContinuousYear;
-    const int monthVal = breakStyle > 2 ? month : 1;
+    const int yearVal = breakStyle >= BreakYearly ? year : kContinuousYear;
+    const int monthVal = breakStyle >= BreakMonthly ? month : 1;
 
     db::Query find(database);
     find.add("Select NbrTotal, NbrYear, NbrMonth from LastNumbers");
@@ -273,9 +273,9 @@ void GetNextDocNumber(db::Database& database, int NumerStylNo, const QDate& date
         // Every row of a series should hold the same total; taking the largest
         // never repeats a number when they differ.
         Total = maxCounter(database, kTotal, NumerStylNo) + 1;
-        if (breakStyle > 1)
+        if (breakStyle >= BreakYearly)
             YearNumber = find.asInt("NbrYear") + 1;
-        if (breakStyle > 2)
+        if (breakStyle >= BreakMonthly)
             MonthNumber = find.asInt("NbrMonth") + 1;
     } else {
         SeedNumberStream(database, NumerStylNo, breakStyle, year, Total, YearNumber);
@@ -350,8 +350,9 @@ int NextNumberInPeriod(db::Database& database, int Kind, int YearPeriod, const Q
 void WriteNumberCounters(db::Database& database, int NumerStylNo, int BreakStyle, int Year, int Month,
                          int Total, int YearNumber, int MonthNumber)
 {
-    // The total always; the year's number from break style 2, the month's from 3.
-    const int values[] = {Total, YearNumber, MonthNumber};
-    for (int level = kTotal; level <= kInMonth && (level == kTotal || BreakStyle > level); ++level)
-        writeCounter(database, level, NumerStylNo, Year, Month, values[level]);
+    writeCounter(database, kTotal, NumerStylNo, Year, Month, Total);
+    if (BreakStyle >= BreakYearly)
+        writeCounter(database, kInYear, NumerStylNo, Year, Month, YearNumber);
+    if (BreakStyle >= BreakMonthly)
+        writeCounter(database, kInMonth, NumerStylNo, Year, Month, MonthNumber);
 }

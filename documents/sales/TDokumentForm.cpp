@@ -26,7 +26,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ini/IniFile.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
@@ -1464,22 +1463,6 @@ void TDokumentForm::cboWalutaDokumentuListPick()
         SetModified(true);
 }
 
-QStringList TDokumentForm::ReadIniList(const QString& section, const QString& keyLetter) const
-{
-    QStringList values;
-    if (!Setup || !Setup->IniFile)
-        return values;
-    const IniFile ini(Setup->IniFile->FileName());
-    for (int i = 0; i < 100000; ++i) {
-        const QString v = ini.ReadString(section, keyLetter + QString::number(i), QStringLiteral("END"));
-        if (v == QLatin1String("END"))
-            break;
-        if (!v.isEmpty())
-            values << v;
-    }
-    return values;
-}
-
 void TDokumentForm::LoadBanks()
 {
     LoadingScope loading(*this);
@@ -1492,9 +1475,7 @@ void TDokumentForm::cboNazwaBankuChange()
         return;
     {
         LoadingScope loading(*this);
-        cboRachunek->clear();
-        cboRachunek->addItems(ReadIniList(cboNazwaBanku->currentText(), QStringLiteral("R")));
-        cboRachunek->setCurrentIndex(cboRachunek->count() > 0 ? 0 : -1);
+        TConfigForm::FillOwnAccounts(cboRachunek, cboNazwaBanku->currentText());
     }
     SetModified(true);
 }

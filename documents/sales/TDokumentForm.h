@@ -270,8 +270,6 @@ private:
     void StoreDates();
     void LoadCurrencyList();
     void TakeCurrencyRate(int walutaTabelaNo, const QDate& date);
-    void FillAccounts(const QString& bank, const QString& select);
-    QStringList ReadIniList(const QString& section, const QString& keyLetter) const;
     void UpdateMainButton();
     void ShowError(const std::exception_ptr& error);
 

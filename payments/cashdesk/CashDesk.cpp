@@ -12,6 +12,23 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace {
+
+// The condition macros of the cash desk list, in the order the statement
+// holds them; the list, its marking statements and the binding share them.
+const char* const kKasaMacros[] = {"dataOd", "dataDo", "Symbol", "Kwota", "Strona", "Additionals"};
+
+// One "%name" line per macro, the statement's tail.
+QStringList kasaMacroLines()
+{
+    QStringList lines;
+    for (const char* name : kKasaMacros)
+        lines << QLatin1Char('%') + QLatin1String(name);
+    return lines;
+}
+
+} // namespace
+
 void PreviousMonth(const QDate& today, QDate& first, QDate& last)
 {
     first = QDate(today.year(), today.month(), 1).addMonths(-1);
@@ -82,22 +99,22 @@ KasaConditions KasaListConditions(KasaRange range, const QDate& chosenDay, const
 
 QStringList KasaListSql()
 {
-    return {QStringLiteral("SELECT K.*, F.Symbol,"),
+    return QStringList{QStringLiteral("SELECT K.*, F.Symbol,"),
             QStringLiteral("  case when K.KP = 'T' then K.Kwota end as WN,"),
             QStringLiteral("  case when K.KP = 'T' then null else K.Kwota end as MA,"),
             QStringLiteral("  case when K.RaportNo > 0 then cast(K.RaportNo as text) else '' end as RaportKasowy,"),
             QStringLiteral("  case when K.RaportPozNo > 0 then cast(K.RaportPozNo as text) else '' end as RaportPozycja"),
             QStringLiteral("FROM Kasa K, Firmy F"),
-            QStringLiteral("Where K.KontrahentNo = F.Kod_Fi"),
-            QStringLiteral("%dataOd"), QStringLiteral("%dataDo"), QStringLiteral("%Symbol"),
-            QStringLiteral("%Kwota"), QStringLiteral("%Strona"), QStringLiteral("%Additionals")};
+            QStringLiteral("Where K.KontrahentNo = F.Kod_Fi")}
+           + kasaMacroLines();
 }
 
 void ApplyKasaConditions(db::Query& query, const KasaConditions& conditions)
 {
-    for (const QString& name : {QStringLiteral("dataOd"), QStringLiteral("dataDo"), QStringLiteral("Symbol"),
-                                QStringLiteral("Kwota"), QStringLiteral("Strona"), QStringLiteral("Additionals")})
-        query.setMacro(name, conditions.macros.value(name).toString());
+    for (const char* name : kKasaMacros) {
+        const QString macro = QLatin1String(name);
+        query.setMacro(macro, conditions.macros.value(macro).toString());
+    }
     for (auto it = conditions.params.cbegin(); it != conditions.params.cend(); ++it)
         query.setParam(it.key(), it.value());
 }
@@ -113,9 +130,8 @@ void RunListed(db::Database& database, int operatorNo, const QString& head, cons
     q.add(head);
     q.add(QStringLiteral("select cast(K.Numer as text) as N from Kasa K, Firmy F"));
     q.add(QStringLiteral("where K.KontrahentNo = F.Kod_Fi"));
-    for (const QString& name : {QStringLiteral("%dataOd"), QStringLiteral("%dataDo"), QStringLiteral("%Symbol"),
-                                QStringLiteral("%Kwota"), QStringLiteral("%Strona"), QStringLiteral("%Additionals")})
-        q.add(name);
+    for (const QString& line : kasaMacroLines())
+        q.add(line);
     q.add(tail);
     ApplyKasaConditions(q, conditions);
     q.setParam(QStringLiteral("Op"), operatorNo);
