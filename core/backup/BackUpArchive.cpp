@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,22 @@ QString GetShortText(const char* field)
 void PutInt(char* at, qint32 v) { qToLittleEndian(v, at); }
 qint32 GetInt(const char* at) { return qFromLittleEndian<qint32>(at); }
 
+// The sums sit at the end of a 256-byte short-text field, behind a mark, and
+// only where the text leaves them room.
+constexpr char kSumMark[4] = {'Q', 'W', 'S', '1'};
+constexpr int kFieldSize = 256;
+constexpr int kRecordTail = int(sizeof kSumMark) + kSumSize;              // mark, sum
+constexpr int kHeaderTail = int(sizeof kSumMark) + 8 + kSumSize;          // mark, body length, seal
+constexpr int kRecordTailAt = 256 + kFieldSize - kRecordTail;             // in the Folder field
+constexpr int kHeaderTailAt = 8 + kFieldSize - kHeaderTail;               // in the Info field
+
+bool TailFree(const char* field, int tail)
+{
+    return static_cast<unsigned char>(field[0]) < kFieldSize - tail;
+}
+
+bool HasMark(const char* at) { return std::memcmp(at, kSumMark, sizeof kSumMark) == 0; }
+
 } // namespace
 
 bool FitsShortText(const QString& text)
@@ -82,6 +99,14 @@ QByteArray EncodeHeader(const Header& h)
     PutInt(p + 268, h.FileCount);
     PutInt(p + 272, h.DiskNo);
     p[276] = char(h.Continued);
+    if (!h.Seal.isEmpty()) {
+        if (h.Seal.size() != kSumSize || !TailFree(p + 8, kHeaderTail))
+            throw BackUpError(QStringLiteral("Opis kopii zapasowej nie zostawia miejsca na sumę kontrolną."));
+        char* t = p + kHeaderTailAt;
+        std::memcpy(t, kSumMark, sizeof kSumMark);
+        qToLittleEndian(h.BodyLength, t + sizeof kSumMark);
+        std::memcpy(t + sizeof kSumMark + 8, h.Seal.constData(), kSumSize);
+    }
     return b;
 }
 
@@ -93,7 +118,58 @@ QByteArray EncodeRecord(const Record& r)
     PutShortText(p + 256, r.Folder);
     PutInt(p + 512, r.PackType);
     PutInt(p + 516, r.Size);
+    if (!r.Sum.isEmpty()) {
+        if (r.Sum.size() != kSumSize || !TailFree(p + 256, kRecordTail))
+            throw BackUpError(QStringLiteral("Nazwa folderu \"%1\" nie zostawia miejsca na sumę kontrolną.").arg(r.Folder));
+        std::memcpy(p + kRecordTailAt, kSumMark, sizeof kSumMark);
+        std::memcpy(p + kRecordTailAt + sizeof kSumMark, r.Sum.constData(), kSumSize);
+    }
     return b;
+}
+
+QByteArray RecordForSum(const QByteArray& encodedRecord)
+{
+    QByteArray b = encodedRecord.left(kRecordSize);
+    if (b.size() == kRecordSize)
+        std::memset(b.data() + kRecordTailAt, 0, kRecordTail);
+    return b;
+}
+
+Sha256::Sha256() : m_ctx(EVP_MD_CTX_new())
+{
+    if (!m_ctx || EVP_DigestInit_ex(static_cast<EVP_MD_CTX*>(m_ctx), EVP_sha256(), nullptr) != 1)
+        throw BackUpError(QStringLiteral("Nie można obliczyć sumy kontrolnej."));
+}
+
+Sha256::~Sha256() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(m_ctx)); }
+
+void Sha256::add(const char* data, qint64 size)
+{
+    if (size > 0)
+        EVP_DigestUpdate(static_cast<EVP_MD_CTX*>(m_ctx), data, size_t(size));
+}
+
+QByteArray Sha256::result()
+{
+    QByteArray out(kSumSize, '\0');
+    unsigned int len = 0;
+    EVP_DigestFinal_ex(static_cast<EVP_MD_CTX*>(m_ctx), reinterpret_cast<unsigned char*>(out.data()), &len);
+    return out;
+}
+
+QByteArray HeaderSeal(const Header& h, const QList<QByteArray>& recordSums)
+{
+    // DiskNo and Continued differ from medium to medium; the rest is the archive's.
+    Sha256 sum;
+    char fixed[8 + 4 + 4 + 8];
+    qToLittleEndian(h.Created, fixed);
+    qToLittleEndian(h.PackType, fixed + 8);
+    qToLittleEndian(h.FileCount, fixed + 12);
+    qToLittleEndian(h.BodyLength, fixed + 16);
+    sum.add(fixed, sizeof fixed);
+    for (const QByteArray& r : recordSums)
+        sum.add(r);
+    return sum.result();
 }
 
 bool DecodeHeader(const QByteArray& bytes, Header* h)
@@ -107,6 +183,12 @@ bool DecodeHeader(const QByteArray& bytes, Header* h)
     h->FileCount = GetInt(p + 268);
     h->DiskNo = GetInt(p + 272);
     h->Continued = quint8(p[276]);
+    h->Seal.clear();
+    h->BodyLength = 0;
+    if (TailFree(p + 8, kHeaderTail) && HasMark(p + kHeaderTailAt)) {
+        h->BodyLength = qFromLittleEndian<qint64>(p + kHeaderTailAt + sizeof kSumMark);
+        h->Seal = QByteArray(p + kHeaderTailAt + sizeof kSumMark + 8, kSumSize);
+    }
     return true;
 }
 
@@ -119,6 +201,9 @@ bool DecodeRecord(const QByteArray& bytes, Record* r)
     r->Folder = GetShortText(p + 256);
     r->PackType = GetInt(p + 512);
     r->Size = GetInt(p + 516);
+    r->Sum.clear();
+    if (TailFree(p + 256, kRecordTail) && HasMark(p + kRecordTailAt))
+        r->Sum = QByteArray(p + kRecordTailAt + sizeof kSumMark, kSumSize);
     return true;
 }
 

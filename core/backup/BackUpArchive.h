@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <stdexcept>
 
@@ -26,6 +27,11 @@ private:
 constexpr int kHeaderSize = 280;
 constexpr int kRecordSize = 520;
 
+// The checksums ride in bytes the format calls insignificant (the unused
+// tail of a short-text field), so other readers of the format see the
+// archive unchanged. An archive of an older version has none.
+constexpr int kSumSize = 32;   // SHA-256
+
 struct Header
 {
     double Created = 0;     // days since 30.12.1899, the fraction being the time of day
@@ -34,6 +40,11 @@ struct Header
     qint32 FileCount = 0;
     qint32 DiskNo = 1;
     quint8 Continued = 0;
+    // In the tail of Info: the body's length (everything after the header)
+    // and a sum over the fields that do not change from medium to medium and
+    // every record's sum. Empty Seal: the archive carries no sums.
+    qint64 BodyLength = 0;
+    QByteArray Seal;
 };
 
 struct Record
@@ -42,6 +53,9 @@ struct Record
     QString Folder;
     qint32 PackType = 0;
     qint32 Size = 0;
+    // In the tail of Folder: a sum over the record (this field zeroed) and
+    // its packed bytes. Empty: none.
+    QByteArray Sum = {};
 };
 
 // False when the text does not fit 255 bytes of code page 1250.
@@ -49,6 +63,28 @@ bool FitsShortText(const QString& text);
 // Throw BackUpError when a text does not fit.
 QByteArray EncodeHeader(const Header& h);
 QByteArray EncodeRecord(const Record& r);
+// SHA-256 through the system's crypto library (it uses the processor's SHA
+// instructions where they exist: a backup hashes every byte it writes).
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+    void add(const char* data, qint64 size);
+    void add(const QByteArray& bytes) { add(bytes.constData(), bytes.size()); }
+    QByteArray result();
+
+private:
+    void* m_ctx;
+};
+
+// The record's own bytes as they enter its Sum: the sum's room zeroed.
+QByteArray RecordForSum(const QByteArray& encodedRecord);
+// The Seal of a header whose records carry `recordSums`, in order.
+QByteArray HeaderSeal(const Header& h, const QList<QByteArray>& recordSums);
+
 // False when the bytes are too short.
 bool DecodeHeader(const QByteArray& bytes, Header* h);
 bool DecodeRecord(const QByteArray& bytes, Record* r);

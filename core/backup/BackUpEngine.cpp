@@ -1,6 +1,7 @@
 #include "core/backup/BackUpEngine.h"
 
 #include "core/backup/BackUpStaging.h"
+#include "core/backup/RestoreJournal.h"
 #include "core/backup/StagingFiles.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
@@ -46,6 +47,12 @@ QString Damaged()
     return QStringLiteral("Podczas kopiowania do katalogu tymczasowego\r\nplik z kopią uległ uszkodzeniu.");
 }
 
+QString DamagedFile(const QString& name)
+{
+    return QStringLiteral("Plik %1 w kopii zapasowej jest uszkodzony:\r\n"
+                          "jego suma kontrolna się nie zgadza.").arg(name);
+}
+
 QString WithSlash(const QString& folder)
 {
     QString f = QDir::fromNativeSeparators(folder);
@@ -54,8 +61,9 @@ QString WithSlash(const QString& folder)
     return f;
 }
 
-// Copies exactly `count` bytes from `in` to `out`; a short read or write throws.
-void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const std::function<void()>& tick)
+// Copies exactly `count` bytes from `in` to `out`, adding them to `sum`
+// when given; a short read or write throws.
+void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const std::function<void()>& tick, Sha256* sum = nullptr)
 {
     QByteArray buf(1 << 16, Qt::Uninitialized);
     qint64 left = count;
@@ -66,6 +74,8 @@ void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const std::function<
             throw BackUpError(Damaged());
         if (out.write(buf.constData(), n) != n)
             throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(out.objectName()));
+        if (sum)
+            sum->add(buf.constData(), n);
         left -= n;
         if (tick && ++blocks % 64 == 0)
             tick();
@@ -172,29 +182,6 @@ void UnzipOne(zip_t* z, const QString& entry, qint64 declared, const QString& de
     const bool closed = zip_fclose(f) == 0;
     if (!closed || total != declared || !out.flush())
         throw BackUpError(UnpackFailed(entry));
-}
-
-// A staged file written beside its target, ready to be renamed over it.
-std::unique_ptr<TempBeside> Prepare(const QString& staged, const QString& target)
-{
-    const QString failed = QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target));
-    auto temp = std::make_unique<TempBeside>(target);
-    QFile in(staged);
-    QFile out;
-    if (!in.open(QIODevice::ReadOnly) || !out.open(temp->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        throw BackUpError(failed);
-    out.setObjectName(QDir::toNativeSeparators(target));
-    CopyBytes(in, out, in.size(), {});
-    if (!out.flush())
-        throw BackUpError(failed);
-    return temp;
-}
-
-// Puts a file in place under a temporary name and a rename.
-void InstallFile(const QString& staged, const QString& target)
-{
-    if (!Prepare(staged, target)->commit())
-        throw BackUpError(QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target)));
 }
 
 QString Megabytes(qint64 bytes)
@@ -329,6 +316,7 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
         throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(target));
 
     const std::function<void()> tick = [this] { Tick(); };
+    QList<QByteArray> sums;
     for (int i = 0; i < files.size(); ++i) {
         const FoundFile& f = files[i];
         if (Status)
@@ -354,17 +342,30 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
         const qint64 size = in.size();
         if (size > INT_MAX)
             throw BackUpError(QStringLiteral("Plik %1 jest zbyt duży dla kopii zapasowej.").arg(f.Path));
-        Record r{f.Name, f.Folder, packType, qint32(size)};
-        if (out.write(EncodeRecord(r)) != kRecordSize)
+        Record r{f.Name, f.Folder, packType, qint32(size), {}};
+        const qint64 at = out.pos();
+        const QByteArray plain = EncodeRecord(r);
+        if (out.write(plain) != kRecordSize)
             throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(target));
         Step("append");
-        CopyBytes(in, out, size, tick);
+        Sha256 sum;
+        sum.add(RecordForSum(plain));
+        CopyBytes(in, out, size, tick, &sum);
+        // The record is written again with the sum of what followed it.
+        r.Sum = sum.result();
+        sums << r.Sum;
+        if (!out.seek(at) || out.write(EncodeRecord(r)) != kRecordSize || !out.seek(at + kRecordSize + size))
+            throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(target));
         in.close();
         if (packed != f.Path)
             QFile::remove(packed);
         if (source != f.Path)
             QFile::remove(source);
     }
+    h.BodyLength = out.pos() - kHeaderSize;
+    h.Seal = HeaderSeal(h, sums);
+    if (!out.seek(0) || out.write(EncodeHeader(h)) != kHeaderSize)
+        throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(target));
     Step("commit");
     if (!out.flush() || !archive.commit())
         throw BackUpError(QStringLiteral("Nie udało się zapisać kopii zapasowej %1.").arg(QDir::toNativeSeparators(target)));
@@ -387,17 +388,17 @@ bool BackUpEngine::AcceptableName(const QString& folder, const QString& name) co
     return false;
 }
 
-PartialRestore::PartialRestore(const QStringList& restored, const QStringList& failed)
-    : BackUpError(QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.\r\n"
-                                 "Odtworzone: %1\r\nNie odtworzone (zostały poprzednie): %2")
-                      .arg(restored.join(QStringLiteral(", ")), failed.join(QStringLiteral(", "))))
-{
-}
-
-void BackUpEngine::Restore(const QString& archivePath)
+bool BackUpEngine::Restore(const QString& archivePath)
 {
     const QString stagingRoot = StagingRoot.isEmpty() ? DefaultStagingRoot() : StagingRoot;
     RemoveLeftovers(stagingRoot);
+    {
+        QString told;
+        if (RecoverInterruptedRestore(QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(), &told)
+                != Recovery::None
+            && Notice)
+            Notice(told);
+    }
     QFile in;
     if (!OpenRegularFile(in, archivePath))
         throw BackUpError(QStringLiteral("Nie można otworzyć pliku %1.").arg(QDir::toNativeSeparators(archivePath)));
@@ -419,17 +420,39 @@ void BackUpEngine::Restore(const QString& archivePath)
     QList<Entry> entries;
     QStringList seen;
     int dataAt = -1;
+    // An archive with sums is proven whole before anything else is read
+    // from it: every record's bytes, and that the records are the whole body.
+    const bool sealed = !h.Seal.isEmpty();
+    QList<QByteArray> sums;
     for (int i = 0; i < h.FileCount; ++i) {
         Entry e;
-        if (!DecodeRecord(in.read(kRecordSize), &e.r))
+        const QByteArray raw = in.read(kRecordSize);
+        if (!DecodeRecord(raw, &e.r))
             throw BackUpError(Damaged());
         const Record& r = e.r;
         const bool data = r.Folder == kData;
+        if (sealed && (r.Sum.isEmpty() || r.Size < 0 || r.Size > in.size() - in.pos()))
+            throw BackUpError(DamagedFile(r.Name));
         if (r.Size < 0 || r.Size > in.size() - in.pos())
             throw BackUpError(Damaged());
         e.offset = in.pos();
-        if (!in.seek(e.offset + r.Size))
+        if (sealed) {
+            Sha256 sum;
+            sum.add(RecordForSum(raw));
+            QByteArray buf(1 << 16, Qt::Uninitialized);
+            for (qint64 left = r.Size; left > 0;) {
+                const qint64 n = in.read(buf.data(), std::min<qint64>(left, buf.size()));
+                if (n <= 0)
+                    throw BackUpError(DamagedFile(r.Name));
+                sum.add(buf.constData(), n);
+                left -= n;
+            }
+            if (sum.result() != r.Sum)
+                throw BackUpError(DamagedFile(r.Name));
+            sums << r.Sum;
+        } else if (!in.seek(e.offset + r.Size)) {
             throw BackUpError(Damaged());
+        }
         if ((!data && r.Folder != kProg) || (data && IsDataFileCompanion(r.Name)))
             throw BackUpError(QStringLiteral("Kopia zawiera niedozwoloną nazwę pliku:\r\n%1%2").arg(r.Folder, r.Name));
         // Work files stored by older versions (a rebuild's copy) are left out.
@@ -457,6 +480,9 @@ void BackUpEngine::Restore(const QString& archivePath)
             dataAt = int(entries.size());
         entries << e;
     }
+    if (sealed && (in.pos() != in.size() || h.BodyLength != in.size() - kHeaderSize || HeaderSeal(h, sums) != h.Seal))
+        throw BackUpError(QStringLiteral("Kopia zapasowa jest uszkodzona lub niepełna:\r\n"
+                                         "jej suma kontrolna się nie zgadza."));
     if (dataAt < 0)
         throw BackUpError(QStringLiteral("Kopia nie zawiera pliku danych programu (%1);\r\nnie ma z czego odtworzyć danych.")
                               .arg(db::Database::dataFileName()));
@@ -507,31 +533,15 @@ void BackUpEngine::Restore(const QString& archivePath)
             KeepDatabaseKeys(SettingsFile, work.filePath(e.key));
     Step("replace");
 
-    // Every other file is first written beside its target: a folder that
-    // cannot take its file stops the run before anything has changed.
-    std::vector<std::unique_ptr<TempBeside>> prepared;
+    // Every file is first written beside its target: a folder that cannot
+    // take its file stops the run before anything has changed. Then all go
+    // in, or none.
+    RestoreCommit commit(QFileInfo(data.target).absolutePath(),
+                         FromDayNumber(h.Created).toString(QStringLiteral("dd.MM.yyyy, 'godz.' hh:mm")));
     for (const Entry& e : entries)
-        if (!e.data)
-            prepared.push_back(Prepare(work.filePath(e.key), e.target));
-    if (QFileInfo::exists(data.target))
-        ReplaceDataFile(data.target, stagedData);
-    else
-        InstallFile(stagedData, data.target);
-
-    QStringList restored{QDir::toNativeSeparators(data.target)};
-    QStringList failed;
-    for (const auto& p : prepared) {
-        const QString name = QDir::toNativeSeparators(p->target());
-        bool done = false;
-        try {
-            Step("install");
-            done = p->commit();
-        } catch (const BackUpError&) {
-        }
-        (done ? restored : failed) << name;
-    }
-    if (!failed.isEmpty())
-        throw PartialRestore(restored, failed);
+        commit.Add(work.filePath(e.key), e.target, e.data);
+    commit.Run(StepHook);
+    return sealed;
 }
 
 void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni)

@@ -34,6 +34,8 @@ public:
     std::function<void()> ProcessEvents;
     // Tests make a step fail by throwing from here; the names are the steps.
     std::function<void(const char* step)> StepHook;
+    // Told what was done with a restore that an earlier run left unfinished.
+    std::function<void(const QString&)> Notice;
     // The program's settings file: restored over it, it keeps its [Database]
     // "Data_path" and "Backup_path".
     QString SettingsFile;
@@ -53,10 +55,11 @@ public:
     QString Backup(int packType, const QDateTime& created);
 
     // The archive's files, checked and unpacked in a private folder, then put
-    // in place. Every way of bringing an archive in ends here. Throws
-    // BackUpError and changes no file; PartialRestore when the data file was
-    // restored and some other file could not be put in place.
-    void Restore(const QString& archivePath);
+    // in place all or none. Every way of bringing an archive in ends here.
+    // Throws BackUpError and changes no file. True when the archive carried
+    // checksums and they held; false for an archive of an older version,
+    // which has none to check.
+    bool Restore(const QString& archivePath);
 
     // Whether a name read from an archive may become a file of that macro's folder.
     bool AcceptableName(const QString& folder, const QString& name) const;
@@ -81,14 +84,6 @@ private:
         if (ProcessEvents)
             ProcessEvents();
     }
-};
-
-// A restore that replaced the data file but could not put every other file in
-// place; the message names both.
-class PartialRestore : public BackUpError
-{
-public:
-    PartialRestore(const QStringList& restored, const QStringList& failed);
 };
 
 // A consistent copy of a data file that may be open and written elsewhere.

@@ -18,6 +18,7 @@ namespace {
 
 const QString kFolderPrefix = QStringLiteral("qwil-kopia-");
 const QString kTempMark = QStringLiteral(".qwil-tmp-");
+const QString kRestoreMark = QStringLiteral(".qwil-odtw-");
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -38,6 +39,9 @@ int TryLock(const QString& path, int flags)
 } // namespace
 
 QString DefaultStagingRoot() { return QDir::tempPath(); }
+
+QString RestoreJournalName() { return QStringLiteral(".qwil-odtwarzanie"); }
+QString RestoreDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
 
 StagingFolder::StagingFolder(const QString& root)
 {
@@ -66,9 +70,10 @@ StagingFolder::~StagingFolder()
 
 QString StagingFolder::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
 
-TempBeside::TempBeside(const QString& target) : m_target(target)
+TempBeside::TempBeside(const QString& target, TempKind kind) : m_target(target)
 {
-    QByteArray templ = Native(target + kTempMark + QStringLiteral("XXXXXX"));
+    const QString mark = kind == TempKind::Restore ? kRestoreMark : kTempMark;
+    QByteArray templ = Native(QFileInfo(target).dir().filePath(mark + QStringLiteral("XXXXXX")));
     m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         if (m_fd >= 0) {
@@ -88,8 +93,24 @@ TempBeside::TempBeside(const QString& target) : m_target(target)
 TempBeside::~TempBeside()
 {
     if (m_fd >= 0) {
-        ::unlink(Native(m_path).constData());
+        if (!m_kept)
+            ::unlink(Native(m_path).constData());
         ::close(m_fd);
+    }
+}
+
+bool TempBeside::keep()
+{
+    m_kept = ::fsync(m_fd) == 0;
+    return m_kept;
+}
+
+void SyncFolder(const QString& folder)
+{
+    const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
     }
 }
 
@@ -122,7 +143,8 @@ bool IsWorkFile(const QString& name)
     for (const char* suffix : {"-wal", "-shm", "-journal", ".rebuild"})
         if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
             return true;
-    return name.contains(kTempMark) || name.startsWith(kFolderPrefix);
+    return name.contains(kTempMark) || name.startsWith(kRestoreMark) || name.startsWith(kFolderPrefix)
+           || name.startsWith(RestoreJournalName());
 }
 
 void RemoveLeftovers(const QString& folder)
@@ -140,7 +162,12 @@ void RemoveLeftovers(const QString& folder)
         QDir(path).removeRecursively();
         ::close(fd);
     }
-    for (const QString& name : dir.entryList({QLatin1Char('*') + kTempMark + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System)) {
+    // A restore's files are left while its journal names them: only the
+    // journal's recovery may finish or undo with them.
+    QStringList masks{QLatin1Char('*') + kTempMark + QLatin1Char('*')};
+    if (!dir.exists(RestoreJournalName()))
+        masks << kRestoreMark + QLatin1Char('*');
+    for (const QString& name : dir.entryList(masks, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
         const int fd = TryLock(path, O_RDONLY);
         if (fd < 0)

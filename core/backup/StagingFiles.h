@@ -25,12 +25,17 @@ private:
     int m_lock = -1;
 };
 
-// A file written as "<target>.qwil-tmp-XXXXXX" beside its target and renamed
-// over it by commit(); removed when it is not committed. Throws BackUpError.
+// A file written as ".qwil-tmp-XXXXXX" (".qwil-odtw-XXXXXX" for a restore's
+// new and kept files) in its target's folder and renamed over it by commit();
+// removed when it is neither committed nor kept. The name never grows with
+// the target's, so a target of the longest name the system allows still
+// gets one. Locked while this object holds it. Throws BackUpError.
+enum class TempKind { Work, Restore };
+
 class TempBeside
 {
 public:
-    explicit TempBeside(const QString& target);
+    explicit TempBeside(const QString& target, TempKind kind = TempKind::Work);
     ~TempBeside();
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
@@ -43,12 +48,24 @@ public:
     // Flushed to the disk and renamed over the target; false when it failed
     // (the temporary file is then removed).
     bool commit();
+    // Flushed to the disk and kept under its temporary name, still locked
+    // until this object goes; false when it could not be flushed.
+    bool keep();
 
 private:
     QString m_target;
     QString m_path;
     int m_fd = -1;
+    bool m_kept = false;
 };
+
+// Flushes a folder's entries (renames, new names) to the disk.
+void SyncFolder(const QString& folder);
+
+// The journal of a restore's file replacement, in the data folder, and the
+// mark beside it that the data file's turn has come.
+QString RestoreJournalName();
+QString RestoreDataTurnName();
 
 // True for the names of the program's own work files in a data folder: the
 // data file's journals, the rebuild's copy and the runs' temporary files.

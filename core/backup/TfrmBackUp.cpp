@@ -394,14 +394,14 @@ void TfrmBackUp::DoRestore()
         fail(QString(), false);
         return;
     }
+    engine.Notice = [this](const QString& text) { ui::MessageBox::information(text, B::Ok, QString(), this); };
     try {
-        engine.Restore(work->filePath(name));
+        const bool verified = engine.Restore(work->filePath(name));
         After(true);
         CleanUp();
-        SetPanel(0, QStringLiteral("Operacja zakończona pomyślnie"));
-    } catch (const backup::PartialRestore& e) {
-        ui::MessageBox::warning(e.message(), B::Ok, QString(), this);
-        fail(QStringLiteral("Odtwarzanie zakończono częściowo"), true);
+        SetPanel(0, verified ? QStringLiteral("Operacja zakończona pomyślnie")
+                             : QStringLiteral("Operacja zakończona pomyślnie; kopii nie sprawdzono "
+                                              "(starsza kopia, bez sum kontrolnych)"));
     } catch (const backup::BackUpError& e) {
         ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message()
                                   + QStringLiteral("\r\n\r\nDane nie zostały zmienione."),

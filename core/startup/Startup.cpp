@@ -1,5 +1,6 @@
 #include "core/startup/Startup.h"
 
+#include "core/backup/RestoreJournal.h"
 #include "core/startup/DataFolder.h"
 #include "core/startup/InfoDistForm.h"
 #include "core/startup/ProgressInfoForm.h"
@@ -197,6 +198,15 @@ bool TStartup::Start(const QStringList& arguments)
             onStepDone(step, clock.nsecsElapsed());
         clock.restart();
     };
+    // A restore killed while it replaced files is finished or undone before
+    // anything reads them, and before its kept files could pass for leftovers.
+    try {
+        QString told;
+        if (backup::RecoverInterruptedRestore(folder, &told) != backup::Recovery::None)
+            ui::MessageBox::information(told, ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
+    } catch (const std::exception& e) {
+        return refuse(e);
+    }
     RemoveWorkLeftovers(folder, QFileInfo(GetIniFileName()).absolutePath());
     try {
         db::Database::main().open(folder);

@@ -10,7 +10,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace backuptest {
 
@@ -43,6 +48,29 @@ inline QMap<QString, QByteArray> Contents(const QString& folder)
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
         out.insert(name, ReadAll(QDir(folder).filePath(name)));
     return out;
+}
+
+// Runs `work` in a child process; true when the child was killed (the work
+// kills itself at the step under test).
+inline bool KilledInChild(const std::function<void()>& work)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        try {
+            work();
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+inline void KillAt(const char* step, const char* at)
+{
+    if (strcmp(step, at) == 0)
+        raise(SIGKILL);
 }
 
 const QByteArray kIni = QByteArrayLiteral("[Database]\r\nData_path=D:\\dane\r\nBackup_path=D:\\kopie\r\n"

@@ -420,6 +420,139 @@ const HostileCase kHostile[] = {
 INSTANTIATE_TEST_SUITE_P(Restore, HostileArchive, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
+// The offset of record `index` in an archive.
+qsizetype RecordAt(const QByteArray& a, int index)
+{
+    qsizetype pos = backup::kHeaderSize;
+    for (int i = 0; i < index; ++i) {
+        backup::Record r;
+        backup::DecodeRecord(a.mid(pos, backup::kRecordSize), &r);
+        pos += backup::kRecordSize + r.Size;
+    }
+    return pos;
+}
+
+void AddToInt(QByteArray& a, qsizetype at, qint32 delta)
+{
+    qint32 v;
+    memcpy(&v, a.constData() + at, 4);
+    v += delta;
+    memcpy(a.data() + at, &v, 4);
+}
+
+struct SpoiledCase
+{
+    const char* name;
+    int packType;
+    std::function<void(QByteArray&)> spoil;
+    const char* refusal;
+};
+void PrintTo(const SpoiledCase& c, std::ostream* os) { *os << c.name; }
+
+class SpoiledArchive : public BackUpTest, public ::testing::WithParamInterface<SpoiledCase>
+{
+};
+
+// Records in file order: notatki.txt, qwil.db, QWIL.INI.
+const SpoiledCase kSpoiled[] = {
+    {"ByteOfACustomerInThePlainDataFile", 0,
+     [](QByteArray& a) {
+         const qsizetype at = a.indexOf("Alfa sp. z o.o.");
+         ASSERT_GT(at, RecordAt(a, 1));
+         a[at + 2] = 'F';
+     },
+     "Plik qwil.db w kopii zapasowej jest uszkodzony"},
+    {"ByteOfTheNotes", 0, [](QByteArray& a) { a[RecordAt(a, 0) + backup::kRecordSize] = 'N'; },
+     "Plik notatki.txt w kopii zapasowej jest uszkodzony"},
+    {"ByteOfThePackedDataFile", 1, [](QByteArray& a) { a[RecordAt(a, 1) + backup::kRecordSize + 4000] ^= 0x20; },
+     "Plik qwil.db w kopii zapasowej jest uszkodzony"},
+    {"LastSizeLoweredBy20", 0, [](QByteArray& a) { AddToInt(a, RecordAt(a, 2) + 516, -20); },
+     "Plik QWIL.INI w kopii zapasowej jest uszkodzony"},
+    {"FirstSizeRaisedBy20", 0, [](QByteArray& a) { AddToInt(a, RecordAt(a, 0) + 516, 20); },
+     "Plik notatki.txt w kopii zapasowej jest uszkodzony"},
+    {"NameChanged", 0, [](QByteArray& a) { a[RecordAt(a, 0) + 1] = 'm'; },
+     "Plik motatki.txt w kopii zapasowej jest uszkodzony"},
+    {"SumRemoved", 0, [](QByteArray& a) { a[RecordAt(a, 0) + 256 + 256 - 36] = 0; },
+     "Plik notatki.txt w kopii zapasowej jest uszkodzony"},
+    {"BytesAppended", 0, [](QByteArray& a) { a += QByteArray(20, 'x'); }, "Kopia zapasowa jest uszkodzona lub niepełna"},
+    {"FileCountLowered", 0, [](QByteArray& a) { AddToInt(a, 268, -1); }, "Kopia zapasowa jest uszkodzona lub niepełna"},
+    {"CreatedChanged", 0, [](QByteArray& a) { a[1] ^= 0x01; }, "Kopia zapasowa jest uszkodzona lub niepełna"},
+};
+
+TEST_P(SpoiledArchive, IsRefusedNamingTheFileWithNothingChanged)
+{
+    QByteArray a = ReadAll(engine.Backup(GetParam().packType, kCreated));
+    GetParam().spoil(a);
+    const QString archive = root.filePath(QStringLiteral("zepsuta.bck"));
+    WriteFile(archive, a);
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().startsWith(QString::fromUtf8(GetParam().refusal))) << e.message().toStdString();
+    }
+    EXPECT_EQ(Contents(data), dataBefore);
+    EXPECT_EQ(Contents(prog), progBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, SpoiledArchive, ::testing::ValuesIn(kSpoiled),
+                         [](const ::testing::TestParamInfo<SpoiledCase>& i) { return std::string(i.param.name); });
+
+// The sums ride in bytes other readers skip; an archive of an older version,
+// without them, still restores and is reported unchecked.
+TEST_F(BackUpTest, SumsAreCheckedWhereTheArchiveHasThem)
+{
+    const QString before = Dump(dataFile());
+    const QString path = engine.Backup(0, kCreated);
+    const QByteArray a = ReadAll(path);
+    EXPECT_EQ(a[8], '\0') << "Info stays an empty text";
+    EXPECT_EQ(a.mid(8 + 256 - 44, 4), QByteArray("QWS1"));
+    EXPECT_EQ(a.mid(RecordAt(a, 0) + 256, 7), QByteArray("\x06%data%"));
+    backup::Header h;
+    ASSERT_TRUE(backup::DecodeHeader(a, &h));
+    EXPECT_TRUE(h.Info.isEmpty());
+    EXPECT_EQ(h.BodyLength, a.size() - backup::kHeaderSize);
+    backup::Header medium = h;   // a medium's header keeps the sums
+    medium.DiskNo = 2;
+    medium.Continued = 1;
+    backup::Header back;
+    ASSERT_TRUE(backup::DecodeHeader(backup::EncodeHeader(medium), &back));
+    EXPECT_EQ(back.Seal, h.Seal);
+    EXPECT_EQ(backup::HeaderSeal(back, {}), backup::HeaderSeal(h, {}));
+
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    EXPECT_TRUE(engine.Restore(path));
+    EXPECT_EQ(Dump(dataFile()), before);
+
+    const QByteArray good = ReadAll(dataFile());
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    const QString older = root.filePath(QStringLiteral("starsza.bck"));
+    WriteFile(older, MakeArchive({{"qwil.db", "%data%", 0, good}, {"notatki.txt", "%data%", 0, "stara\n"}}));
+    EXPECT_FALSE(engine.Restore(older));
+    EXPECT_EQ(Dump(dataFile()), before);
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("stara\n"));
+}
+
+// Temporary names do not grow with the target's: a name of 255 bytes (the
+// system's limit) backs up and restores.
+TEST_F(BackUpTest, AFileOfTheLongestNameBacksUpAndRestores)
+{
+    const QString name = QStringLiteral("a") + QString(125, QChar(0x0105)) + QStringLiteral(".txt");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString file = data + QLatin1Char('/') + name;
+    WriteFile(file, "zażółć\n");
+    const QString path = engine.Backup(0, kCreated);
+    WriteFile(file, "inna\n");
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    EXPECT_TRUE(engine.Restore(path));
+    EXPECT_EQ(ReadAll(file), QByteArray("zażółć\n"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{name, "notatki.txt", "qwil.db"}));
+}
+
 TEST_F(BackUpTest, RefusesToWriteThroughASymbolicLink)
 {
     const QString outside = root.filePath(QStringLiteral("poza.txt"));
@@ -525,14 +658,14 @@ TEST_F(BackUpTest, ADataFileOfAnotherPageSizeIsRestored)
     EXPECT_EQ(Dump(dataFile()), before);
 }
 
-// The data file is restored, the settings file cannot be: the message says
-// which went in. A folder that cannot take its file stops the run first.
-TEST_F(BackUpTest, AFileThatCannotBeInstalledIsReportedExactly)
+// A folder that cannot take its file stops the run before anything changes;
+// a file that cannot be renamed into place puts back the ones already in.
+TEST_F(BackUpTest, AFileThatCannotBeInstalledChangesNothing)
 {
     const QString path = engine.Backup(0, kCreated);
-    const QString archived = Dump(dataFile());
     Exec(QStringLiteral("DELETE FROM Przelew"));
     WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+    const QString changed = Dump(dataFile());
 
     const QString realProg = prog;
     prog = root.filePath(QStringLiteral("plik"));
@@ -541,8 +674,6 @@ TEST_F(BackUpTest, AFileThatCannotBeInstalledIsReportedExactly)
     try {
         engine.Restore(path);
         ADD_FAILURE() << "restored into a file";
-    } catch (const backup::PartialRestore&) {
-        ADD_FAILURE() << "nothing may change";
     } catch (const BackUpError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("QWIL.INI"))) << e.message().toStdString();
     }
@@ -554,44 +685,14 @@ TEST_F(BackUpTest, AFileThatCannotBeInstalledIsReportedExactly)
     try {
         engine.Restore(path);
         ADD_FAILURE() << "reported as whole";
-    } catch (const backup::PartialRestore& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.\r\n"
-                                              "Odtworzone: %1, %2\r\nNie odtworzone (zostały poprzednie): %3")
-                                   .arg(QDir::toNativeSeparators(dataFile()),
-                                        QDir::toNativeSeparators(data + QStringLiteral("/notatki.txt")),
-                                        QDir::toNativeSeparators(engine.SettingsFile)));
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(engine.SettingsFile))) << e.message().toStdString();
     }
-    EXPECT_EQ(Dump(dataFile()), archived);
-    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("notatka\n"));
-    EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(Dump(dataFile()), changed);
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("inna\n"));
+    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"notatki.txt", "qwil.db"}));
+    EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"QWIL.INI"});
 }
-
-namespace {
-
-// Runs `work` in a child process; true when the child was killed (the work
-// kills itself at the step under test).
-bool KilledInChild(const std::function<void()>& work)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        try {
-            work();
-        } catch (...) {
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-void KillAt(const char* step, const char* at)
-{
-    if (strcmp(step, at) == 0)
-        raise(SIGKILL);
-}
-
-} // namespace
 
 // Runs killed while they stage leave copies of the data; the next run or
 // start removes them, and no backup stores them or the folder's archives.
@@ -607,7 +708,7 @@ TEST_F(BackUpTest, CopiesLeftByKilledRunsAreRemovedAndNeverStored)
     }));
     const QStringList afterBackup = staged();
     EXPECT_EQ(afterBackup.size(), 1);
-    const QStringList temps = QDir(data).entryList({QStringLiteral("*.qwil-tmp-*")}, QDir::Files);
+    const QStringList temps = QDir(data).entryList({QStringLiteral(".qwil-tmp-*")}, QDir::Files | QDir::Hidden);
     ASSERT_EQ(temps.size(), 1);
     EXPECT_GT(QFileInfo(QDir(data).filePath(temps.first())).size(), 100000) << "a copy of the data file";
 
@@ -636,7 +737,7 @@ TEST_F(BackUpTest, CopiesLeftByKilledRunsAreRemovedAndNeverStored)
     backup::StagingFolder running(staging);
     const QString path = engine.Backup(0, kCreated);
     EXPECT_EQ(staged(), QStringList{QFileInfo(running.path()).fileName()});
-    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.qwil-tmp-*")}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".qwil-tmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(Names(Parse(ReadAll(path))), (QStringList{"%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));
 
     RemoveWorkLeftovers(data, prog);   // the start-up's cleaning

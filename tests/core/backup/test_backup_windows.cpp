@@ -157,7 +157,7 @@ TEST_F(BackUpWindowTest, RestoreThroughTheWindowAndTheSelection)
 }
 
 // What the window says and tells its owner agrees with what the restore did.
-TEST_F(BackUpWindowTest, RefusedAndPartialRestoresReportWhatHappened)
+TEST_F(BackUpWindowTest, RefusedRestoresReportWhatHappened)
 {
     Exec(QStringLiteral("CREATE VIEW obcy AS SELECT * FROM FIRMY"));
     engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
@@ -189,15 +189,41 @@ TEST_F(BackUpWindowTest, RefusedAndPartialRestoresReportWhatHappened)
     Exec(QStringLiteral("UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
     QFile::remove(engine.SettingsFile);
     ASSERT_TRUE(QDir().mkdir(engine.SettingsFile));
+    const QString changedAgain = Dump(dataFile());
     choose();
     form.btnDoClick();
     ASSERT_EQ(boxes.count(), 2);
-    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Warning);
-    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Plik danych został odtworzony z kopii, ale nie wszystkie pliki.")));
-    EXPECT_EQ(form.Panel(0), QStringLiteral("Odtwarzanie zakończono częściowo"));
-    EXPECT_EQ(after, (QList<bool>{false, true}));
-    EXPECT_EQ(Dump(dataFile()), archived);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_TRUE(boxes.last().text.contains(QDir::toNativeSeparators(engine.SettingsFile))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.endsWith(QStringLiteral("Dane nie zostały zmienione.")));
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Odtwarzanie zakończono niepomyślnie"));
+    EXPECT_EQ(after, (QList<bool>{false, false}));
+    EXPECT_EQ(Dump(dataFile()), changedAgain);
+    EXPECT_NE(Dump(dataFile()), archived);
     EXPECT_TRUE(QDir(staging).isEmpty());
+}
+
+// An archive of an older version has no sums: restored, and said to be unchecked.
+TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
+{
+    const QString before = Dump(dataFile());
+    const QString path = engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    QByteArray a = ReadAll(path);
+    a.replace(8 + 256 - 44, 4, QByteArray(4, '\0'));   // the sums' mark gone, as in older archives
+    WriteFile(path, a);
+    Exec(QStringLiteral("DELETE FROM Przelew"));
+    TfrmBackUp form(component);
+    form.rdgActionType->SetItemIndex(1);
+    OnNextModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    form.btnDoClick();
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(Dump(dataFile()), before);
+    EXPECT_EQ(form.Panel(0),
+              QStringLiteral("Operacja zakończona pomyślnie; kopii nie sprawdzono (starsza kopia, bez sum kontrolnych)"));
 }
 
 TEST_F(BackUpWindowTest, CancelledSelectionRestoresNothing)
