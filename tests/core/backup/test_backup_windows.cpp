@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -502,6 +503,82 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
     // Back to "Dysku": the drives go away.
     form.rdgMediaType->Button(0)->click();
     EXPECT_FALSE(form.rdgDisk->isVisible());
+}
+
+// Each medium mounts at a folder of its own (named after its label): the
+// window's backup finds the next medium wherever it comes, two sticks at once
+// are chosen between in a small list, and the restore joins them back.
+TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
+{
+    const QString original = Dump(dataFile());
+    const QString probe = engine.Backup(0, QDateTime::currentDateTime());
+    const qint64 per = (QFileInfo(probe).size() - backup::kHeaderSize + 2) / 3 + backup::kHeaderSize + 1;
+    QDir(dest).removeRecursively();
+    StandInMedia m(root.filePath(QStringLiteral("own")),
+                   {{"KOPIA1", per}, {"KOPIA2", per}, {"KOPIA3", per}, {"PUSTY", per}});
+    component.Drives = m.System();
+    m.Insert(0);
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
+
+    QStringList offered;
+    QString question;
+    WhenModal<QDialog>([&](QDialog* dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Wybór dyskietki"));
+        question = dlg->findChild<QLabel*>()->text();
+        auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
+        for (int i = 0; i < list->count(); ++i)
+            offered << list->item(i)->text();
+        list->setCurrentRow(0);
+        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
+    });
+    int step = 0;
+    boxes.respondWith([&](const MessageRecorder::Request& r) {
+        if (r.text != QStringLiteral("Włóż następną dyskietkę.")) {
+            unexpected << r.text;
+            return MessageRecorder::Button::Abort;
+        }
+        if (step++ == 0) {
+            m.Pull(0);
+            m.Insert(1);
+            m.Insert(3);
+        } else {
+            m.Pull(1);
+            m.Insert(2);
+        }
+        return MessageRecorder::Button::Ok;
+    });
+    form.btnDoClick();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    ASSERT_EQ(after, QList<bool>{true});
+    EXPECT_EQ(offered, (QStringList{m.Mount(1) + " (KOPIA2)", m.Mount(3) + " (PUSTY)"}));
+    EXPECT_EQ(question, QStringLiteral("Włożono kilka dyskietek.\nWskaż dyskietkę numer 2."));
+    EXPECT_TRUE(QDir(m.Where(3)).isEmpty()) << "the drive not chosen is untouched";
+
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    m.Only(0);
+    boxes.clear();
+    boxes.respondWith([&](const MessageRecorder::Request& r) {
+        if (!r.text.startsWith(QStringLiteral("Włóż dyskietkę numer "))) {
+            unexpected << r.text;
+            return MessageRecorder::Button::Abort;
+        }
+        m.Only(r.text.mid(21).chopped(1).toInt() - 1);
+        return MessageRecorder::Button::Ok;
+    });
+    form.rdgActionType->Button(1)->click();
+    OnNextModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    form.btnDoClick();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    EXPECT_EQ(boxes.texts(), (QStringList{"Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 3."}));
+    EXPECT_EQ(after, (QList<bool>{true, true}));
+    EXPECT_EQ(Dump(dataFile()), original);
 }
 
 namespace {
