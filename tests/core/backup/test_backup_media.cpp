@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace backup;
@@ -781,6 +784,72 @@ TEST_F(OwnFolders, ALeftoverUnfinishedPieceIsRemovedAndTheMediumUsed)
     QStringList found = QDir(m->Where(0)).entryList(QDir::Files | QDir::Hidden);
     found.sort();
     EXPECT_EQ(found, expected);
+}
+
+// Real file systems: ext2 images on loop devices, each mounted at a folder
+// named after its label; pulling a medium unmounts it. A loop device's
+// removable flag cannot be set, so the drive list is the mounted folders.
+TEST_F(MediaRoundTrip, LoopMountedMediaEachAtItsOwnFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    const QString before = Dump(dataFile());
+    const QString path = engine.Backup(0, QDateTime::currentDateTime());
+    const QString name = QFileInfo(path).fileName();
+    const qint64 per = (QFileInfo(path).size() - kHeaderSize) / 3;
+    QStringList mounts, images;
+    std::vector<std::unique_ptr<Unmount>> guards;
+    for (int i = 0; i < 4; ++i) {
+        mounts << root.filePath(QStringLiteral("media/KOPIA%1").arg(i + 1));
+        images << root.filePath(QStringLiteral("kopia%1.img").arg(i + 1));
+        QDir().mkpath(mounts[i]);
+        const QString refused = MountSmall("ext2", mounts[i], per, images[i]);
+        if (!refused.isEmpty())
+            GTEST_SKIP() << refused.toStdString();
+        guards.emplace_back(new Unmount{mounts[i]});
+        if (i > 0)
+            ASSERT_EQ(::umount(QFile::encodeName(mounts[i]).constData()), 0) << std::strerror(errno);
+    }
+    const auto mounted = [&](int i) { return QStorageInfo(mounts[i]).rootPath() == mounts[i]; };
+    const DriveSystem sys{[&] {
+                              QList<Drive> out;
+                              for (int i = 0; i < mounts.size(); ++i)
+                                  if (mounted(i))
+                                      out.append({mounts[i], QStringLiteral("KOPIA%1").arg(i + 1)});
+                              return out;
+                          },
+                          StatFreeBytes};
+    int in = 0;
+    const auto next = [&](int to) {
+        EXPECT_EQ(::umount(QFile::encodeName(mounts[in]).constData()), 0);
+        QProcess run;
+        run.start(QStringLiteral("mount"), {"-o", "loop", images[to], mounts[to]});
+        EXPECT_TRUE(run.waitForFinished(30000) && run.exitCode() == 0);
+        in = to;
+        return true;
+    };
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::NextDisk);
+        return next(in + 1);
+    };
+    ASSERT_TRUE(SpreadCopy(sys, path, mounts[0], name, u.User()));
+    const int used = in + 1;
+    EXPECT_GE(used, 3);
+    QFile::remove(path);
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+
+    next(0);
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::InsertDisk);
+        return next(in + 1);
+    };
+    const QString joined = root.filePath(QStringLiteral("joined.bck"));
+    ASSERT_TRUE(JoinFromMedia(sys, mounts[0], name, joined, r.User()));
+    EXPECT_EQ(in + 1, used);
+    engine.Restore(joined);
+    EXPECT_EQ(Dump(dataFile()), before);
 }
 
 } // namespace
