@@ -134,8 +134,8 @@ bool ReadPiece(const QString& folder, const QString& name, Header* h)
     return ReadHeader(QDir(folder).filePath(name), h);
 }
 
-// Copies `count` bytes from `in` at its position; false when `out` fails.
-// Throws when `in` cannot be read, which is no fault of the medium.
+// Copies `count` bytes from `in` at its position; false when `out` cannot be
+// written, BackUpError when `in` cannot be read.
 bool CopyBytes(QFile& in, QFile& out, qint64 count)
 {
     while (count > 0) {

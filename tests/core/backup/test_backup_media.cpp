@@ -522,18 +522,23 @@ protected:
         other.DiskNo = 2;
         WriteFile(m->Store(kObcy) + QLatin1Char('/') + name, EncodeHeader(other) + "xyz");
     }
-    // Spreads the archive: medium 0 first, then each next one inserted when
-    // asked for; `leaveIn` keeps the written media in their ports.
-    void Spread(bool leaveIn)
+    // Answers `expected` by inserting the medium after the last one inserted;
+    // `leaveIn` keeps the earlier media in their ports.
+    std::function<bool(SpanQuestion)> InsertNext(SpanQuestion expected, bool leaveIn)
     {
-        m->Insert(0);
-        ScriptedUser u;
-        u.answer = [&](SpanQuestion q) {
-            EXPECT_EQ(q, SpanQuestion::NextDisk);
+        return [this, expected, leaveIn](SpanQuestion q) {
+            EXPECT_EQ(q, expected);
             const int next = m->in.last() + 1;
             leaveIn ? m->Insert(next) : m->Only(next);
             return true;
         };
+    }
+    // Spreads the archive: medium 0 first, then each next one when asked for.
+    void Spread(bool leaveIn)
+    {
+        m->Insert(0);
+        ScriptedUser u;
+        u.answer = InsertNext(SpanQuestion::NextDisk, leaveIn);
         ASSERT_TRUE(SpreadCopy(m->System(), path, m->Mount(0), name, u.User()));
         EXPECT_EQ(u.asked.size(), 2) << "three media";
         EXPECT_TRUE(u.offered.isEmpty()) << "nothing to choose";
@@ -565,12 +570,7 @@ TEST_P(OwnFoldersHabits, ThreeMediaAtTheirOwnFoldersRestoreTheDataWhole)
 
     m->Only(0);
     ScriptedUser r;
-    r.answer = [&](SpanQuestion q) {
-        EXPECT_EQ(q, SpanQuestion::InsertDisk);
-        const int next = m->in.last() + 1;
-        leaveIn ? m->Insert(next) : m->Only(next);
-        return true;
-    };
+    r.answer = InsertNext(SpanQuestion::InsertDisk, leaveIn);
     ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
     EXPECT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::InsertDisk}));
     EXPECT_EQ(ReadAll(Joined()).mid(kHeaderSize), archiveBytes.mid(kHeaderSize));
@@ -770,11 +770,7 @@ TEST_F(OwnFolders, ALeftoverUnfinishedPieceIsRemovedAndTheMediumUsed)
 
     m->Insert(0);
     ScriptedUser u;
-    u.answer = [&](SpanQuestion q) {
-        EXPECT_EQ(q, SpanQuestion::NextDisk);
-        m->Only(m->in.last() + 1);
-        return true;
-    };
+    u.answer = InsertNext(SpanQuestion::NextDisk, false);
     ASSERT_TRUE(SpreadCopy(m->System(), path, m->Mount(0), name, u.User()));
     EXPECT_EQ(u.Questions(), (QList<SpanQuestion>{SpanQuestion::NextDisk, SpanQuestion::NextDisk}))
         << "no medium found full";
