@@ -803,8 +803,9 @@ TEST_F(MediaRoundTrip, LoopMountedMediaEachAtItsOwnFolder)
         if (!refused.isEmpty())
             GTEST_SKIP() << refused.toStdString();
         guards.emplace_back(new Unmount{mounts[i]});
-        if (i > 0)
+        if (i > 0) {
             ASSERT_EQ(::umount(QFile::encodeName(mounts[i]).constData()), 0) << std::strerror(errno);
+        }
     }
     const auto mounted = [&](int i) { return QStorageInfo(mounts[i]).rootPath() == mounts[i]; };
     const DriveSystem sys{[&] {
