@@ -507,7 +507,8 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
 
 // Each medium mounts at a folder of its own (named after its label): the
 // window's backup finds the next medium wherever it comes, two sticks at once
-// are chosen between in a small list, and the restore joins them back.
+// are chosen between in a small list, and the restore joins them back after
+// asking again for a medium that came empty.
 TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
 {
     const QString original = Dump(dataFile());
@@ -559,13 +560,18 @@ TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
     Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
     m.Only(0);
     boxes.clear();
+    // Asked for medium 2, the user first offers the empty stick.
+    bool offeredEmpty = false;
     boxes.respondWith([&](const MessageRecorder::Request& r) {
         if (!r.text.startsWith(QStringLiteral("Włóż dyskietkę numer "))) {
             unexpected << r.text;
             return MessageRecorder::Button::Abort;
         }
-        m.Only(r.text.mid(21).chopped(1).toInt() - 1);
-        return MessageRecorder::Button::Ok;
+        const int wanted = r.text.mid(21).chopped(1).toInt();
+        m.Only(wanted == 2 && !offeredEmpty ? 3 : wanted - 1);
+        offeredEmpty = offeredEmpty || wanted == 2;
+        return r.buttons.testFlag(MessageRecorder::Button::Retry) ? MessageRecorder::Button::Retry
+                                                                  : MessageRecorder::Button::Ok;
     });
     form.rdgActionType->Button(1)->click();
     OnNextModal([](QWidget* w) {
@@ -576,7 +582,11 @@ TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
     });
     form.btnDoClick();
     EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
-    EXPECT_EQ(boxes.texts(), (QStringList{"Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 3."}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{"Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 3."}));
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.boxes()[1].kind, MessageRecorder::Kind::Error) << "the empty medium's box";
+    EXPECT_EQ(boxes.boxes()[1].buttons, MessageRecorder::Buttons(MessageRecorder::Button::Abort) | MessageRecorder::Button::Retry);
     EXPECT_EQ(after, (QList<bool>{true, true}));
     EXPECT_EQ(Dump(dataFile()), original);
 }
