@@ -25,6 +25,8 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using B = ui::MessageBox::Button;
 
 namespace {
@@ -292,14 +294,26 @@ void TfrmBackUp::ShowProgress(int index, int total)
 
 bool TfrmBackUp::DriveChosen()
 {
-    if (!OnMedia() || !SelectedDrive().isEmpty())
+    if (!OnMedia())
         return true;
-    // A drive mounted since the medium was chosen is offered now.
+    const QString chosen = SelectedDrive();
+    const QList<backup::Drive> now = backup::FillDriveList(m_component.Drives);
+    if (std::any_of(now.begin(), now.end(), [&](const backup::Drive& d) { return d.MountDir == chosen; }))
+        return true;
+    // The chosen drive has gone, or none was mounted: the drives mounted now
+    // are offered, and the user says which one is meant.
     FillDriveList();
-    if (!SelectedDrive().isEmpty())
-        return true;
-    ui::MessageBox::error(kNoDrive + QLatin1Char('.'), B::Ok, QString(), this);
-    return false;
+    if (m_drives.isEmpty()) {
+        ui::MessageBox::error(kNoDrive + QLatin1Char('.'), B::Ok, QString(), this);
+        return false;
+    }
+    if (m_drives.size() > 1) {
+        const int i = ChooseDrive(backup::ChooseDiskText(1), m_drives, this);
+        if (i < 0)
+            return false;
+        m_driveButtons->button(i)->setChecked(true);
+    }
+    return true;
 }
 
 // The owner closes the data first; refused, the user reads `refusal`.

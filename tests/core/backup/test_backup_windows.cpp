@@ -591,6 +591,55 @@ TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
     EXPECT_EQ(Dump(dataFile()), original);
 }
 
+// The chosen stick was pulled and two others came before "Wykonaj": the
+// user says which one is meant, and the backup goes there. Cancelled, no run
+// starts and the frame shows the drives mounted now.
+TEST_F(MediaWindowTest, AChosenDriveGoneBeforeTheRunIsChosenAgain)
+{
+    StandInMedia m(root.filePath(QStringLiteral("own")),
+                   {{"KOPIA1", 1 << 30}, {"KOPIA2", 1 << 30}, {"PUSTY", 1 << 30}});
+    component.Drives = m.System();
+    m.Insert(0);
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
+
+    QStringList offered;
+    QString question;
+    const auto choose = [&](bool cancel) {
+        offered.clear();
+        WhenModal<QDialog>([&, cancel](QDialog* dlg) {
+            question = dlg->findChild<QLabel*>()->text();
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            list->setCurrentRow(1);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(cancel ? QStringLiteral("CancelBtn") : QStringLiteral("OKBtn")),
+                              Qt::LeftButton);
+        });
+        form.btnDoClick();
+    };
+    m.Pull(0);
+    m.Insert(1);
+    m.Insert(2);
+    choose(true);
+    EXPECT_EQ(offered, (QStringList{m.Mount(1) + " (KOPIA2)", m.Mount(2) + " (PUSTY)"}));
+    EXPECT_EQ(question, QStringLiteral("Włożono kilka dyskietek.\nWskaż dyskietkę numer 1."));
+    EXPECT_EQ(before, 0) << "no run started";
+    EXPECT_EQ(DriveTexts(form), offered);
+
+    // KOPIA2, now chosen in the frame, goes too and KOPIA1 comes back.
+    m.Pull(1);
+    m.Insert(0);
+    choose(false);
+    EXPECT_EQ(offered, (QStringList{m.Mount(0) + " (KOPIA1)", m.Mount(2) + " (PUSTY)"}));
+    EXPECT_EQ(form.SelectedDrive(), m.Mount(2));
+    EXPECT_EQ(after, QList<bool>{true});
+    EXPECT_EQ(QDir(m.Where(2)).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(m.Where(0)).isEmpty());
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+}
+
 namespace {
 
 class RealMountTest : public BackUpWindowTest, public ::testing::WithParamInterface<const char*>
