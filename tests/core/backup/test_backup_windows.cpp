@@ -334,6 +334,35 @@ protected:
         });
     }
 
+    // Media at folders of their own stand for the drives; the first is in.
+    std::unique_ptr<StandInMedia> own;
+    void OwnMedia(QList<StandInMedia::Medium> media)
+    {
+        own = std::make_unique<StandInMedia>(root.filePath(QStringLiteral("own")), std::move(media));
+        component.Drives = own->System();
+        own->Insert(0);
+    }
+
+    // The next "Wybór dyskietki": records its question and drives, picks
+    // `row` and presses OK, or "Anuluj" when `cancel`.
+    QStringList offered;
+    QString question;
+    void AnswerDriveChoice(int row, bool cancel = false)
+    {
+        offered.clear();
+        question.clear();
+        WhenModal<QDialog>([this, row, cancel](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Wybór dyskietki"));
+            question = dlg->findChild<QLabel*>()->text();
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            list->setCurrentRow(row);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(cancel ? QStringLiteral("CancelBtn") : QStringLiteral("OKBtn")),
+                              Qt::LeftButton);
+        });
+    }
+
     static QStringList DriveTexts(const TfrmBackUp& form)
     {
         QStringList out;
@@ -515,25 +544,12 @@ TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
     const QString probe = engine.Backup(0, QDateTime::currentDateTime());
     const qint64 per = (QFileInfo(probe).size() - backup::kHeaderSize + 2) / 3 + backup::kHeaderSize + 1;
     QDir(dest).removeRecursively();
-    StandInMedia m(root.filePath(QStringLiteral("own")),
-                   {{"KOPIA1", per}, {"KOPIA2", per}, {"KOPIA3", per}, {"PUSTY", per}});
-    component.Drives = m.System();
-    m.Insert(0);
+    OwnMedia({{"KOPIA1", per}, {"KOPIA2", per}, {"KOPIA3", per}, {"PUSTY", per}});
+    StandInMedia& m = *own;
     TfrmBackUp form(component);
     form.rdgMediaType->Button(1)->click();
     ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
-
-    QStringList offered;
-    QString question;
-    WhenModal<QDialog>([&](QDialog* dlg) {
-        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Wybór dyskietki"));
-        question = dlg->findChild<QLabel*>()->text();
-        auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
-        for (int i = 0; i < list->count(); ++i)
-            offered << list->item(i)->text();
-        list->setCurrentRow(0);
-        QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("OKBtn")), Qt::LeftButton);
-    });
+    AnswerDriveChoice(0);
     int step = 0;
     boxes.respondWith([&](const MessageRecorder::Request& r) {
         if (r.text != QStringLiteral("Włóż następną dyskietkę.")) {
@@ -596,33 +612,17 @@ TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
 // starts and the frame shows the drives mounted now.
 TEST_F(MediaWindowTest, AChosenDriveGoneBeforeTheRunIsChosenAgain)
 {
-    StandInMedia m(root.filePath(QStringLiteral("own")),
-                   {{"KOPIA1", 1 << 30}, {"KOPIA2", 1 << 30}, {"PUSTY", 1 << 30}});
-    component.Drives = m.System();
-    m.Insert(0);
+    OwnMedia({{"KOPIA1", 1 << 30}, {"KOPIA2", 1 << 30}, {"PUSTY", 1 << 30}});
+    StandInMedia& m = *own;
     TfrmBackUp form(component);
     form.rdgMediaType->Button(1)->click();
     ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
 
-    QStringList offered;
-    QString question;
-    const auto choose = [&](bool cancel) {
-        offered.clear();
-        WhenModal<QDialog>([&, cancel](QDialog* dlg) {
-            question = dlg->findChild<QLabel*>()->text();
-            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
-            for (int i = 0; i < list->count(); ++i)
-                offered << list->item(i)->text();
-            list->setCurrentRow(1);
-            QTest::mouseClick(dlg->findChild<QPushButton*>(cancel ? QStringLiteral("CancelBtn") : QStringLiteral("OKBtn")),
-                              Qt::LeftButton);
-        });
-        form.btnDoClick();
-    };
     m.Pull(0);
     m.Insert(1);
     m.Insert(2);
-    choose(true);
+    AnswerDriveChoice(1, true);
+    form.btnDoClick();
     EXPECT_EQ(offered, (QStringList{m.Mount(1) + " (KOPIA2)", m.Mount(2) + " (PUSTY)"}));
     EXPECT_EQ(question, QStringLiteral("Włożono kilka dyskietek.\nWskaż dyskietkę numer 1."));
     EXPECT_EQ(before, 0) << "no run started";
@@ -631,7 +631,8 @@ TEST_F(MediaWindowTest, AChosenDriveGoneBeforeTheRunIsChosenAgain)
     // KOPIA2, now chosen in the frame, goes too and KOPIA1 comes back.
     m.Pull(1);
     m.Insert(0);
-    choose(false);
+    AnswerDriveChoice(1);
+    form.btnDoClick();
     EXPECT_EQ(offered, (QStringList{m.Mount(0) + " (KOPIA1)", m.Mount(2) + " (PUSTY)"}));
     EXPECT_EQ(form.SelectedDrive(), m.Mount(2));
     EXPECT_EQ(after, QList<bool>{true});
