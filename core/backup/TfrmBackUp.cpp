@@ -17,12 +17,15 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStorageInfo>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using B = ui::MessageBox::Button;
 
@@ -167,6 +170,35 @@ QString TfrmBackUp::SelectedDrive() const
     return id >= 0 && id < m_drives.size() ? m_drives[id].MountDir : QString();
 }
 
+int TfrmBackUp::ChooseDrive(const QString& text, const QList<backup::Drive>& drives, QWidget* parent)
+{
+    QDialog dlg(parent);
+    dlg.setObjectName(QStringLiteral("dlgChooseDrive"));
+    dlg.setWindowTitle(QStringLiteral("Wybór dyskietki"));
+    auto* label = new QLabel(QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')), &dlg);
+    auto* list = named(new QListWidget(&dlg), "lstDrives");
+    for (const backup::Drive& d : drives)
+        list->addItem(d.Text());
+    list->setCurrentRow(0);
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth() + 24);
+    auto* ok = named(new QPushButton(QStringLiteral("OK"), &dlg), "OKBtn");
+    auto* cancel = named(new QPushButton(QStringLiteral("Anuluj"), &dlg), "CancelBtn");
+    ok->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(&dlg);
+    layout->addWidget(label);
+    layout->addWidget(list);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+    connect(list, &QListWidget::itemDoubleClicked, &dlg, &QDialog::accept);
+    CentreOnScreen(dlg);
+    return dlg.exec() == QDialog::Accepted ? list->currentRow() : -1;
+}
+
 bool TfrmBackUp::OnMedia() const
 {
     return rdgMediaType->ItemIndex() == 1;
@@ -193,9 +225,14 @@ backup::SpanUser TfrmBackUp::MediaUser()
         case Q::InsertDisk:
             return ui::MessageBox::information(text, B::Ok | B::Abort, QString(), this) == B::Ok;
         case Q::WrongDisk:
+        case Q::NoPiece:
             return ui::MessageBox::error(text, B::Abort | B::Retry, QString(), this) == B::Retry;
         }
         return false;
+    };
+    user.Choose = [this](const QString& text, const QList<backup::Drive>& drives) {
+        ArrowCursor arrow;
+        return ChooseDrive(text, drives, this);
     };
     user.Error = [this](const QString& text) {
         if (m_component.OnDiskError) {
@@ -257,14 +294,26 @@ void TfrmBackUp::ShowProgress(int index, int total)
 
 bool TfrmBackUp::DriveChosen()
 {
-    if (!OnMedia() || !SelectedDrive().isEmpty())
+    if (!OnMedia())
         return true;
-    // A drive mounted since the medium was chosen is offered now.
+    const QString chosen = SelectedDrive();
+    const QList<backup::Drive> now = backup::FillDriveList(m_component.Drives);
+    if (std::any_of(now.begin(), now.end(), [&](const backup::Drive& d) { return d.MountDir == chosen; }))
+        return true;
+    // The chosen drive has gone, or none was mounted: the drives mounted now
+    // are offered, and the user says which one is meant.
     FillDriveList();
-    if (!SelectedDrive().isEmpty())
-        return true;
-    ui::MessageBox::error(kNoDrive + QLatin1Char('.'), B::Ok, QString(), this);
-    return false;
+    if (m_drives.isEmpty()) {
+        ui::MessageBox::error(kNoDrive + QLatin1Char('.'), B::Ok, QString(), this);
+        return false;
+    }
+    if (m_drives.size() > 1) {
+        const int i = ChooseDrive(backup::ChooseDiskText(1), m_drives, this);
+        if (i < 0)
+            return false;
+        m_driveButtons->button(i)->setChecked(true);
+    }
+    return true;
 }
 
 // The owner closes the data first; refused, the user reads `refusal`.
@@ -356,7 +405,7 @@ bool TfrmBackUp::FetchArchive(const QString& work, const QString& dest, QString&
         if (drive.isEmpty())
             backup::CopyFileBlocks(source, QDir(work).filePath(name));
         else
-            return backup::JoinFromMedia(drive, name, QDir(work).filePath(name), MediaUser());
+            return backup::JoinFromMedia(m_component.Drives, drive, name, QDir(work).filePath(name), MediaUser());
     } catch (const backup::BackUpError&) {
         ui::MessageBox::error(QStringLiteral("Nie udało się skopiować pliku do\r") + QDir::toNativeSeparators(work), B::Ok,
                               QString(), this);

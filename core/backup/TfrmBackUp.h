@@ -57,6 +57,9 @@ public:
     // comes in as the archive names' beginning and goes out as the chosen
     // file's name.
     bool FetchArchive(const QString& work, const QString& dest, QString& name);
+    // "Wybór dyskietki": which of several drives holds the medium `text` asks
+    // for; the index into `drives`, or -1 when cancelled.
+    static int ChooseDrive(const QString& text, const QList<backup::Drive>& drives, QWidget* parent = nullptr);
 
 protected:
     // Escape and the title bar's close wait until a run has ended.

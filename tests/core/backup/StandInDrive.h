@@ -1,7 +1,8 @@
 #pragma once
 // Drives for the backup tests: a stand-in removable drive (folders swapped in
-// and out of one mount folder, with an injected free space) and small real
-// file systems mounted by the test where the machine allows it.
+// and out of one mount folder, with an injected free space), stand-in media
+// that each mount at a folder of their own, and small real file systems
+// mounted by the test where the machine allows it.
 #include "core/backup/RemovableDrives.h"
 
 #include <QDir>
@@ -54,6 +55,72 @@ struct StandInDrive
                     for (const QFileInfo& f : QDir(mount).entryInfoList(QDir::Files | QDir::Hidden))
                         used += f.size();
                     return capacity[inserted] - used;
+                }};
+    }
+};
+
+// Media that each mount at a folder named after their label, as a desktop
+// mounts USB sticks (/media/<user>/<LABEL>); any number may be in at once.
+// A medium's free space is its capacity less the bytes of its files.
+struct StandInMedia
+{
+    struct Medium
+    {
+        QString label;
+        qint64 capacity;
+    };
+    QString base;
+    QList<Medium> media;
+    QList<int> in;   // in the order they were inserted
+
+    StandInMedia(const QString& root, QList<Medium> all) : base(root), media(std::move(all))
+    {
+        QDir().mkpath(base + QStringLiteral("/media"));
+        for (int i = 0; i < media.size(); ++i)
+            QDir().mkpath(Store(i));
+    }
+    QString Store(int i) const { return base + QStringLiteral("/store/") + media[i].label; }
+    QString Mount(int i) const { return base + QStringLiteral("/media/") + media[i].label; }
+    // The folder holding medium i now, wherever it is.
+    QString Where(int i) const { return in.contains(i) ? Mount(i) : Store(i); }
+    QString File(int i, const QString& name) const { return Where(i) + QLatin1Char('/') + name; }
+    void Insert(int i)
+    {
+        ASSERT_FALSE(in.contains(i));
+        ASSERT_TRUE(QDir().rename(Store(i), Mount(i)));
+        in.append(i);
+    }
+    void Pull(int i)
+    {
+        ASSERT_TRUE(in.contains(i));
+        ASSERT_TRUE(QDir().rename(Mount(i), Store(i)));
+        in.removeOne(i);
+    }
+    // Pulls every medium and inserts `i` alone.
+    void Only(int i)
+    {
+        for (int m : QList<int>(in))
+            Pull(m);
+        Insert(i);
+    }
+    backup::DriveSystem System() const
+    {
+        return {[this] {
+                    QList<backup::Drive> drives;
+                    for (int i : in)
+                        drives.append({Mount(i), media[i].label});
+                    return drives;
+                },
+                [this](const QString& folder) -> qint64 {
+                    for (int i : in) {
+                        if (Mount(i) != folder)
+                            continue;
+                        qint64 used = 0;
+                        for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden))
+                            used += f.size();
+                        return media[i].capacity - used;
+                    }
+                    return -1;
                 }};
     }
 };

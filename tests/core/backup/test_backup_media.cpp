@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStorageInfo>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace backup;
@@ -26,12 +29,24 @@ struct ScriptedUser
     QList<Asked> asked;
     QStringList status, errors;
     std::function<bool(SpanQuestion)> answer;
+    // Each choice among drives: the question and the drives offered.
+    QStringList chooseTexts;
+    QList<QStringList> offered;
+    std::function<int(const QList<Drive>&)> choose = [](const QList<Drive>&) { return -1; };
 
     SpanUser User()
     {
         return {[this](SpanQuestion q, const QString& t) {
                     asked.append({q, t});
                     return answer(q);
+                },
+                [this](const QString& t, const QList<Drive>& drives) {
+                    chooseTexts.append(t);
+                    QStringList texts;
+                    for (const Drive& d : drives)
+                        texts.append(d.Text());
+                    offered.append(texts);
+                    return choose(drives);
                 },
                 [this](const QString& t) { errors.append(t); }, [this](const QString& t) { status.append(t); }};
     }
@@ -149,7 +164,7 @@ TEST_P(SpreadCopyCases, EachMediumHoldsItsHeaderAndTheNextPiece)
         return true;
     };
     const QString target = root.filePath(QStringLiteral("joined.bck"));
-    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, r.User()));
+    ASSERT_TRUE(JoinFromMedia(d.System(), d.mount, kName, target, r.User()));
     const QByteArray whole = ReadAll(target);
     Header h;
     ASSERT_TRUE(DecodeHeader(whole, &h));
@@ -289,7 +304,7 @@ TEST_F(MediaTest, JoinRefusesAnotherArchivesOrNumbersMediumUntilRetried)
         return true;
     };
     const QString target = root.filePath(QStringLiteral("joined.bck"));
-    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, r.User()));
+    ASSERT_TRUE(JoinFromMedia(d.System(), d.mount, kName, target, r.User()));
     EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
     EXPECT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::WrongDisk,
                                                   SpanQuestion::WrongDisk, SpanQuestion::InsertDisk}));
@@ -308,7 +323,7 @@ TEST_F(MediaTest, JoinRefusesAnotherArchivesOrNumbersMediumUntilRetried)
             d.Insert(3);
             return true;
         };
-        EXPECT_FALSE(JoinFromMedia(d.mount, kName, target, a.User()));
+        EXPECT_FALSE(JoinFromMedia(d.System(), d.mount, kName, target, a.User()));
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_EQ(a.Questions().last(), abortAt);
         if (abortAt == SpanQuestion::InsertDisk) {
@@ -325,23 +340,12 @@ TEST_F(MediaTest, JoinRefusesAnotherArchivesOrNumbersMediumUntilRetried)
         d.Insert(fromSecond[next++]);
         return true;
     };
-    ASSERT_TRUE(JoinFromMedia(d.mount, kName, target, s.User()));
+    ASSERT_TRUE(JoinFromMedia(d.System(), d.mount, kName, target, s.User()));
     EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
     ASSERT_EQ(s.Questions(), (QList<SpanQuestion>{SpanQuestion::WrongDisk, SpanQuestion::InsertDisk,
                                                   SpanQuestion::InsertDisk}));
     EXPECT_EQ(s.asked[0].text, QStringLiteral("To jest dyskietka numer 2\rWłóż dyskietkę numer 1."));
 
-    // A medium without the file fails with the work folder named.
-    d.Insert(3);
-    QFile::remove(d.mount + QLatin1Char('/') + kName);
-    ScriptedUser m;
-    try {
-        JoinFromMedia(d.mount, kName, target, m.User());
-        ADD_FAILURE() << "no exception";
-    } catch (const BackUpError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Nie udało się skopiować pliku do\r") + root.path());
-    }
-    EXPECT_FALSE(QFileInfo::exists(target));
 }
 
 TEST_F(MediaTest, DiskStatusOfAMountFolder)
@@ -435,7 +439,7 @@ TEST_F(MediaRoundTrip, ADataFolderThroughThreeMediaIsRestoredWhole)
     d.Insert(0);
     const QString joined = root.filePath(QStringLiteral("praca/") + QFileInfo(path).fileName());
     QDir().mkpath(QFileInfo(joined).path());
-    ASSERT_TRUE(JoinFromMedia(d.mount, QFileInfo(path).fileName(), joined, u.User()));
+    ASSERT_TRUE(JoinFromMedia(d.System(), d.mount, QFileInfo(path).fileName(), joined, u.User()));
     engine.Restore(joined);
     EXPECT_EQ(Dump(dataFile()), before);
     IniFile ini(engine.SettingsFile);
@@ -487,9 +491,362 @@ TEST_F(MediaTest, SpreadAndJoinOverASmallTmpfsMount)
         return true;
     };
     const QString target = root.filePath(QStringLiteral("joined.bck"));
-    ASSERT_TRUE(JoinFromMedia(mnt, kName, target, r.User()));
+    ASSERT_TRUE(JoinFromMedia(sys, mnt, kName, target, r.User()));
     EXPECT_EQ(back, carried.size());
     EXPECT_EQ(ReadAll(target).mid(kHeaderSize), body);
+}
+
+// Media that each mount at a folder of their own. Medium i of a set is
+// labelled KOPIA<i+1>; OBCY holds another set's second piece.
+class OwnFolders : public BackUpTest
+{
+protected:
+    std::unique_ptr<StandInMedia> m;
+    QString path, name;
+    QByteArray archiveBytes;
+    static constexpr int kObcy = 3;
+
+    // An engine backup whose body takes three media of `per` bytes' room.
+    void MakeMedia(qint64 extra = 0)
+    {
+        path = engine.Backup(0, QDateTime::currentDateTime());
+        name = QFileInfo(path).fileName();
+        archiveBytes = ReadAll(path);
+        const qint64 per = (archiveBytes.size() - kHeaderSize + 2) / 3 + kHeaderSize + 1 + extra;
+        m = std::make_unique<StandInMedia>(root.filePath(QStringLiteral("usb")),
+                                           QList<StandInMedia::Medium>{{"KOPIA1", per}, {"KOPIA2", per}, {"KOPIA3", per},
+                                                                       {"OBCY", per}, {"PUSTY", per}});
+        Header other;
+        ASSERT_TRUE(DecodeHeader(archiveBytes, &other));
+        other.Created -= 1;
+        other.DiskNo = 2;
+        WriteFile(m->Store(kObcy) + QLatin1Char('/') + name, EncodeHeader(other) + "xyz");
+    }
+    // Answers `expected` by inserting the medium after the last one inserted;
+    // `leaveIn` keeps the earlier media in their ports.
+    std::function<bool(SpanQuestion)> InsertNext(SpanQuestion expected, bool leaveIn)
+    {
+        return [this, expected, leaveIn](SpanQuestion q) {
+            EXPECT_EQ(q, expected);
+            const int next = m->in.last() + 1;
+            leaveIn ? m->Insert(next) : m->Only(next);
+            return true;
+        };
+    }
+    // Spreads the archive: medium 0 first, then each next one when asked for.
+    void Spread(bool leaveIn)
+    {
+        m->Insert(0);
+        ScriptedUser u;
+        u.answer = InsertNext(SpanQuestion::NextDisk, leaveIn);
+        ASSERT_TRUE(SpreadCopy(m->System(), path, m->Mount(0), name, u.User()));
+        EXPECT_EQ(u.asked.size(), 2) << "three media";
+        EXPECT_TRUE(u.offered.isEmpty()) << "nothing to choose";
+        for (int i = 0; i < 3; ++i) {
+            Header h;
+            ASSERT_TRUE(ReadHeader(m->File(i, name), &h)) << "medium " << i;
+            EXPECT_EQ(h.DiskNo, i + 1);
+        }
+        QFile::remove(path);
+    }
+    QString Joined() const { return root.filePath(QStringLiteral("joined.bck")); }
+};
+
+class OwnFoldersHabits : public OwnFolders, public ::testing::WithParamInterface<bool>
+{
+};
+
+// A backup over three media, each at its own folder, joined back and restored:
+// the data file is equal at .dump level. The user either pulls each medium or
+// leaves it in and uses another port; a medium left in is never written again.
+TEST_P(OwnFoldersHabits, ThreeMediaAtTheirOwnFoldersRestoreTheDataWhole)
+{
+    const bool leaveIn = GetParam();
+    const QString before = Dump(dataFile());
+    MakeMedia();
+    Spread(leaveIn);
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    ASSERT_NE(Dump(dataFile()), before);
+
+    m->Only(0);
+    ScriptedUser r;
+    r.answer = InsertNext(SpanQuestion::InsertDisk, leaveIn);
+    ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
+    EXPECT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::InsertDisk}));
+    EXPECT_EQ(ReadAll(Joined()).mid(kHeaderSize), archiveBytes.mid(kHeaderSize));
+    engine.Restore(Joined());
+    EXPECT_EQ(Dump(dataFile()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, OwnFoldersHabits, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "LeavesEachMediumIn" : "PullsEachMedium"); });
+
+// Asked for medium 2, the user offers another set's medium at another folder:
+// the wrong-medium box, and Retry with the right medium finishes the join.
+TEST_F(OwnFolders, AnotherSetsMediumAtAnotherFolderGetsTheWrongMediumBox)
+{
+    MakeMedia();
+    Spread(false);
+    const QList<int> offers = {kObcy, 1, 2};
+    int next = 0;
+    m->Only(0);
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion) {
+        m->Only(offers[next++]);
+        return true;
+    };
+    ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
+    ASSERT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::WrongDisk,
+                                                  SpanQuestion::InsertDisk}));
+    EXPECT_TRUE(r.asked[1].text.startsWith(QStringLiteral("Na tej dyskietce znajduje się kopia sporządzona\r")))
+        << r.asked[1].text.toStdString();
+    EXPECT_EQ(ReadAll(Joined()), archiveBytes);
+
+    // Abort at the box leaves nothing joined.
+    next = 0;
+    m->Only(0);
+    ScriptedUser a;
+    a.answer = [&](SpanQuestion q) {
+        if (q == SpanQuestion::WrongDisk)
+            return false;
+        m->Only(kObcy);
+        return true;
+    };
+    EXPECT_FALSE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), a.User()));
+    EXPECT_FALSE(QFileInfo::exists(Joined()));
+}
+
+// Two drives come at once: the user chooses which one is meant, from a list of
+// "mount (label)"; a cancelled choice gives up. A drive that holds the wanted
+// piece needs no choice.
+TEST_F(OwnFolders, TwoNewDrivesAtOnceAskWhich)
+{
+    MakeMedia();
+    m->Insert(0);
+    ScriptedUser u;
+    u.choose = [&](const QList<Drive>& drives) {
+        for (int i = 0; i < drives.size(); ++i)
+            if (drives[i].MountDir == m->Mount(4))
+                return i;
+        return -1;
+    };
+    // Piece 2: KOPIA2 and PUSTY come at once, PUSTY is chosen; piece 3:
+    // PUSTY is pulled and KOPIA3 comes while KOPIA2 stays in.
+    u.answer = [&, step = 0](SpanQuestion q) mutable {
+        EXPECT_EQ(q, SpanQuestion::NextDisk);
+        if (step++ == 0) {
+            m->Pull(0);
+            m->Insert(1);
+            m->Insert(4);
+        } else {
+            m->Pull(4);
+            m->Insert(2);
+        }
+        return true;
+    };
+    ASSERT_TRUE(SpreadCopy(m->System(), path, m->Mount(0), name, u.User()));
+    ASSERT_EQ(u.offered.size(), 1) << "only the second medium had two candidates";
+    EXPECT_EQ(u.offered[0], (QStringList{m->Mount(1) + " (KOPIA2)", m->Mount(4) + " (PUSTY)"}));
+    EXPECT_EQ(u.chooseTexts[0], QStringLiteral("Włożono kilka dyskietek.\rWskaż dyskietkę numer 2."));
+    Header h;
+    ASSERT_TRUE(ReadHeader(m->File(4, name), &h));
+    EXPECT_EQ(h.DiskNo, 2) << "the chosen drive took the piece";
+    EXPECT_FALSE(QFileInfo::exists(m->File(1, name)));
+    ASSERT_TRUE(ReadHeader(m->File(2, name), &h));
+    EXPECT_EQ(h.DiskNo, 3) << "KOPIA2, mounted before the question, is not new";
+
+    // Joining: the holder of the wanted piece is taken among several new drives.
+    m->Only(0);
+    ScriptedUser r;
+    r.answer = [&, step = 0](SpanQuestion) mutable {
+        if (step++ == 0) {
+            m->Insert(1);
+            m->Insert(4);
+        } else {
+            m->Insert(2);
+        }
+        return true;
+    };
+    ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
+    EXPECT_TRUE(r.offered.isEmpty());
+    EXPECT_EQ(ReadAll(Joined()).mid(kHeaderSize), archiveBytes.mid(kHeaderSize));
+
+    // Two new drives, neither with the piece: asked which; cancelled, given up.
+    for (int i : QList<int>(m->in))
+        m->Pull(i);
+    ScriptedUser c;
+    c.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::NoPiece);
+        m->Insert(1);
+        m->Insert(kObcy);
+        return true;
+    };
+    EXPECT_FALSE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), c.User()));
+    EXPECT_EQ(c.offered, (QList<QStringList>{{m->Mount(1) + " (KOPIA2)", m->Mount(kObcy) + " (OBCY)"}}));
+    ASSERT_EQ(c.offered.size(), 1);
+    EXPECT_EQ(c.chooseTexts[0], QStringLiteral("Włożono kilka dyskietek.\rWskaż dyskietkę numer 1."));
+    EXPECT_FALSE(QFileInfo::exists(Joined()));
+}
+
+// An empty or foreign medium, one whose piece cannot be read, or no medium at
+// all during a join: "Włóż dyskietkę numer 2." again with Retry, and the join
+// finishes when the right medium comes. Never a failure naming the work folder.
+TEST_F(OwnFolders, AMediumWithoutTheWantedPieceIsAskedForAgain)
+{
+    MakeMedia();
+    Spread(false);
+    struct Bad
+    {
+        const char* what;
+        std::function<void()> offer;
+    };
+    const QString pusty = m->Store(4);
+    const QList<Bad> bad = {
+        {"empty medium", [&] { m->Only(4); }},
+        {"other files only", [&] {
+             WriteFile(pusty + QStringLiteral("/zdjecie.jpg"), "jpg");
+             m->Only(4);
+         }},
+        {"piece shorter than a header", [&] {
+             WriteFile(pusty + QLatin1Char('/') + name, QByteArray(100, 'x'));
+             m->Only(4);
+         }},
+        {"piece that is a folder", [&] {
+             QFile::remove(pusty + QLatin1Char('/') + name);
+             QDir().mkpath(pusty + QLatin1Char('/') + name);
+             m->Only(4);
+         }},
+        {"no medium at all", [&] {
+             for (int i : QList<int>(m->in))
+                 m->Pull(i);
+         }},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        m->Only(0);
+        int step = 0;
+        ScriptedUser r;
+        r.answer = [&](SpanQuestion) {
+            switch (step++) {
+            case 0: b.offer(); break;
+            case 1: m->Only(1); break;
+            default: m->Only(2); break;
+            }
+            return true;
+        };
+        ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
+        ASSERT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::NoPiece,
+                                                      SpanQuestion::InsertDisk}));
+        EXPECT_EQ(r.asked[1].text, QStringLiteral("Włóż dyskietkę numer 2."));
+        EXPECT_EQ(ReadAll(Joined()).mid(kHeaderSize), archiveBytes.mid(kHeaderSize));
+    }
+
+    // Abort at the repeated request: nothing joined, and no exception.
+    m->Only(0);
+    ScriptedUser a;
+    a.answer = [&](SpanQuestion q) {
+        m->Only(4);
+        return q != SpanQuestion::NoPiece;
+    };
+    EXPECT_FALSE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), a.User()));
+    EXPECT_FALSE(QFileInfo::exists(Joined()));
+}
+
+// A medium pulled out mid-write keeps a hidden unfinished piece. It is removed
+// before the free space is read, so the medium takes its piece; other hidden
+// or ".part" files are not the program's and stay.
+TEST_F(OwnFolders, ALeftoverUnfinishedPieceIsRemovedAndTheMediumUsed)
+{
+    MakeMedia();
+    const QString store = m->Store(0);
+    const qint64 capacity = m->media[0].capacity;
+    const QStringList leftovers = {PieceTempName(name), QStringLiteral(".Kopia QWIL z dnia 26 12 01.bck.part")};
+    for (const QString& f : leftovers)
+        WriteFile(store + QLatin1Char('/') + f, QByteArray(capacity / 2, 'p'));
+    const QStringList others = {QStringLiteral("film.bck.part"), QStringLiteral(".film.mp4.part"), QStringLiteral(".bck.part")};
+    for (const QString& f : others)
+        WriteFile(store + QLatin1Char('/') + f, "x");
+    m->media[0].capacity += others.size();   // their bytes
+
+    m->Insert(0);
+    ScriptedUser u;
+    u.answer = InsertNext(SpanQuestion::NextDisk, false);
+    ASSERT_TRUE(SpreadCopy(m->System(), path, m->Mount(0), name, u.User()));
+    EXPECT_EQ(u.Questions(), (QList<SpanQuestion>{SpanQuestion::NextDisk, SpanQuestion::NextDisk}))
+        << "no medium found full";
+    QStringList expected = others;
+    expected << name;
+    expected.sort();
+    QStringList found = QDir(m->Where(0)).entryList(QDir::Files | QDir::Hidden);
+    found.sort();
+    EXPECT_EQ(found, expected);
+}
+
+// Real file systems: ext2 images on loop devices, each mounted at a folder
+// named after its label; pulling a medium unmounts it. A loop device's
+// removable flag cannot be set, so the drive list is the mounted folders.
+TEST_F(MediaRoundTrip, LoopMountedMediaEachAtItsOwnFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting needs root";
+    const QString before = Dump(dataFile());
+    const QString path = engine.Backup(0, QDateTime::currentDateTime());
+    const QString name = QFileInfo(path).fileName();
+    const qint64 per = (QFileInfo(path).size() - kHeaderSize) / 3;
+    QStringList mounts, images;
+    std::vector<std::unique_ptr<Unmount>> guards;
+    for (int i = 0; i < 4; ++i) {
+        mounts << root.filePath(QStringLiteral("media/KOPIA%1").arg(i + 1));
+        images << root.filePath(QStringLiteral("kopia%1.img").arg(i + 1));
+        QDir().mkpath(mounts[i]);
+        const QString refused = MountSmall("ext2", mounts[i], per, images[i]);
+        if (!refused.isEmpty())
+            GTEST_SKIP() << refused.toStdString();
+        guards.emplace_back(new Unmount{mounts[i]});
+        if (i > 0) {
+            ASSERT_EQ(::umount(QFile::encodeName(mounts[i]).constData()), 0) << std::strerror(errno);
+        }
+    }
+    const auto mounted = [&](int i) { return QStorageInfo(mounts[i]).rootPath() == mounts[i]; };
+    const DriveSystem sys{[&] {
+                              QList<Drive> out;
+                              for (int i = 0; i < mounts.size(); ++i)
+                                  if (mounted(i))
+                                      out.append({mounts[i], QStringLiteral("KOPIA%1").arg(i + 1)});
+                              return out;
+                          },
+                          StatFreeBytes};
+    int in = 0;
+    const auto next = [&](int to) {
+        EXPECT_EQ(::umount(QFile::encodeName(mounts[in]).constData()), 0);
+        QProcess run;
+        run.start(QStringLiteral("mount"), {"-o", "loop", images[to], mounts[to]});
+        EXPECT_TRUE(run.waitForFinished(30000) && run.exitCode() == 0);
+        in = to;
+        return true;
+    };
+    ScriptedUser u;
+    u.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::NextDisk);
+        return next(in + 1);
+    };
+    ASSERT_TRUE(SpreadCopy(sys, path, mounts[0], name, u.User()));
+    const int used = in + 1;
+    EXPECT_GE(used, 3);
+    QFile::remove(path);
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+
+    next(0);
+    ScriptedUser r;
+    r.answer = [&](SpanQuestion q) {
+        EXPECT_EQ(q, SpanQuestion::InsertDisk);
+        return next(in + 1);
+    };
+    const QString joined = root.filePath(QStringLiteral("joined.bck"));
+    ASSERT_TRUE(JoinFromMedia(sys, mounts[0], name, joined, r.User()));
+    EXPECT_EQ(in + 1, used);
+    engine.Restore(joined);
+    EXPECT_EQ(Dump(dataFile()), before);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -359,6 +360,35 @@ protected:
         });
     }
 
+    // Media at folders of their own stand for the drives; the first is in.
+    std::unique_ptr<StandInMedia> own;
+    void OwnMedia(QList<StandInMedia::Medium> media)
+    {
+        own = std::make_unique<StandInMedia>(root.filePath(QStringLiteral("own")), std::move(media));
+        component.Drives = own->System();
+        own->Insert(0);
+    }
+
+    // The next "Wybór dyskietki": records its question and drives, picks
+    // `row` and presses OK, or "Anuluj" when `cancel`.
+    QStringList offered;
+    QString question;
+    void AnswerDriveChoice(int row, bool cancel = false)
+    {
+        offered.clear();
+        question.clear();
+        WhenModal<QDialog>([this, row, cancel](QDialog* dlg) {
+            EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Wybór dyskietki"));
+            question = dlg->findChild<QLabel*>()->text();
+            auto* list = dlg->findChild<QListWidget*>(QStringLiteral("lstDrives"));
+            for (int i = 0; i < list->count(); ++i)
+                offered << list->item(i)->text();
+            list->setCurrentRow(row);
+            QTest::mouseClick(dlg->findChild<QPushButton*>(cancel ? QStringLiteral("CancelBtn") : QStringLiteral("OKBtn")),
+                              Qt::LeftButton);
+        });
+    }
+
     static QStringList DriveTexts(const TfrmBackUp& form)
     {
         QStringList out;
@@ -528,6 +558,113 @@ TEST_F(MediaWindowTest, WithoutRemovableDrivesTheMediumSaysSoAndNothingStarts)
     // Back to "Dysku": the drives go away.
     form.rdgMediaType->Button(0)->click();
     EXPECT_FALSE(form.rdgDisk->isVisible());
+}
+
+// Each medium mounts at a folder of its own (named after its label): the
+// window's backup finds the next medium wherever it comes, two sticks at once
+// are chosen between in a small list, and the restore joins them back after
+// asking again for a medium that came empty.
+TEST_F(MediaWindowTest, MediaAtTheirOwnFoldersThroughTheWindow)
+{
+    const QString original = Dump(dataFile());
+    const QString probe = engine.Backup(0, QDateTime::currentDateTime());
+    const qint64 per = (QFileInfo(probe).size() - backup::kHeaderSize + 2) / 3 + backup::kHeaderSize + 1;
+    QDir(dest).removeRecursively();
+    OwnMedia({{"KOPIA1", per}, {"KOPIA2", per}, {"KOPIA3", per}, {"PUSTY", per}});
+    StandInMedia& m = *own;
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
+    AnswerDriveChoice(0);
+    int step = 0;
+    boxes.respondWith([&](const MessageRecorder::Request& r) {
+        if (r.text != QStringLiteral("Włóż następną dyskietkę.")) {
+            unexpected << r.text;
+            return MessageRecorder::Button::Abort;
+        }
+        if (step++ == 0) {
+            m.Pull(0);
+            m.Insert(1);
+            m.Insert(3);
+        } else {
+            m.Pull(1);
+            m.Insert(2);
+        }
+        return MessageRecorder::Button::Ok;
+    });
+    form.btnDoClick();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    ASSERT_EQ(after, QList<bool>{true});
+    EXPECT_EQ(offered, (QStringList{m.Mount(1) + " (KOPIA2)", m.Mount(3) + " (PUSTY)"}));
+    EXPECT_EQ(question, QStringLiteral("Włożono kilka dyskietek.\nWskaż dyskietkę numer 2."));
+    EXPECT_TRUE(QDir(m.Where(3)).isEmpty()) << "the drive not chosen is untouched";
+
+    Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    m.Only(0);
+    boxes.clear();
+    // Asked for medium 2, the user first offers the empty stick.
+    bool offeredEmpty = false;
+    boxes.respondWith([&](const MessageRecorder::Request& r) {
+        if (!r.text.startsWith(QStringLiteral("Włóż dyskietkę numer "))) {
+            unexpected << r.text;
+            return MessageRecorder::Button::Abort;
+        }
+        const int wanted = r.text.mid(21).chopped(1).toInt();
+        m.Only(wanted == 2 && !offeredEmpty ? 3 : wanted - 1);
+        offeredEmpty = offeredEmpty || wanted == 2;
+        return r.buttons.testFlag(MessageRecorder::Button::Retry) ? MessageRecorder::Button::Retry
+                                                                  : MessageRecorder::Button::Ok;
+    });
+    form.rdgActionType->Button(1)->click();
+    OnNextModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        ASSERT_NE(dlg, nullptr);
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    form.btnDoClick();
+    EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('|').toStdString();
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{"Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 2.", "Włóż dyskietkę numer 3."}));
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.boxes()[1].kind, MessageRecorder::Kind::Error) << "the empty medium's box";
+    EXPECT_EQ(boxes.boxes()[1].buttons, MessageRecorder::Buttons(MessageRecorder::Button::Abort) | MessageRecorder::Button::Retry);
+    EXPECT_EQ(after, (QList<bool>{true, true}));
+    EXPECT_EQ(Dump(dataFile()), original);
+}
+
+// The chosen stick was pulled and two others came before "Wykonaj": the
+// user says which one is meant, and the backup goes there. Cancelled, no run
+// starts and the frame shows the drives mounted now.
+TEST_F(MediaWindowTest, AChosenDriveGoneBeforeTheRunIsChosenAgain)
+{
+    OwnMedia({{"KOPIA1", 1 << 30}, {"KOPIA2", 1 << 30}, {"PUSTY", 1 << 30}});
+    StandInMedia& m = *own;
+    TfrmBackUp form(component);
+    form.rdgMediaType->Button(1)->click();
+    ASSERT_EQ(form.SelectedDrive(), m.Mount(0));
+
+    m.Pull(0);
+    m.Insert(1);
+    m.Insert(2);
+    AnswerDriveChoice(1, true);
+    form.btnDoClick();
+    EXPECT_EQ(offered, (QStringList{m.Mount(1) + " (KOPIA2)", m.Mount(2) + " (PUSTY)"}));
+    EXPECT_EQ(question, QStringLiteral("Włożono kilka dyskietek.\nWskaż dyskietkę numer 1."));
+    EXPECT_EQ(before, 0) << "no run started";
+    EXPECT_EQ(DriveTexts(form), offered);
+
+    // KOPIA2, now chosen in the frame, goes too and KOPIA1 comes back.
+    m.Pull(1);
+    m.Insert(0);
+    AnswerDriveChoice(1);
+    form.btnDoClick();
+    EXPECT_EQ(offered, (QStringList{m.Mount(0) + " (KOPIA1)", m.Mount(2) + " (PUSTY)"}));
+    EXPECT_EQ(form.SelectedDrive(), m.Mount(2));
+    EXPECT_EQ(after, QList<bool>{true});
+    EXPECT_EQ(QDir(m.Where(2)).entryList(QDir::Files).size(), 1);
+    EXPECT_TRUE(QDir(m.Where(0)).isEmpty());
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
 }
 
 namespace {
