@@ -440,7 +440,7 @@ TEST_F(MediaRoundTrip, ADataFolderThroughThreeMediaIsRestoredWhole)
     const QString joined = root.filePath(QStringLiteral("praca/") + QFileInfo(path).fileName());
     QDir().mkpath(QFileInfo(joined).path());
     ASSERT_TRUE(JoinFromMedia(d.System(), d.mount, QFileInfo(path).fileName(), joined, u.User()));
-    engine.Restore(joined);
+    EXPECT_TRUE(engine.Restore(joined)) << "the sums came over the media whole";
     EXPECT_EQ(Dump(dataFile()), before);
     IniFile ini(engine.SettingsFile);
     EXPECT_EQ(ini.ReadString("Firma", "Nazwa", {}), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
@@ -574,7 +574,7 @@ TEST_P(OwnFoldersHabits, ThreeMediaAtTheirOwnFoldersRestoreTheDataWhole)
     ASSERT_TRUE(JoinFromMedia(m->System(), m->Mount(0), name, Joined(), r.User()));
     EXPECT_EQ(r.Questions(), (QList<SpanQuestion>{SpanQuestion::InsertDisk, SpanQuestion::InsertDisk}));
     EXPECT_EQ(ReadAll(Joined()).mid(kHeaderSize), archiveBytes.mid(kHeaderSize));
-    engine.Restore(Joined());
+    EXPECT_TRUE(engine.Restore(Joined()));
     EXPECT_EQ(Dump(dataFile()), before);
 }
 
@@ -845,7 +845,7 @@ TEST_F(MediaRoundTrip, LoopMountedMediaEachAtItsOwnFolder)
     const QString joined = root.filePath(QStringLiteral("joined.bck"));
     ASSERT_TRUE(JoinFromMedia(sys, mounts[0], name, joined, r.User()));
     EXPECT_EQ(in + 1, used);
-    engine.Restore(joined);
+    EXPECT_TRUE(engine.Restore(joined));
     EXPECT_EQ(Dump(dataFile()), before);
 }
 
