@@ -4,24 +4,18 @@
 #include "core/settings/TConfigForm.h"
 #include "core/startup/TMainForm.h"
 #include "core/startup/TSetup.h"
-#include "documents/sales/TDocListFilterForm.h"
 #include "documents/sales/TDocListForm.h"
 #include "documents/sales/TDokumentForm.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TSaveAsForm.h"
-#include "documents/sales/TSpecEditForm.h"
 #include "documents/goods/TTowaryForm.h"
 #include "documents/numbering/TfrmNbrStyl.h"
 #include "documents/customers/TfrmTools.h"
 #include "documents/currencies/TfrmWalutaKurs.h"
 
-#include <QPointer>
 #include <QTabBar>
 
 namespace {
-
-// The one line editor of the program; the document editor borrows it.
-QPointer<TSpecEditForm> SpecEditForm;
 
 void wireMenu(TMainForm& m)
 {
@@ -65,21 +59,17 @@ void InstallDocuments(TStartup& startup)
     startup.setFactory(QStringLiteral("FirmyForm"),
                        [] { return new TFirmyForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); },
                        TStartup::Creation::OnFirstUse);
-    startup.setFactory(QStringLiteral("SpecEditForm"), [] { return SpecEditForm = new TSpecEditForm(MainForm); });
     startup.setFactory(QStringLiteral("TowaryForm"),
                        [] { return new TTowaryForm(MainForm, TRecordWindow::Tables::OpenOnFirstUse); },
                        TStartup::Creation::OnFirstUse);
-    startup.setFactory(QStringLiteral("DocListFilterForm"), [] { return new TDocListFilterForm(MainForm); });
     startup.setFactory(QStringLiteral("DocListForm"), [] { return new TDocListForm(MainForm, false); });
     startup.setFactory(QStringLiteral("SaveAsForm"), [] { return new TSaveAsForm(MainForm); },
                        TStartup::Creation::OnFirstUse);
-    // The editor is the costliest window to build: it waits for its first use.
+    // The editor is the costliest window to build: it waits for its first use,
+    // and builds its line editor when the first line is written. The
+    // document list holds its own filter window: no spare one is made.
     startup.setFactory(QStringLiteral("DokumentForm"), [] { return new TDokumentForm(MainForm); },
                        TStartup::Creation::OnFirstUse);
-    startup.addFormHook(QStringLiteral("DokumentForm"), [](QObject& form) {
-        if (SpecEditForm)
-            static_cast<TDokumentForm&>(form).SetSpecEditor(SpecEditForm);
-    });
     startup.addMainFormHook([](TMainForm& m) {
         wireHooks();
         wireMenu(m);

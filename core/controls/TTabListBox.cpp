@@ -1,10 +1,11 @@
 #include "core/controls/TTabListBox.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QStyledItemDelegate>
-#include <QTextOption>
 
 namespace {
 
@@ -26,20 +27,15 @@ public:
         QStyle* style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
 
+        const QList<TTabListBox::Cell> cells = m_list->ItemColumns(opt, text);
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w);
-        QTextOption to(Qt::AlignLeft | Qt::AlignVCenter);
-        to.setWrapMode(QTextOption::NoWrap);
-        const int base = m_list->DialogBaseUnit();
-        QList<qreal> stops;
-        for (int s : m_list->TabStops())
-            stops << qreal(s) * base / 4.0 - (r.left() - opt.rect.left());
-        if (!stops.isEmpty())
-            to.setTabArray(stops);
         painter->save();
         painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
                                                                               : QPalette::Text));
         painter->setFont(opt.font);
-        painter->drawText(r, text, to);
+        for (const TTabListBox::Cell& cell : cells)
+            painter->drawText(QRect(cell.x, r.top(), r.right() + 1 - cell.x, r.height()),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, cell.text);
         painter->restore();
     }
 
@@ -68,6 +64,55 @@ TTabListBox::TTabListBox(QWidget* parent)
     : QListWidget(parent)
 {
     setItemDelegate(new TabDelegate(this));
+}
+
+QList<TTabListBox::Cell> TTabListBox::LayOutColumns(const QString& item, const QList<qreal>& stops, int width,
+                                                      const QFontMetrics& metrics)
+{
+    QStringList parts = item.split(QLatin1Char('\t'));
+    // Only the stops inside the text's width make columns.
+    QList<int> starts{0};
+    for (qreal s : stops)
+        if (s > starts.last() && s < width)
+            starts << int(s);
+    while (parts.size() > starts.size()) {
+        const QString beyond = parts.takeLast();
+        parts.last() += QLatin1Char(' ') + beyond;
+    }
+
+    const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
+    QList<Cell> cells;
+    for (int i = 0; i < parts.size(); ++i) {
+        const int right = i + 1 < parts.size() ? starts[i + 1] - gap : width;
+        const int room = std::max(0, right - starts[i]);
+        cells << Cell{starts[i], metrics.elidedText(parts[i], Qt::ElideRight, room)};
+    }
+    return cells;
+}
+
+QList<TTabListBox::Cell> TTabListBox::ItemColumns(const QStyleOptionViewItem& option, const QString& text) const
+{
+    const QRect r = style()->subElementRect(QStyle::SE_ItemViewItemText, &option, this);
+    const int base = DialogBaseUnit();
+    QList<qreal> stops;
+    for (int s : TabStops())
+        stops << qreal(s) * base / 4.0 - (r.left() - option.rect.left());
+    QList<Cell> cells = LayOutColumns(text, stops, r.width(), QFontMetrics(option.font));
+    for (Cell& c : cells)
+        c.x += r.left();
+    return cells;
+}
+
+QList<TTabListBox::Cell> TTabListBox::ItemColumns(int row) const
+{
+    const QListWidgetItem* it = item(row);
+    if (!it)
+        return {};
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.rect = visualItemRect(it);
+    opt.features |= QStyleOptionViewItem::HasDisplay;
+    return ItemColumns(opt, it->text());
 }
 
 int TTabListBox::DialogBaseUnit() const

@@ -5,6 +5,7 @@
 #include "core/startup/DataFolder.h"
 #include "core/DbUtil.h"
 #include "core/backup/TBackUp32.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "core/startup/TSetup.h"
 #include "core/backup/TfrmBackUpDelete.h"
 #include "core/controls/TAboutDialogVLM.h"
@@ -26,8 +27,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
@@ -159,26 +158,10 @@ TMainForm::TMainForm(QWidget* parent)
     ShowTipAtStartup = Ini().ReadBool(kGlobal, QStringLiteral("ShowTipAtStartup"), true);
 
     PrinterDialog = [this](QString& name) {
-        QPrinter printer;
-        if (name == report::pdfPrinterName()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QDir(report::ReportSystem::pdfFolder()).filePath(QStringLiteral("wydruk.pdf")));
-        } else if (!name.isEmpty()) {
-            printer.setPrinterName(name);
-        }
-        QPrintDialog dialog(&printer, this);
-        dialog.setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+        TPrinterSetupDialog dialog(report::ReportSystem::printService(), name, this);
         if (dialog.exec() != QDialog::Accepted)
             return false;
-        // The dialog's own PDF printer stands for ours; its file only tells
-        // the folder: each printout asks for its own file.
-        if (printer.outputFormat() == QPrinter::PdfFormat) {
-            name = report::pdfPrinterName();
-            if (!printer.outputFileName().isEmpty())
-                report::ReportSystem::setPdfFolder(QFileInfo(printer.outputFileName()).absolutePath());
-        } else {
-            name = printer.printerName();
-        }
+        name = dialog.PrinterName();
         return true;
     };
     // A printout whose printer is gone offers the same choice.

@@ -76,7 +76,10 @@ QStringList LinesMissingFromCatalogue(const TDocument& doc)
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i] == -1) {
             const TSpecItem& line = *doc.Items[i];
-            entries << line.Indeks + QLatin1Char('\t') + line.Symbol + QLatin1Char('\t') + GeneralNumber(line.Ilosc, 8);
+            // A line typed by hand often has no index or symbol: its name tells it.
+            const QString name = line.Nazwa.join(QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+            entries << line.Indeks + QLatin1Char('\t') + line.Symbol + QLatin1Char('\t') + name + QLatin1Char('\t')
+                           + GeneralNumber(line.Ilosc, 8);
         }
     return entries;
 }

@@ -18,7 +18,7 @@ QString GeneralNumber(double value, int digits = 8);
 std::vector<int> CatalogueKeysOfLines(const TDocument& doc);
 
 // One entry per line whose goods the catalogue does not hold, in line order:
-// index, tab, symbol, tab, quantity.
+// index, symbol, name (its lines joined by blanks) and quantity, tab-separated.
 QStringList LinesMissingFromCatalogue(const TDocument& doc);
 
 // One stock issue per line whose goods are in the catalogue: the issue date,

@@ -1059,7 +1059,7 @@ void TDokumentForm::LoadDocument(int documentNo)
     DataWyst->SetDate(Doc->DataWyst);
     DataSprz->SetDate(Doc->DataSprz);
     IleDni->setValue(Doc->PlatnoscDni);
-    DataPlat->SetDate(Doc->PlatnoscDni == 0 ? Doc->DataSprz : Doc->PlatnoscData);
+    DataPlat->SetDate(Doc->PlatnoscData);
     EditZamow_znak->setText(Doc->ZamowienieZnak);
     EditZamow_data->SetDate(Doc->ZamowienieData);
     Forma_plat->setCurrentIndex(Doc->PlatnoscForma >= 0 && Doc->PlatnoscForma < Forma_plat->count() ? Doc->PlatnoscForma

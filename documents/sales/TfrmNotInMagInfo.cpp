@@ -60,7 +60,7 @@ TfrmNotInMagInfo::TfrmNotInMagInfo(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmNotInMagInfo"));
     setWindowTitle(QStringLiteral("Uwaga"));
     setModal(true);
-    resize(460, 300);
+    resize(600, 300);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14, 12, 14, 12);
@@ -82,12 +82,12 @@ TfrmNotInMagInfo::TfrmNotInMagInfo(QWidget* parent) : QDialog(parent)
 
     lbxPozycje = new TTabListBox(this);
     lbxPozycje->setObjectName(QStringLiteral("lbxPozycje"));
-    lbxPozycje->SetTabPercentages(QStringLiteral("26, 81"));
+    lbxPozycje->SetTabPercentages(QStringLiteral("18, 36, 82"));
     lbxPozycje->setSelectionMode(QAbstractItemView::NoSelection);
     lbxPozycje->setFocusPolicy(Qt::NoFocus);
     hdrPozycje = new TabListHeader(lbxPozycje, {QStringLiteral("Indeks"), QStringLiteral("Symbol"),
-                                                QString::fromUtf8("Ilość")},
-                                   {0, 26, 81}, this);
+                                                QStringLiteral("Nazwa"), QString::fromUtf8("Ilość")},
+                                   {0, 18, 36, 82}, this);
     hdrPozycje->setObjectName(QStringLiteral("hdrPozycje"));
     auto* listBox = new QVBoxLayout;
     listBox->setSpacing(0);

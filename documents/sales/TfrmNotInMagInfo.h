@@ -20,13 +20,13 @@ public:
 
     explicit TfrmNotInMagInfo(QWidget* parent = nullptr);
 
-    // Entries "index<tab>symbol<tab>quantity".
+    // Entries "index<tab>symbol<tab>name<tab>quantity".
     void AddEntry(const QString& entry);
     void SetEntries(const QStringList& entries);
     QStringList Entries() const;
 
     QLabel* lblInfo = nullptr;          // "W magazynie nie znaleziono następujących pozycji"
-    QWidget* hdrPozycje = nullptr;      // "Indeks", "Symbol", "Ilość" over the list
+    QWidget* hdrPozycje = nullptr;      // "Indeks", "Symbol", "Nazwa", "Ilość" over the list
     TTabListBox* lbxPozycje = nullptr;
     QLabel* lblPytanie = nullptr;       // "Czy kontynuować zapis dokumentu ?"
     QPushButton* btnTak = nullptr;

@@ -99,16 +99,19 @@ QString industrial(const QString& digits)
     return out;
 }
 
-// Three bars and two spaces per digit, then a narrow space.
+// Three bars and two spaces per digit, then a narrow space. The start and
+// stop characters open with a bar wider than any wide bar of the data (four
+// modules against three at the ratio of 3), so a reader tells them apart.
 QString matrix(const QString& digits)
 {
-    QString out;
-    appendNarrowWide(out, "wnnnnn");
+    QString out{QLatin1Char(Bar[2])};
+    appendNarrowWide(out, "nnnnn", false);
     for (QChar d : digits) {
         appendNarrowWide(out, TwoOfFive[d.digitValue()]);
         out += QLatin1Char(Space[0]);
     }
-    appendNarrowWide(out, "wnnnn");
+    out += QLatin1Char(Bar[2]);
+    appendNarrowWide(out, "nnnn", false);
     return out;
 }
 

@@ -43,9 +43,9 @@ TEST(InstallDocuments, FormsInStartUpOrderAndTheirMenuEntries)
         for (QObject* o : startup.Forms())
             order << o->objectName();
         // The document editor, the customer file, the goods catalogue and the
-        // save dialog wait for their first use.
-        EXPECT_EQ(order, (QStringList{"MainForm", "SpecEditForm", "DocListFilterForm", "DocListForm",
-                                      "UprawnieniaForm", "frmProgressInfo"}));
+        // save dialog wait for their first use; the line editor and the list's
+        // filter are the editor's and the list's own.
+        EXPECT_EQ(order, (QStringList{"MainForm", "DocListForm", "UprawnieniaForm", "frmProgressInfo"}));
         ASSERT_NE(MainForm, nullptr);
         for (const char* entry : {"NewDocument", "DocumentList", "Goods", "Currencies", "Numbering", "Tools",
                                   "Settings", "Operators"})

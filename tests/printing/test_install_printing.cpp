@@ -3,6 +3,7 @@
 // after another, stopping at the first that does not print.
 #include "core/startup/Startup.h"
 #include "core/startup/TMainForm.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "core/startup/TSetup.h"
 #include "documents/numbering/DefaultSeries.h"
 #include "documents/InstallDocuments.h"
@@ -26,7 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QPrintDialog>
+#include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
@@ -230,17 +232,13 @@ protected:
 
 TEST_F(ListPrintToPrinters, ThePdfPrinterChosenInTheSetUpTakesTheListStraightToOneFilePerDocument)
 {
-    // A desktop without any print queue: in the system's printer dialog the
-    // PDF printer, its last entry, is chosen.
-    OnNextModal([this](QWidget* w) {
-        auto* dialog = qobject_cast<QPrintDialog*>(w);
+    // A desktop without any print queue: the PDF printer is the one entry.
+    OnNextModal([](QWidget* w) {
+        auto* dialog = qobject_cast<TPrinterSetupDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
-        ASSERT_NE(printers, nullptr);
-        printers->setCurrentIndex(printers->count() - 1);
-        if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("filename")))
-            file->setText(out.filePath(QStringLiteral("print.pdf")));
-        dialog->accept();
+        EXPECT_EQ(dialog->cboDrukarka->count(), 1);
+        EXPECT_EQ(dialog->PrinterName(), report::pdfPrinterName());
+        dialog->OKBtn->click();
     });
     MainForm->findChild<QAction*>(QStringLiteral("mnuPrinterSetup"))->trigger();
     EXPECT_EQ(::Setup->PrinterName, report::pdfPrinterName());
@@ -268,6 +266,69 @@ TEST_F(ListPrintToPrinters, ThePdfPrinterChosenInTheSetUpTakesTheListStraightToO
     }
     EXPECT_TRUE(service->jobs.isEmpty());
     EXPECT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();   // the list's own question
+}
+
+TEST_F(ListPrintToPrinters, ThePrinterSetUpOnlyChoosesThePrinter)
+{
+    service->queues = {QStringLiteral("Biuro"), QStringLiteral("Magazyn")};
+    service->defaultQueue = QStringLiteral("Magazyn");
+    service->refusing = {QStringLiteral("Biuro")};
+    // The last PDF went to a folder of the user's choosing.
+    const QString lastPdfFolder = QDir(out.path()).filePath(QStringLiteral("faktury"));
+    report::ReportSystem::setPdfFolder(lastPdfFolder);
+
+    struct Case {
+        const char* what;
+        QString choose;          // empty: cancelled
+        QString storedAfter;
+    };
+    const Case cases[] = {
+        {"a queue", QStringLiteral("Biuro"), QStringLiteral("Biuro")},
+        {"the PDF printer", report::pdfPrinterName(), report::pdfPrinterName()},
+        {"cancelled", QString(), report::pdfPrinterName()},
+    };
+    ::Setup->PrinterName.clear();
+    ::Setup->PrinterIdx = -1;
+    QString offered = QStringLiteral("Magazyn");   // nothing chosen yet: the system's default
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList buttons, entries, states;
+        QString preselected;
+        OnNextModal([&](QWidget* w) {
+            auto* dialog = qobject_cast<TPrinterSetupDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Ustawienia drukarki"));
+            preselected = dialog->PrinterName();
+            for (const QAbstractButton* b : dialog->findChildren<QAbstractButton*>())
+                buttons << b->text();
+            for (int i = 0; i < dialog->cboDrukarka->count(); ++i) {
+                entries << dialog->cboDrukarka->itemText(i);
+                dialog->cboDrukarka->setCurrentIndex(i);
+                states << dialog->lblStan->text();
+            }
+            if (c.choose.isEmpty()) {
+                dialog->CancelBtn->click();
+                return;
+            }
+            dialog->cboDrukarka->setCurrentText(c.choose);
+            dialog->OKBtn->click();
+        });
+        MainForm->findChild<QAction*>(QStringLiteral("mnuPrinterSetup"))->trigger();
+        // The set-up confirms with "OK"; no button of it claims to print.
+        buttons.sort();
+        EXPECT_EQ(buttons, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("OK")}));
+        EXPECT_EQ(entries, (QStringList{QStringLiteral("Biuro"), QStringLiteral("Magazyn"), report::pdfPrinterName()}));
+        EXPECT_EQ(states, (QStringList{QString::fromUtf8("Nie przyjmuje wydruków."),
+                                       QString::fromUtf8("Gotowa (drukarka domyślna systemu)."),
+                                       QString::fromUtf8("Każdy wydruk zapisywany do pliku PDF, o którego nazwę "
+                                                         "program zapyta.")}));
+        EXPECT_EQ(preselected, offered);
+        EXPECT_EQ(::Setup->PrinterName, c.storedAfter);
+        EXPECT_TRUE(ini->text().contains(QStringLiteral("PrinterName=") + c.storedAfter + QLatin1Char('\n')));
+        EXPECT_EQ(report::ReportSystem::pdfFolder(), lastPdfFolder);
+        EXPECT_TRUE(service->jobs.isEmpty()) << "nothing prints";
+        offered = c.storedAfter;
+    }
 }
 
 TEST_F(ListPrintToPrinters, AQueueRefusingJobsIsReportedAndTheListStops)

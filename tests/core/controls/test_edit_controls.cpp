@@ -393,6 +393,44 @@ TEST(TabListBox, BadValuesRaiseAndChangeNothing)
     }
 }
 
+TEST(TabListBox, ATextNeverRunsIntoTheNextColumn)
+{
+    const QFontMetrics fm(QApplication::font());
+    const QString longName = QString::fromUtf8("Usługa montażu regałów magazynowych wraz z dojazdem i kotwieniem");
+    const QList<qreal> stops{60, 120, 300};
+    const int width = 360;
+    struct Case {
+        const char* what;
+        QString item;
+        QStringList texts;
+        bool nameCut = false;   // the third text is the long name, shortened
+    };
+    const Case cases[] = {
+        {"short texts stay whole", QStringLiteral("K9	KAB	Kabel	2,5"), {"K9", "KAB", "Kabel", "2,5"}},
+        {"empty columns keep their places", QStringLiteral("		Kabel	1"), {"", "", "Kabel", "1"}},
+        {"a long name is cut before the quantity", QStringLiteral("		") + longName + QStringLiteral("	12 345"),
+         {"", "", "", "12 345"}, true},
+        {"texts beyond the last stop join the last column", QStringLiteral("a	b	c	d	e"), {"a", "b", "c", "d e"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QList<TTabListBox::Cell> cells = TTabListBox::LayOutColumns(c.item, stops, width, fm);
+        ASSERT_EQ(cells.size(), 4);
+        for (int i = 0; i < cells.size(); ++i) {
+            EXPECT_EQ(cells[i].x, i == 0 ? 0 : int(stops[i - 1]));
+            const int right = i + 1 < cells.size() ? cells[i + 1].x : width;
+            EXPECT_LE(cells[i].x + fm.horizontalAdvance(cells[i].text), right) << cells[i].text.toStdString();
+            if (!(c.nameCut && i == 2)) {
+                EXPECT_EQ(cells[i].text, c.texts[i]);
+            }
+        }
+        if (c.nameCut) {
+            EXPECT_TRUE(cells[2].text.endsWith(QChar(0x2026))) << cells[2].text.toStdString();
+            EXPECT_TRUE(longName.startsWith(cells[2].text.chopped(1)));
+        }
+    }
+}
+
 TEST(VLMStringGrid, HeadersFromListsEmptyBeyondThem)
 {
     TVLMStringGrid grid;

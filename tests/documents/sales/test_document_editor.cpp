@@ -94,7 +94,7 @@ TEST_F(DocumentEditorTest, NewVatInvoiceWrittenThroughTheWindowsIsSavedWithTheNe
     answerNotice(TfrmNotInMagInfo::mrYes, &notice);
     form->PrintSaveBitBtn->click();
 
-    EXPECT_EQ(notice, QStringList{QStringLiteral("\tMONTAZ\t1")});
+    EXPECT_EQ(notice, QStringList{QString::fromUtf8("\tMONTAZ\tMontaż regałów\t1")});
     EXPECT_FALSE(form->Modified());
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Poprawianie dokumentu"));
     EXPECT_EQ(form->FakNumer->text(), QStringLiteral("FV 5/2024"));
@@ -455,6 +455,56 @@ TEST_F(DocumentEditorTest, LoadingFillsTheEditorAndAsksBeforeDroppingChanges)
     EXPECT_EQ(printed, 0);
     EXPECT_FALSE(form->LastPrintDone);
     EXPECT_EQ(form->Doc->PlatnikNo, kowalski);
+}
+
+TEST_F(DocumentEditorTest, AReopenedDocumentShowsItsStoredPaymentDate)
+{
+    // Sold before it was issued, with the term typed as the user does; the
+    // payment date stored is the issue date plus the days, which the
+    // printout shows, never the sale date.
+    struct Case {
+        const char* what;
+        int days;
+        QDate sale;
+        QDate due;   // stored
+    };
+    const QDate issued(2024, 3, 10);
+    const Case cases[] = {
+        {"0 days, sold earlier", 0, QDate(2024, 3, 1), issued},
+        {"0 days, sold the same day", 0, issued, issued},
+        {"14 days, sold earlier", 14, QDate(2024, 2, 20), QDate(2024, 3, 24)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeInvoice();
+        form->IleDni->setValue(c.days);
+        form->DataSprz->setDate(c.sale);
+        answerNotice(TfrmNotInMagInfo::mrYes);
+        ASSERT_TRUE(save(1));
+        const int doc = form->Doc->DocumentNo;
+        EXPECT_EQ(value("select PlatnoscData || ' ' || DataSprz from FAKTURA where DocumentNo = :d", {{"d", doc}})
+                      .toString(),
+                  c.due.toString(Qt::ISODate) + QLatin1Char(' ') + c.sale.toString(Qt::ISODate));
+
+        form->NewDocument();
+        form->EditCurrentDocument(doc);
+        EXPECT_EQ(form->DataSprz->date(), c.sale);
+        EXPECT_EQ(form->IleDni->value(), c.days);
+        EXPECT_EQ(form->DataPlat->date(), c.due);
+        EXPECT_EQ(form->Doc->PlatnoscData, c.due);
+    }
+
+    // A payment date stored apart from the term (an older file) is shown as it is.
+    writeInvoice();
+    form->IleDni->setValue(0);
+    answerNotice(TfrmNotInMagInfo::mrYes);
+    ASSERT_TRUE(save(1));
+    const int doc = form->Doc->DocumentNo;
+    exec("update FAKTURA set PlatnoscData = '2024-04-30' where DocumentNo = :d", {{"d", doc}});
+    form->NewDocument();
+    form->EditCurrentDocument(doc);
+    EXPECT_EQ(form->DataPlat->date(), QDate(2024, 4, 30));
+    EXPECT_EQ(form->IleDni->value(), 0);
 }
 
 TEST_F(DocumentEditorTest, PrintingNeedsTheHookAndTheRight)

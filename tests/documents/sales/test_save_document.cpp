@@ -7,12 +7,26 @@
 #include "core/startup/TMainForm.h"
 #include "documents/goods/Goods.h"
 #include "documents/sales/SaveDocument.h"
+#include "core/controls/TTabListBox.h"
 
 #include <QSpinBox>
 
 namespace {
 
 using Btn = ui::MessageBox::Button;
+
+// The stock notice's rows as drawn: the texts of each row's columns joined by "|".
+QStringList noticeColumns(const TfrmNotInMagInfo* w)
+{
+    QStringList rows;
+    for (int i = 0; i < w->lbxPozycje->count(); ++i) {
+        QStringList texts;
+        for (const TTabListBox::Cell& c : w->lbxPozycje->ItemColumns(i))
+            texts << c.text;
+        rows << texts.join(QLatin1Char('|'));
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -297,13 +311,27 @@ TEST_F(DocumentEditorTest, StockNoticeListsTypedLinesAndNoStopsTheSave)
         w->OKBtn->click();
     });
     form->AddSpecSB->click();
+    // Typed by hand without index or symbol: only the name tells the lines apart.
+    addTypedLine(QString::fromUtf8("Transport\tpaleta 1"), QString(), 80, 1, QStringLiteral("23"));
+    addTypedLine(QString::fromUtf8("Montaż\nna miejscu"), QString(), 120, 1, QStringLiteral("23"));
 
     const QString before = dump();
     QStringList entries;
+    QStringList shown;
     answerSaveDialog(1);
-    answerNotice(TfrmNotInMagInfo::mrNo, &entries);
+    whenModal<TfrmNotInMagInfo>([&](TfrmNotInMagInfo* w) {
+        entries = w->Entries();
+        shown = noticeColumns(w);
+        w->done(TfrmNotInMagInfo::mrNo);
+    });
     form->PrintSaveBitBtn->click();
-    EXPECT_EQ(entries, QStringList{QStringLiteral("K9\tKAB-3\t2,5")});
+    EXPECT_EQ(entries, (QStringList{QStringLiteral("K9\tKAB-3\tKabel\t2,5"),
+                                    QStringLiteral("\t\tTransport paleta 1\t1"),
+                                    QString::fromUtf8("\t\tMontaż na miejscu\t1")}));
+    // Each text in its own column, whole.
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("K9|KAB-3|Kabel|2,5"),
+                                  QStringLiteral("||Transport paleta 1|1"),
+                                  QString::fromUtf8("||Montaż na miejscu|1")}));
     EXPECT_EQ(dump(), before);
     EXPECT_TRUE(form->Modified());
     EXPECT_TRUE(form->Doc->IsNew);
@@ -508,7 +536,7 @@ TEST_F(DocumentEditorTest, LinesFindTheirGoodsAsTheCatalogueLookUpDoes)
     EXPECT_EQ(keys[5], -1);
     EXPECT_EQ(keys[0], keys[6]);
     EXPECT_EQ(keys[7], wkrety);
-    EXPECT_EQ(LinesMissingFromCatalogue(doc), (QStringList{QStringLiteral("T1\tWKRETY\t1"), QStringLiteral("\t\t1")}));
+    EXPECT_EQ(LinesMissingFromCatalogue(doc), (QStringList{QStringLiteral("T1\tWKRETY\t\t1"), QStringLiteral("\t\t\t1")}));
 }
 
 TEST_F(DocumentEditorTest, SaveDialogKeepsItsSizeWhenTheSeriesHides)

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TBarcode make(TBarcodeType typ, const QString& text, bool checksum = false)
@@ -102,6 +104,45 @@ TEST(Barcode, ElementWidthsFollowModulAndRatio)
     EXPECT_EQ(el[2].X, 7);
 }
 
+TEST(Barcode, MatrixTwoOfFiveStartsAndStopsWithItsWiderBar)
+{
+    // Start: the wide start bar and five narrow elements; stop: the wide
+    // stop bar and four narrow elements; "7" is the element one and a half
+    // wide elements wide.
+    const QString p = pattern(bcCode_2_5_matrix, QStringLiteral("0"));
+    EXPECT_EQ(p, QStringLiteral("705050") + "50615" + "0" + "70505");
+
+    // In pixels the start and stop bars stay wider than every wide bar of
+    // the data, whatever the Modul and the Ratio within its limits.
+    struct Case {
+        int modul;
+        double ratio;
+        int wide;
+        int startStop;
+    };
+    const Case cases[] = {{1, 3.0, 3, 4}, {1, 2.25, 2, 3}, {1, 2.0, 2, 3}, {2, 2.5, 5, 7}, {3, 3.0, 9, 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Modul " << c.modul << ", Ratio " << c.ratio);
+        TBarcode bc = make(bcCode_2_5_matrix, QStringLiteral("1234567890"));
+        bc.SetModul(c.modul);
+        bc.Ratio = c.ratio;
+        const std::vector<TBarcode::Element> el = bc.Elements();
+        ASSERT_EQ(el.size(), 6u + 10 * 6 + 5);
+        EXPECT_EQ(el.front().W, c.startStop);
+        EXPECT_EQ(el[el.size() - 5].W, c.startStop);
+        EXPECT_TRUE(el.front().Bar && el[el.size() - 5].Bar);
+        for (size_t i = 1; i < 6; ++i)
+            EXPECT_EQ(el[i].W, c.modul) << i;
+        for (size_t i = el.size() - 4; i < el.size(); ++i)
+            EXPECT_EQ(el[i].W, c.modul) << i;
+        int widestData = 0;
+        for (size_t i = 6; i < el.size() - 5; ++i)
+            widestData = std::max(widestData, el[i].W);
+        EXPECT_EQ(widestData, c.wide);
+        EXPECT_EQ(el.back().X + el.back().W, bc.Width());
+    }
+}
+
 TEST(Barcode, CheckSumModulo10)
 {
     EXPECT_EQ(CheckSumModulo10(QStringLiteral("590123412345")), QStringLiteral("5901234123457"));
@@ -154,7 +195,8 @@ const EncodeCase encodeCases[] = {
     {"Code128B_foreign_letter_as_space", bcCode128B, "Ł1", false, "Ł1", 57, nullptr},
     {"Interleaved_odd_gets_leading_zero", bcCode_2_5_interleaved, "123", false, "0123", 4 + 2 * 14 + 4, "0123"},
     {"Industrial", bcCode_2_5_industrial, "12", false, "12", 8 + 2 * 12 + 7, nullptr},
-    {"Matrix_ratio_raised", bcCode_2_5_matrix, "12", false, "12", 7 + 2 * 8 + 6, nullptr},
+    // Ratio 2.25: narrow 1, wide 2, start and stop bars 3.
+    {"Matrix_ratio_raised", bcCode_2_5_matrix, "12", false, "12", 8 + 2 * 8 + 7, nullptr},
     {"Numeric_trimmed", bcCodeMSI, "  1234 ", false, "1234", 3 + 5 * 12 + 4, nullptr},
     {"Codabar_start_stop_letters_skipped", bcCodeCodabar, "A1-2D", false, "A1-2D", 10 + 3 * 9 + 10 + 4, "1-2"},
     {"PostNet", bcCodePostNet, "12", false, "12", 12 + 11, nullptr},

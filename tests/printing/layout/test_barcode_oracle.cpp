@@ -47,21 +47,6 @@ QString padToNibbles(const QString& m)
     return m + QString((4 - m.size() % 4) % 4, QLatin1Char('0'));
 }
 
-// Runs of equal modules as "n" (one module) or "w" (more).
-QString narrowWide(const QString& m)
-{
-    QString out;
-    int i = 0;
-    while (i < m.size()) {
-        int j = i;
-        while (j < m.size() && m[j] == m[i])
-            ++j;
-        out += j - i == 1 ? QLatin1Char('n') : QLatin1Char('w');
-        i = j;
-    }
-    return out;
-}
-
 struct OracleCase {
     const char* name;
     TBarcodeType typ;
@@ -107,12 +92,6 @@ TEST_P(BarcodeOracle, SameModulesAsZint)
         ASSERT_EQ(rows.size(), 2) << rows.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(padToNibbles(modules(bc, true)).toStdString(), rows[0].toStdString());
         EXPECT_EQ(padToNibbles(modules(bc)).toStdString(), rows[1].toStdString());
-    } else if (c.typ == bcCode_2_5_matrix) {
-        // zint draws the start and stop bars wider than its other wide bars.
-        QString theirs = rows[0];
-        while (theirs.endsWith(QLatin1Char('0')))
-            theirs.chop(1);
-        EXPECT_EQ(narrowWide(modules(bc)).toStdString(), narrowWide(theirs).toStdString());
     } else {
         ASSERT_EQ(rows.size(), 1);
         EXPECT_EQ(padToNibbles(modules(bc)).toStdString(), rows[0].toStdString());

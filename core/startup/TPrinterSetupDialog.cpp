@@ -1,0 +1,80 @@
+#include "core/startup/TPrinterSetupDialog.h"
+
+#include "platform/report/PrintService.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, const QString& current,
+                                         QWidget* parent)
+    : QDialog(parent), m_service(service)
+{
+    setObjectName(QStringLiteral("PrinterSetupDialog"));
+    setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+
+    auto* group = new QGroupBox(QStringLiteral("Drukarka"), this);
+    cboDrukarka = new QComboBox(group);
+    cboDrukarka->setObjectName(QStringLiteral("cboDrukarka"));
+    cboDrukarka->setMinimumContentsLength(32);
+    lblStan = new QLabel(group);
+    lblStan->setObjectName(QStringLiteral("lblStan"));
+    lblStan->setWordWrap(true);
+    auto* form = new QFormLayout(group);
+    auto* nameLabel = new QLabel(QStringLiteral("&Nazwa:"), group);
+    nameLabel->setBuddy(cboDrukarka);
+    form->addRow(nameLabel, cboDrukarka);
+    form->addRow(QStringLiteral("Stan:"), lblStan);
+
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton(QStringLiteral("Anuluj"), this);
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
+    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(buttons);
+
+    const QStringList choices = Choices(service);
+    cboDrukarka->addItems(choices);
+    int index = static_cast<int>(choices.indexOf(current));
+    if (index < 0)
+        index = static_cast<int>(choices.indexOf(service.defaultPrinterName()));
+    cboDrukarka->setCurrentIndex(index < 0 ? 0 : index);
+    const auto showState = [this] { lblStan->setText(StateText(m_service, PrinterName())); };
+    connect(cboDrukarka, &QComboBox::currentIndexChanged, this, showState);
+    showState();
+}
+
+QStringList TPrinterSetupDialog::Choices(const report::PrintService& service)
+{
+    return service.printerNames() << report::pdfPrinterName();
+}
+
+QString TPrinterSetupDialog::StateText(const report::PrintService& service, const QString& name)
+{
+    if (name == report::pdfPrinterName())
+        return QString::fromUtf8("Każdy wydruk zapisywany do pliku PDF, o którego nazwę program zapyta.");
+    if (!service.running())
+        return QString::fromUtf8("Usługa drukowania nie działa.");
+    QString text = service.accepting(name) ? QStringLiteral("Gotowa") : QString::fromUtf8("Nie przyjmuje wydruków");
+    if (name == service.defaultPrinterName())
+        text += QString::fromUtf8(" (drukarka domyślna systemu)");
+    return text + QLatin1Char('.');
+}
+
+QString TPrinterSetupDialog::PrinterName() const
+{
+    return cboDrukarka->currentText();
+}
