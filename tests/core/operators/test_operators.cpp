@@ -297,9 +297,9 @@ TEST_F(OperatorsTest, LoginOpensInTheMiddleOfTheScreen)
     });
     TLoginForm::Login(*main->datblOPERATOR, &corner);
     ASSERT_TRUE(shownAt.isValid());
-    EXPECT_LE((shownAt.center() - screen.center()).manhattanLength(), 2)
-        << shownAt.x() << "," << shownAt.y() << " " << shownAt.width() << "x" << shownAt.height() << " on "
-        << screen.width() << "x" << screen.height();
+    // Within the width of the window's frame, which it gets only when shown.
+    EXPECT_NEAR(shownAt.center().x(), screen.center().x(), 4) << shownAt.x() << " of " << screen.width();
+    EXPECT_NEAR(shownAt.center().y(), screen.center().y(), 4) << shownAt.y() << " of " << screen.height();
 }
 
 TEST_F(OperatorsTest, ClearPasswordLeftFromOlderDataIsHashedAtLogin)
