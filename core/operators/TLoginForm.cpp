@@ -5,7 +5,6 @@
 #include "core/controls/TSQLComboBox.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StoredValues.h"
 
@@ -21,6 +20,7 @@ TLoginForm::TLoginForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("LoginForm"));
     setWindowTitle(QStringLiteral("Wejście do systemu"));
+    setProperty("helpContext", kHelpContext);
 
     cboOperator = new TSQLComboBox(this);
     cboOperator->setObjectName(QStringLiteral("cboOperator"));
@@ -42,8 +42,7 @@ TLoginForm::TLoginForm(QWidget* parent)
     btnHelp = new QPushButton(QStringLiteral("Pomoc"), this);
     btnHelp->setObjectName(QStringLiteral("btnHelp"));
     connect(btnOK, &QPushButton::clicked, this, &TLoginForm::okClicked);
-    connect(btnHelp, &QPushButton::clicked, this, [] { ui::Help::context(10801); });
-    ui::Help::hideWithoutFile(btnHelp);
+    OpenHelpOnClick(btnHelp, kHelpContext);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -84,6 +83,8 @@ void TLoginForm::Prepare(db::Table& table)
         firstShow_ = false;
         selectLastOperator();
     }
+    // On the screen's middle, not over the small main window at its corner.
+    CentreOnScreen(*this);
     if (cboOperator->currentIndex() >= 0)
         edtHaslo->setFocus();
     else

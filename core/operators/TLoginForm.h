@@ -12,6 +12,7 @@ class TLoginForm : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 10801;
     explicit TLoginForm(QWidget* parent = nullptr);
     ~TLoginForm() override;
 

@@ -465,6 +465,7 @@ TFirmyForm::TFirmyForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
     if (!FirmyForm)
         FirmyForm = this;
     setObjectName(QStringLiteral("FirmyForm"));
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Kartoteka kontrahentów"));
 
     FirmyDB = new db::Table(QStringLiteral("FIRMY"), db::Database::main(), this);

@@ -120,6 +120,8 @@ class TFirmyForm : public TRecordWindow
 {
     Q_OBJECT
 public:
+    // The help page of the customer file (a topic of our own).
+    static constexpr int kHelpContext = 20001;
     // Opens its tables on the program's connection (which must be open).
     explicit TFirmyForm(QWidget* parent = nullptr, Tables tables = Tables::OpenNow);
     ~TFirmyForm() override;

@@ -55,6 +55,7 @@ QLabel* dash(QWidget* parent)
 TDocListFilterForm::TDocListFilterForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DocListFilterForm"));
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Filtr dokumentów"));
     if (!DocListFilterForm)
         DocListFilterForm = this;

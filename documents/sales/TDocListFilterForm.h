@@ -16,6 +16,8 @@ class TDocListFilterForm : public QDialog
 {
     Q_OBJECT
 public:
+    // The help page of the document list's filter (a topic of our own).
+    static constexpr int kHelpContext = 20004;
     explicit TDocListFilterForm(QWidget* parent = nullptr);
     ~TDocListFilterForm() override;
 

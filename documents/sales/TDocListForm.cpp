@@ -75,6 +75,7 @@ bool askDelete(Kind kind, const QString& text, ui::MessageBox::Buttons buttons, 
 TDocListForm::TDocListForm(QWidget* parent, bool openTablesNow) : QDialog(parent)
 {
     setObjectName(QStringLiteral("DocListForm"));
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Przeglądanie dokumentów"));
     if (!DocListForm)
         DocListForm = this;

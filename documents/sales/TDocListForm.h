@@ -29,6 +29,8 @@ class TDocListForm : public QDialog
 {
     Q_OBJECT
 public:
+    // The help page of the document list (a topic of our own).
+    static constexpr int kHelpContext = 20003;
     // Modal results of PickDocument.
     static constexpr int mrUse = 1;
     static constexpr int mrCancel = 2;

@@ -207,6 +207,7 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
     if (!DokumentForm)
         DokumentForm = this;
     setObjectName(QStringLiteral("DokumentForm"));
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Wprowadzanie dokumentu"));
 
     m_doc = std::make_unique<TDocument>();

@@ -60,6 +60,8 @@ class TDokumentForm : public QWidget
 {
     Q_OBJECT
 public:
+    // The help page of issuing a document (a topic of our own).
+    static constexpr int kHelpContext = 20002;
     explicit TDokumentForm(QWidget* parent = nullptr);
     ~TDokumentForm() override;
 

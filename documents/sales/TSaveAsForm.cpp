@@ -5,7 +5,6 @@
 #include "core/startup/TSetup.h"
 #include "core/controls/TSQLComboBox.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QButtonGroup>
@@ -41,6 +40,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
         SaveAsForm = this;
     setObjectName(QStringLiteral("SaveAsForm"));
     setWindowTitle(QStringLiteral("Potwierdzenie"));
+    setProperty("helpContext", kHelpContext);
     setModal(true);
 
     auto* layout = new QVBoxLayout(this);
@@ -93,7 +93,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
                       "btnZapisz");
     btnAnuluj = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogCancelButton), QStringLiteral("Anuluj"), this),
                       "btnAnuluj");
-    btnPomoc = named(new QPushButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("&Pomoc"), this),
+    btnPomoc = named(new QPushButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("&Pomoc"), this),
                      "btnPomoc");
     btnZapisz->setDefault(true);
     buttons->addWidget(btnZapisz);
@@ -102,8 +102,7 @@ TSaveAsForm::TSaveAsForm(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnZapisz, &QPushButton::clicked, this, [this] { btnZapiszClick(); });
     connect(btnAnuluj, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnPomoc, &QPushButton::clicked, this, [] { ui::Help::context(10603); });
-    ui::Help::hideWithoutFile(btnPomoc);
+    OpenHelpOnClick(btnPomoc, kHelpContext);
 }
 
 TSaveAsForm::~TSaveAsForm()

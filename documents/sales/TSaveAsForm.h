@@ -13,6 +13,7 @@ class TSaveAsForm : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 10603;
     explicit TSaveAsForm(QWidget* parent = nullptr);
     ~TSaveAsForm() override;
 

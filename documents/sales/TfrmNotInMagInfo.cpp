@@ -95,7 +95,7 @@ TfrmNotInMagInfo::TfrmNotInMagInfo(QWidget* parent) : QDialog(parent)
     listBox->addWidget(lbxPozycje, 1);
     layout->addLayout(listBox, 1);
 
-    lblPytanie = new QLabel(QString::fromUtf8("Czy kontynuować zapis dokumentu ?"), this);
+    lblPytanie = new QLabel(QString::fromUtf8("Czy kontynuować zapis dokumentu?"), this);
     lblPytanie->setObjectName(QStringLiteral("lblPytanie"));
     layout->addWidget(lblPytanie);
 

@@ -28,7 +28,7 @@ public:
     QLabel* lblInfo = nullptr;          // "W magazynie nie znaleziono następujących pozycji"
     QWidget* hdrPozycje = nullptr;      // "Indeks", "Symbol", "Nazwa", "Ilość" over the list
     TTabListBox* lbxPozycje = nullptr;
-    QLabel* lblPytanie = nullptr;       // "Czy kontynuować zapis dokumentu ?"
+    QLabel* lblPytanie = nullptr;       // "Czy kontynuować zapis dokumentu?"
     QPushButton* btnTak = nullptr;
     QPushButton* btnNie = nullptr;
 

@@ -21,7 +21,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
-#include "platform/ui/Help.h"
+#include "platform/ui/BringToFront.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -47,6 +47,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKasa"));
     setWindowTitle(QStringLiteral("Kasa"));
+    setProperty("helpContext", kHelpContext);
     resize(760, 460);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +88,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     btnPomoc = NewToolButton(bar, "btnPomoc", QStringLiteral("Pomoc"), QStringLiteral("Pomoc"), QStyle::SP_MessageBoxQuestion);
     btnZamknij = NewToolButton(bar, "btnZamknij", QStringLiteral("Zamknij"), QStringLiteral("Zamknij"),
                         QStyle::SP_DialogCloseButton);
-    ui::Help::hideWithoutFile(btnPomoc);
+    OpenHelpOnClick(btnPomoc, kHelpContext);
 
     lblStanKasy = new QLabel(this);
     lblStanKasy->setObjectName(QStringLiteral("lblStanKasy"));
@@ -146,7 +147,6 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(btnRaport, &QToolButton::clicked, this, [this] { BuildCashReports(); });
     connect(miRaportKasowy, &QAction::triggered, this, [this] { PrintReports(); });
     connect(miZaznaczone, &QAction::triggered, this, [this] { PrintMarked(); });
-    connect(btnPomoc, &QToolButton::clicked, this, [] { ui::Help::context(kHelpContext); });
     connect(btnZamknij, &QToolButton::clicked, this, &QWidget::close);
     connect(cbZakres, &QComboBox::currentIndexChanged, this, [this, filtrAction, dayAction](int index) {
         filtrAction->setVisible(index == 0);
@@ -229,9 +229,7 @@ bool TfrmKasa::OpenDesk()
         ui::MessageBox::error(m_lock.failureMessage(), Btn::Ok, QString(), this);
         return false;
     }
-    show();
-    raise();
-    activateWindow();
+    ui::BringToFront(this);
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "payments/cashdesk/CashReports.h"
 #include "payments/cashdesk/KasaList.h"
 #include "payments/cashdesk/TfrmKasaSpecEdit.h"
-#include "platform/ui/Help.h"
 #include "platform/ui/StoredValues.h"
 
 #include <QFormLayout>
@@ -22,6 +21,7 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKasaFiltr"));
     setWindowTitle(QStringLiteral("Filtr dokumentów kasowych"));
+    setProperty("helpContext", kHelpContext);
     auto* layout = new QVBoxLayout(this);
 
     auto* dates = new QGroupBox(QStringLiteral("Data wystawienia dokumentu"), this);

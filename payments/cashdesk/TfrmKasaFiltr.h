@@ -15,6 +15,7 @@ class TfrmKasaFiltr : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 72;
     explicit TfrmKasaFiltr(QWidget* parent = nullptr);
 
     TDateEdit* dtpOd = nullptr;

@@ -22,6 +22,7 @@ TfrmWyborRaport::TfrmWyborRaport(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmWyborRaport"));
     setWindowTitle(QStringLiteral("Wydruk raportów kasowych"));
+    setProperty("helpContext", kHelpContext);
     resize(520, 360);
     auto* layout = new QVBoxLayout(this);
     grdRaporty = new TVLMDBGrid(this);

@@ -1,8 +1,10 @@
 #include "platform/ui/Help.h"
 
+#include "platform/ui/BringToFront.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,7 +15,6 @@
 #include <QThread>
 #include <QElapsedTimer>
 #include <QHelpLink>
-#include <QHelpSearchEngine>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStringList>
@@ -37,7 +38,7 @@ struct HelpState
     QString forcedFile;
     Help::Opener opener;
     // The engine works on a copy: the installed collection may be read-only,
-    // and programs running at once must not share one search index.
+    // and the engine writes into its collection.
     std::unique_ptr<QTemporaryDir> copyFolder;
     QString engineSource;
     std::unique_ptr<QHelpEngine> engine;
@@ -72,6 +73,15 @@ protected:
             }
             if (w->isWindow())
                 break;
+        }
+        // A window that names no topic: F1 does what its help button does.
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+            if (b->window() == window && b->isVisible() && b->isEnabled()
+                && b->text().remove(QLatin1Char('&')) == QLatin1String("Pomoc")) {
+                b->click();
+                return true;
+            }
         }
         return false;
     }
@@ -163,8 +173,7 @@ QHelpEngine* Help::engine()
             delete st.window.data();
             // The engine's index and contents are built in threads of its own
             // that may still run now; freeing the engine under them crashes, so
-            // it is left to the end of the process, and so is its folder while
-            // an index is still being written there.
+            // it is left to the end of the process.
             if (!st.engine)
                 return;
             // Contents and index still being read from the collection are let
@@ -177,38 +186,17 @@ QHelpEngine* Help::engine()
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 QThread::msleep(10);
             }
-            QHelpSearchEngine* search = st.engine->searchEngine();
-            const bool indexing = search->property("qwilIndexing").toBool();
-            if (indexing) {
-                // The writer stops at its next step; the process must not end under it.
-                search->cancelIndexing();
-                while (search->property("qwilIndexing").toBool() && waited.elapsed() < 15000) {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                    QThread::msleep(10);
-                }
-            }
             (void)st.engine.release();
-            if (indexing)
-                (void)st.copyFolder.release();
-            else
-                st.copyFolder.reset();
+            st.copyFolder.reset();
         });
         cleanupAdded = true;
     }
     s.engine = std::make_unique<QHelpEngine>(copy);
-    QHelpSearchEngine* search = s.engine->searchEngine();
-    // The window asks whether the index is still being built.
-    search->setProperty("qwilIndexing", true);
-    QObject::connect(search, &QHelpSearchEngine::indexingStarted, search,
-                     [search] { search->setProperty("qwilIndexing", true); });
-    QObject::connect(search, &QHelpSearchEngine::indexingFinished, search,
-                     [search] { search->setProperty("qwilIndexing", false); });
     if (!s.engine->setupData()) {
         qWarning("Help collection %s: %s", qPrintable(source), qPrintable(s.engine->error()));
         s.engine.reset();
         return nullptr;
     }
-    search->scheduleIndexDocumentation();
     return s.engine.get();
 }
 
@@ -259,9 +247,7 @@ void Help::show(const QUrl& page, View view)
         s.window->showSearch();
     else
         s.window->showContents();
-    s.window->show();
-    s.window->raise();
-    s.window->activateWindow();
+    BringToFront(s.window);
 }
 
 void Help::contents()

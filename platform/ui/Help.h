@@ -45,11 +45,11 @@ public:
     static QString topicId(int number);
 
     // F1 in a window opens the page of the nearest widget, up to its window,
-    // that carries the property "helpContext".
+    // that carries the property "helpContext"; in a window without one it
+    // presses the window's "Pomoc" button.
     static void installF1Handler();
 
-    // The engine over a private copy of the collection (its search index is
-    // written beside it); null without a collection.
+    // The engine over a private copy of the collection; null without one.
     static QHelpEngine* engine();
     // The help window while it is open.
     static HelpWindow* window();

@@ -1,6 +1,7 @@
 #include "platform/ui/HelpWindow.h"
 
 #include "platform/ui/Help.h"
+#include "platform/ui/HelpSearch.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -11,7 +12,6 @@
 #include <QHelpEngine>
 #include <QHelpIndexModel>
 #include <QHelpLink>
-#include <QHelpSearchEngine>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -20,11 +20,9 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
-#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
-#include <utility>
 
 namespace ui {
 
@@ -170,15 +168,6 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
 
     qApp->installEventFilter(this);
 
-    QHelpSearchEngine* search = m_engine->searchEngine();
-    m_indexing = search->property("qwilIndexing").toBool();
-    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { m_indexing = true; });
-    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] {
-        m_indexing = false;
-        if (!m_pendingSearch.isEmpty())
-            searchFor(std::exchange(m_pendingSearch, QString()));
-    });
-    connect(search, &QHelpSearchEngine::searchingFinished, this, &HelpWindow::showSearchResults);
     connect(btnSearch, &QPushButton::clicked, this, &HelpWindow::startSearch);
     connect(searchText, &QLineEdit::returnPressed, this, &HelpWindow::startSearch);
     connect(searchResults, &QListWidget::itemActivated, this,
@@ -186,6 +175,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     connect(searchResults, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { showPage(item->data(Qt::UserRole).toUrl()); });
 }
+
+HelpWindow::~HelpWindow() = default;
 
 void HelpWindow::showPage(const QUrl& page)
 {
@@ -280,33 +271,28 @@ void HelpWindow::startSearch()
 
 void HelpWindow::searchFor(const QString& words)
 {
-    const QString text = words.simplified();
     if (searchText->text() != words)
         searchText->setText(words);
-    if (text.isEmpty())
+    if (words.simplified().isEmpty())
         return;
-    searchResults->clear();
-    if (m_indexing) {
-        m_pendingSearch = text;
-        lblSearchState->setText(QStringLiteral("Trwa przygotowanie indeksu wyszukiwania…"));
-        return;
+    if (!m_search) {
+        // The pages are read once, on the first search.
+        m_search = std::make_unique<HelpSearch>();
+        for (const QString& ns : m_engine->registeredDocumentations())
+            for (const QUrl& page : m_engine->files(ns, QString(), QStringLiteral("html")))
+                m_search->addPage(page, QString::fromUtf8(m_engine->fileData(page)));
     }
-    lblSearchState->setText(QStringLiteral("Szukam…"));
-    m_engine->searchEngine()->search(text);
-}
-
-void HelpWindow::showSearchResults(int hits)
-{
     searchResults->clear();
-    for (const QHelpSearchResult& result : m_engine->searchEngine()->searchResults(0, hits)) {
-        auto* item = new QListWidgetItem(result.title(), searchResults);
-        item->setData(Qt::UserRole, result.url());
-        item->setToolTip(QTextDocumentFragment::fromHtml(result.snippet()).toPlainText());
+    const QList<HelpSearch::Hit> hits = m_search->find(words);
+    for (const HelpSearch::Hit& hit : hits) {
+        auto* item = new QListWidgetItem(hit.title, searchResults);
+        item->setData(Qt::UserRole, hit.url);
+        item->setToolTip(hit.snippet);
     }
-    if (hits == 0)
+    if (hits.isEmpty())
         lblSearchState->setText(QStringLiteral("Nie znaleziono stron z tymi słowami."));
     else
-        lblSearchState->setText(QStringLiteral("Znalezione strony: %1").arg(hits));
+        lblSearchState->setText(QStringLiteral("Znalezione strony: %1").arg(hits.size()));
     emit searchFinished();
 }
 

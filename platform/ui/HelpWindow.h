@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 
 class QHelpEngine;
 class QLabel;
@@ -17,6 +18,8 @@ class QToolButton;
 class QTreeView;
 
 namespace ui {
+
+class HelpSearch;
 
 // Reads the pages and their pictures out of the collection.
 class HelpBrowser : public QTextBrowser
@@ -35,6 +38,7 @@ class HelpWindow : public QWidget
     Q_OBJECT
 public:
     explicit HelpWindow(QHelpEngine* engine, QWidget* parent = nullptr);
+    ~HelpWindow() override;
 
     void showPage(const QUrl& page);
     void showContents();
@@ -46,7 +50,7 @@ public:
     // and goes to the dialog below, or on its own, when it hides.
     void followModal(QWidget* modal);
 
-    // Runs a full-text search (after the indexing, when that still runs).
+    // Runs a full-text search; the words are found in any ending.
     void searchFor(const QString& words);
     // The pages the last search found, best first.
     QList<QUrl> searchResultPages() const;
@@ -73,13 +77,11 @@ protected:
 private:
     void openIndexEntry(const QModelIndex& index);
     void startSearch();
-    void showSearchResults(int hits);
     void selectInContents(const QUrl& page);
 
     QHelpEngine* m_engine;
     QPointer<QWidget> m_modal;
-    bool m_indexing = false;
-    QString m_pendingSearch;
+    std::unique_ptr<HelpSearch> m_search;
 };
 
 } // namespace ui

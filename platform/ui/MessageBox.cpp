@@ -162,6 +162,8 @@ std::unique_ptr<QMessageBox> MessageBox::build(const Request& request, QWidget* 
     box->setWindowTitle(request.caption);
     box->setTextFormat(Qt::PlainText);
     box->setText(displayText(request.text));
+    if (request.helpContext != 0)
+        box->setProperty("helpContext", request.helpContext);   // for F1
     const Button escape = escapeButton(request.buttons);
     for (Button b : displayOrder) {
         if (!request.buttons.testFlag(b))
@@ -182,6 +184,10 @@ MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons butt
                                     const QString& caption, QWidget* parent, Button defaultButton,
                                     int helpContext)
 {
+    // A box without a topic of its own explains the window it is asked over.
+    if (helpContext == 0)
+        for (QWidget* w = parent ? parent : QApplication::activeWindow(); w && helpContext == 0; w = w->parentWidget())
+            helpContext = w->property("helpContext").toInt();
     const Request request = makeRequest(kind, text, buttons, caption, defaultButton, helpContext);
     if (handler())
         return handler()(request);

@@ -29,6 +29,12 @@ namespace {
 const QString kSaveQuestion = QStringLiteral("Czy zapisać parametry dokumentu ?");
 const QString kLoadStandard = QStringLiteral("Czy załadować dokument standardowy ?");
 const MessageBox::Buttons kYesNoHelp = MessageBox::Buttons(Button::Yes) | Button::No | Button::Help;
+// The designer's questions: their help button opens the designer's page.
+Button askWithHelp(QWidget* designer, const QString& text)
+{
+    return MessageBox::show(MessageBox::Kind::Confirmation, text, kYesNoHelp, QString(), designer, Button::None,
+                            TfrmDocConfig::kHelpContext);
+}
 const MessageBox::Buttons kYesNoCancel = MessageBox::Buttons(Button::Yes) | Button::No | Button::Cancel;
 
 } // namespace
@@ -36,6 +42,7 @@ const MessageBox::Buttons kYesNoCancel = MessageBox::Buttons(Button::Yes) | Butt
 TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent), m_doc(doc)
 {
     setObjectName(QStringLiteral("TfrmDocConfig"));
+    setProperty("helpContext", kHelpContext);
     m_doc.LayoutTable = QStringLiteral("DocSetup");
     Table1 = std::make_unique<db::Table>(QStringLiteral("DOCSETUP"));
 
@@ -163,14 +170,14 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
     });
     connect(btnFill, &QToolButton::clicked, this, [this] { ActivePage->FillTexts(); });
     connect(btnLoadPage, &QToolButton::clicked, this, [this] {
-        if (MessageBox::confirmation(kLoadStandard, kYesNoHelp) != Button::Yes)
+        if (askWithHelp(this, kLoadStandard) != Button::Yes)
             return;
         LoadLayout(0);
         SetAllModified(true);
     });
     connect(btnSavePage, &QToolButton::clicked, this, [this] { SaveLayout(PatternBase); });
     connect(btnSaveAsDefa, &QToolButton::clicked, this, [this] {
-        if (MessageBox::confirmation(QStringLiteral("Czy zapisać bieżący dokument jako nowy standard ?"), kYesNoHelp)
+        if (askWithHelp(this, QStringLiteral("Czy zapisać bieżący dokument jako nowy standard ?"))
             == Button::Yes)
             SaveLayout(0);
     });
@@ -436,7 +443,7 @@ void TfrmDocConfig::LayoutMenuChanged()
         ListBitBtn1->SetItemIndex(index);
         m_tag = index;
         PatternBase = base;
-        target = MessageBox::confirmation(kLoadStandard, kYesNoHelp) == Button::Yes ? 0 : -1;
+        target = askWithHelp(this, kLoadStandard) == Button::Yes ? 0 : -1;
         if (target == -1) {
             ui::WaitCursor wait;
             Header.Clear();
@@ -457,8 +464,7 @@ void TfrmDocConfig::LayoutMenuChanged()
     if (p == -1) {   // "Usuń"
         stay();
         const int base = ItemObject(m_tag);
-        if (MessageBox::confirmation(QStringLiteral("Czy usunąć wzór dokumentu ") + ItemText(m_tag) + QStringLiteral("?"),
-                                     kYesNoHelp)
+        if (askWithHelp(this, QStringLiteral("Czy usunąć wzór dokumentu ") + ItemText(m_tag) + QStringLiteral("?"))
             != Button::Yes)
             return;
         db::Query count;

@@ -20,6 +20,8 @@ class TfrmDocConfig : public QDialog
 {
     Q_OBJECT
 public:
+    // The help page of the layout designer (a topic of our own).
+    static constexpr int kHelpContext = 20005;
     // doc lends the layout names and the named values; it outlives the window.
     explicit TfrmDocConfig(TDocument& doc, QWidget* parent = nullptr);
     ~TfrmDocConfig() override;

@@ -51,6 +51,7 @@ const QString kGlobal = QStringLiteral("Global");
 TfrmNaklejki::TfrmNaklejki(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNaklejki"));
+    setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Wydruk naklejek adresowych"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 

@@ -11,6 +11,8 @@ class TfrmNaklejki : public QDialog
 {
     Q_OBJECT
 public:
+    // The help page of the address labels (a topic of our own).
+    static constexpr int kHelpContext = 20006;
     explicit TfrmNaklejki(QWidget* parent = nullptr);
 
     // Reads the settings again, shows them and runs modally: 1 printed, 2 cancelled.

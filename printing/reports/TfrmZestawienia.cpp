@@ -245,6 +245,7 @@ void TfrmZestawienia::TreeViewChanging(QTreeWidgetItem*)
 {
     const int child = selectedChild();
     PageControl->setCurrentIndex(child < 0 ? 0 : kNodes[child].page);
+    setProperty("helpContext", helpTopic());
     rbnKWszyscy->setChecked(true);
     updateVisibility();
 }
@@ -522,11 +523,15 @@ bool TfrmZestawienia::TakeDates()
     }
 }
 
-void TfrmZestawienia::btnHelpClick()
+int TfrmZestawienia::helpTopic() const
 {
     const int child = selectedChild();
-    if (child >= 0)
-        ui::Help::context(kNodes[child].help);
+    return child < 0 ? kHelpContext : kNodes[child].help;
+}
+
+void TfrmZestawienia::btnHelpClick()
+{
+    ui::Help::context(helpTopic());
 }
 
 void TfrmZestawienia::btnWyczyscClick()

@@ -29,6 +29,8 @@ class TfrmZestawienia : public QDialog
 {
     Q_OBJECT
 public:
+    // The window's page while no report is chosen (a topic of our own).
+    static constexpr int kHelpContext = 20007;
     explicit TfrmZestawienia(QWidget* parent = nullptr);
     ~TfrmZestawienia() override;
 
@@ -121,6 +123,8 @@ private:
     QWidget* buildMonthlyPage();
     void TreeViewChanging(QTreeWidgetItem* item);
     int selectedChild() const;
+    // The chosen report's help topic, or the window's.
+    int helpTopic() const;
     void LoadSeriesList();
     void RebuildSeriesIds();
     void storeValues();

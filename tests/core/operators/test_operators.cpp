@@ -17,6 +17,7 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QCheckBox>
@@ -277,6 +278,28 @@ TEST_F(OperatorsTest, CancelledLoginReturnsRejected)
     TLoginForm login;
     OnNextModal([](QWidget* w) { QTest::mouseClick(static_cast<TLoginForm*>(w)->btnCancel, Qt::LeftButton); });
     EXPECT_EQ(login.Execute(*main->datblOPERATOR), QDialog::Rejected);
+}
+
+// The main window is a small bar at the screen's corner; the login is not
+// put over it but in the middle of the screen.
+TEST_F(OperatorsTest, LoginOpensInTheMiddleOfTheScreen)
+{
+    AddOperator("Jan", "Kowalski", {});
+    QWidget corner;
+    corner.setGeometry(0, 0, 320, 60);
+    corner.show();
+    QRect shownAt;
+    QRect screen;
+    OnNextModal([&](QWidget* w) {
+        shownAt = w->geometry();
+        screen = w->screen()->availableGeometry();
+        QTest::mouseClick(static_cast<TLoginForm*>(w)->btnCancel, Qt::LeftButton);
+    });
+    TLoginForm::Login(*main->datblOPERATOR, &corner);
+    ASSERT_TRUE(shownAt.isValid());
+    // Within the width of the window's frame, which it gets only when shown.
+    EXPECT_NEAR(shownAt.center().x(), screen.center().x(), 4) << shownAt.x() << " of " << screen.width();
+    EXPECT_NEAR(shownAt.center().y(), screen.center().y(), 4) << shownAt.y() << " of " << screen.height();
 }
 
 TEST_F(OperatorsTest, ClearPasswordLeftFromOlderDataIsHashedAtLogin)

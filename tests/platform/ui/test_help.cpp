@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QHelpContentModel>
 #include <QHelpEngine>
-#include <QHelpSearchEngine>
 #include <QHelpIndexModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,9 +21,13 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -110,14 +113,11 @@ struct HelpWindowScope
 {
     ~HelpWindowScope()
     {
-        // The engine builds its contents, index and search index in threads;
-        // the test ends only when they have, so none runs on at exit.
+        // The engine builds its contents and index in threads; the test ends
+        // only when they have, so none runs on at exit.
         if (QHelpEngine* e = ui::Help::engine())
             QTest::qWaitFor(
-                [e] {
-                    return !e->searchEngine()->property("qwilIndexing").toBool()
-                        && !e->contentModel()->isCreatingContents() && !e->indexModel()->isCreatingIndex();
-                },
+                [e] { return !e->contentModel()->isCreatingContents() && !e->indexModel()->isCreatingIndex(); },
                 20000);
         ui::Help::quit();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -138,7 +138,7 @@ TEST(HelpCollection, EveryTopicTheCodeNamesHasItsPage)
     ASSERT_NE(ui::Help::engine(), nullptr);
     const std::map<int, QString> topics = TopicsInCode();
     // The scan must see the topics it is known to name, or it reads nothing.
-    for (int known : {17, 32, 72, 73, 74, 75, 113, 115, 10501, 10700, 12300, 12304, 41, 111})
+    for (int known : {17, 32, 72, 73, 74, 75, 113, 115, 10501, 10700, 12300, 12304, 41, 111, 20001, 20007})
         EXPECT_TRUE(topics.count(known)) << "the scan misses topic " << known;
     for (const auto& [topic, file] : topics) {
         SCOPED_TRACE(QStringLiteral("topic %1 of %2").arg(topic).arg(file).toStdString());
@@ -157,8 +157,6 @@ TEST(HelpCollection, PagesAreTitledAndTheirLinksLead)
 {
     QHelpEngine* engine = ui::Help::engine();
     ASSERT_NE(engine, nullptr);
-    // The search index is written in a thread; let it finish before the test ends.
-    QTRY_VERIFY_WITH_TIMEOUT(!engine->searchEngine()->property("qwilIndexing").toBool(), 20000);
     const QString ns = QHelpEngineCore::namespaceName(engine->documentationFileName(QStringLiteral("pl.velmora.qwil")));
     ASSERT_EQ(ns, "pl.velmora.qwil");
     const QList<QUrl> pages = engine->files(ns, QString(), QStringLiteral("html"));
@@ -238,6 +236,89 @@ TEST(HelpWindow, SearchFindsThePagesThatExplainTheWords)
     }
     w->searchFor(QStringLiteral("zzzqqq"));
     QTRY_COMPARE(w->lblSearchState->text(), QStringLiteral("Nie znaleziono stron z tymi słowami."));
+}
+
+// Polish words change their endings: a search finds every page that uses
+// the words in any of them. The pages expected are read from the pages.
+TEST(HelpWindow, SearchFindsEveryPageUsingTheWordsInAnyEnding)
+{
+    HelpWindowScope scope;
+    ui::Help::search();
+    ui::HelpWindow* w = WaitForWindow();
+    ASSERT_NE(w, nullptr);
+    QHelpEngine* engine = ui::Help::engine();
+    std::map<QString, QString> texts;   // page -> its words, title and text
+    const QRegularExpression title(QStringLiteral(R"(<title>([^<]+)</title>)"));
+    for (const QUrl& page : engine->files(QStringLiteral("pl.velmora.qwil"), QString(), QStringLiteral("html"))) {
+        const QString html = PageText(page);
+        texts[page.fileName()] =
+            title.match(html).captured(1) + QLatin1Char('\n') + QTextDocumentFragment::fromHtml(html).toPlainText();
+    }
+    const auto kWordsOptions =
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption;
+    struct Case
+    {
+        const char* words;
+        // Every form of each word (all must be on a page), and a looser
+        // pattern no page found may lack.
+        std::vector<const char*> forms;
+        std::vector<const char*> loose;
+    };
+    const Case cases[] = {
+        {"kopia zapasowa",
+         {R"(\bkopi(?:a|i|ę|e|ą|ach|ami|om)\b)", R"(\bzapasow(?:a|ej|ą|e|ych|ymi|ym|ego|emu)\b)"},
+         {R"(\bkop)", R"(\bzapas)"}},
+        {"korekta", {R"(\bkorek(?:t|ta|ty|tę|tą|tom|tach|tami|cie)\b)"}, {R"(\bkorek)"}},
+        {"rejestr", {R"(\brejestr(?:|u|em|ze|y|ów|om|ach|ami)\b)"}, {R"(\brejest)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        QStringList expected;
+        for (const auto& [page, text] : texts) {
+            const bool all = std::all_of(c.forms.begin(), c.forms.end(), [&](const char* form) {
+                return text.contains(QRegularExpression(QString::fromUtf8(form),
+                                                        kWordsOptions));
+            });
+            if (all)
+                expected << page;
+        }
+        ASSERT_GE(expected.size(), 2) << "the pages should use these words";
+        w->searchText->setText(QString::fromUtf8(c.words));
+        QTest::keyClick(w->searchText, Qt::Key_Return);
+        QStringList found;
+        for (const QUrl& url : w->searchResultPages())
+            found << url.fileName();
+        for (const QString& page : expected)
+            EXPECT_TRUE(found.contains(page)) << page.toStdString() << " not found; found: "
+                                              << found.join(QLatin1Char(' ')).toStdString();
+        for (const QString& page : found)
+            for (const char* loose : c.loose)
+                EXPECT_TRUE(texts[page].contains(QRegularExpression(QString::fromUtf8(loose), kWordsOptions)))
+                    << page.toStdString() << " found without " << loose;
+        EXPECT_EQ(w->lblSearchState->text(), QStringLiteral("Znalezione strony: %1").arg(found.size()));
+    }
+}
+
+// Asked for again, a minimised help window comes back to the front.
+TEST(HelpWindow, AMinimisedHelpWindowComesBack)
+{
+    HelpWindowScope scope;
+    ui::Help::contents();
+    ui::HelpWindow* w = WaitForWindow();
+    ASSERT_NE(w, nullptr);
+    const std::function<void()> asks[] = {[] { ui::Help::context(72); }, [] { ui::Help::search(); },
+                                          [] { ui::Help::contents(); }};
+    for (const auto& ask : asks) {
+        w->showMinimized();
+        ASSERT_TRUE(w->isMinimized());
+        ask();
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isVisible());
+    }
+    w->hide();
+    ui::Help::context(72);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(PageName(w->currentPage()), "kasa.html");
 }
 
 TEST(HelpWindow, ContentsTopicsIndexAndF1)

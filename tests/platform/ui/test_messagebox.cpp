@@ -131,3 +131,27 @@ TEST(MessageBoxTest, UnansweredBoxWithoutAScreenTakesTheEscapeAnswer)
     EXPECT_EQ(Box::confirmation("?"), Button::No);
     EXPECT_EQ(Box::information("!"), Button::Ok);
 }
+
+// A box's help explains the window it is asked over, unless the caller names
+// a topic of its own; the box carries it for F1.
+TEST(MessageBoxTest, HelpTopicIsTheCallersOrTheWindowsBelow)
+{
+    QWidget window;
+    window.setProperty("helpContext", 12345);
+    QWidget inner(&window);
+    QWidget plain;
+    QList<int> topics;
+    Box::setTestHandler([&](const Box::Request& r) {
+        topics << r.helpContext;
+        return Button::No;
+    });
+    const Buttons withHelp = Buttons(Button::Yes) | Button::No | Button::Help;
+    Box::show(Kind::Confirmation, "?", withHelp, QString(), &inner);
+    Box::show(Kind::Confirmation, "?", withHelp, QString(), &inner, Button::None, 77);
+    Box::show(Kind::Confirmation, "?", withHelp, QString(), &plain);
+    Box::setTestHandler({});
+    EXPECT_EQ(topics, (QList<int>{12345, 77, 0}));
+
+    auto box = Box::build(Box::makeRequest(Kind::Warning, "!", Buttons(Button::Ok), QString(), Button::None, 77));
+    EXPECT_EQ(box->property("helpContext").toInt(), 77);
+}
