@@ -9,7 +9,6 @@
 #include "payments/cashdesk/CashReportPrint.h"
 #include "payments/cashdesk/CashReports.h"
 #include "payments/transfers/PrzelewSummary.h"
-#include "platform/db/Schema.h"
 #include "platform/report/Playback.h"
 #include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesVatReport.h"
@@ -33,38 +32,16 @@ protected:
         RegisterSalesVatReport();
         RegisterDocListReports();
         RegisterSalesReports();
-        setup->Company = PolishText(100);
-        setup->Street = PolishText(63);
-        setup->Zip = PolishText(6);
-        setup->PostOffice = PolishText(54);
+        FillWidestCompany(*::Setup);
         setup->Imie = PolishText(20);
         setup->Nazwisko = PolishText(30);
-        widest = insertWidestCustomer();
+        widest = InsertWidestCustomer(folder.db(), 4);
         addDocuments();
     }
     ~WidestPrintouts() override
     {
         for (int kind = 2; kind <= 8; ++kind)
             RegisterReportKind(kind, nullptr);
-    }
-
-    // A customer with every text field as wide as it is stored.
-    static int insertWidestCustomer()
-    {
-        QStringList names, params;
-        QVariantMap values;
-        for (const db::FieldDef& f : db::Schema::require("FIRMY").fields) {
-            if (f.type != db::FieldType::Alpha || f.size <= 1)
-                continue;
-            names << f.name;
-            params << QLatin1Char(':') + f.name;
-            values[f.name] = PolishText(f.size);
-        }
-        values[QStringLiteral("Kod_fi")] = 4;
-        SqlHelpers::exec(QStringLiteral("INSERT INTO FIRMY (Kod_fi, %1) VALUES (:Kod_fi, %2)")
-                             .arg(names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-                         values);
-        return 4;
     }
 
     // March 2026, every rate, in złoty and in euro, net and gross prices, a
@@ -104,6 +81,18 @@ protected:
         const QString folder = qEnvironmentVariable("QWIL_WIDEST_PDFS");
         if (!folder.isEmpty())
             report::writePdf(rec, QDir(folder).filePath(name + QStringLiteral(".pdf")), *report::realMetrics());
+    }
+
+    // A printout that breaks its own pages, run on the real metrics.
+    template <class Printout>
+    static report::Recording run(Printout& printout)
+    {
+        report::Canvas canvas(report::realMetrics());
+        printout.BeforePrint(canvas);
+        canvas.beginPage();
+        for (int guard = 0; printout.PrintPage(canvas) && guard < 50; ++guard)
+            canvas.newPage();
+        return canvas.takeRecording();
     }
 
     // Every text printed, its no-break spaces as plain ones.
@@ -165,12 +154,7 @@ TEST_F(WidestPrintouts, CashReport)
     }
     ASSERT_GE(BuildCashReports(folder.db(), PolishText(30)), 1);
     CashReportPrint printout(LoadCashReport(folder.db(), 1));
-    report::Canvas canvas(report::realMetrics());
-    printout.BeforePrint(canvas);
-    canvas.beginPage();
-    for (int guard = 0; printout.PrintPage(canvas) && guard < 50; ++guard)
-        canvas.newPage();
-    const report::Recording rec = canvas.takeRecording();
+    const report::Recording rec = run(printout);
     check(rec, QStringLiteral("raport-kasowy"));
     EXPECT_TRUE(texts(rec).contains(plain(FormatMoney(kLargestAmount))));
 }
@@ -181,12 +165,7 @@ TEST_F(WidestPrintouts, TransferList)
     for (int i = 0; i < 70; ++i)
         amounts << (i % 7 ? kLargestAmount : 0.01);
     PrzelewSummary summary(amounts, PolishText(50), QStringLiteral("12 1234 5678 9012 3456 7890 1234 5678 9012"));
-    report::Canvas canvas(report::realMetrics());
-    summary.BeforePrint(canvas);
-    canvas.beginPage();
-    for (int guard = 0; summary.PrintPage(canvas) && guard < 50; ++guard)
-        canvas.newPage();
-    const report::Recording rec = canvas.takeRecording();
+    const report::Recording rec = run(summary);
     check(rec, QStringLiteral("zestawienie-przelewow"));
     EXPECT_TRUE(texts(rec).contains(plain(FormatMoney(kLargestAmount)) + QStringLiteral(" zł")));
 }

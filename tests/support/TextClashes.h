@@ -4,6 +4,7 @@
 // that no two texts overlap and no line of the printout runs through a text.
 #include "platform/report/Metrics.h"
 #include "platform/report/Recording.h"
+#include "support/WidestValues.h"
 
 #include <QLineF>
 #include <QList>
@@ -12,20 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
-// Polish words with blanks, exactly n characters: the longest text a field
-// of width n holds.
-inline QString PolishText(int n)
-{
-    const QString words = QString::fromUtf8("Źdźbło Łąkowa Gęślą Żółć Brzęczyszczykiewicz ");
-    QString s;
-    while (s.size() < n)
-        s += words;
-    s.truncate(n);
-    if (s.endsWith(QLatin1Char(' ')))
-        s[n - 1] = QChar(0x015A);   // Ś
-    return s;
-}
 
 struct PrintedBox
 {

@@ -47,22 +47,7 @@ protected:
             q.exec();
         }
 
-        // Every text field of the customer as wide as it is stored.
-        QStringList names, params;
-        QVariantList values;
-        for (const db::FieldDef& f : db::Schema::require("FIRMY").fields) {
-            if (f.type != db::FieldType::Alpha || f.size <= 1)
-                continue;
-            names << f.name;
-            params << ":" + f.name;
-            values << PolishText(f.size);
-        }
-        db::Query c(database);
-        c.add("insert into FIRMY (" + names.join(", ") + ", Aktywny) values (" + params.join(", ") + ", 'T')");
-        for (int i = 0; i < names.size(); ++i)
-            c.setParam(names[i], values[i]);
-        c.exec();
-        customer = lastKey("select max(Kod_fi) as K from FIRMY");
+        customer = InsertWidestCustomer(database);
 
         db::Query o(database);
         o.add("insert into Operator (Nazwisko, Imie, Aktywny) values (:N, :I, 'T')");
@@ -78,12 +63,7 @@ protected:
         d.exec();
         corrected = lastKey("select max(DocumentNo) as K from FAKTURA");
 
-        settings->Company = PolishText(100);
-        settings->Street = PolishText(63);
-        settings->Zip = PolishText(6);
-        settings->PostOffice = PolishText(54);
-        settings->NIP = PolishText(16);
-        settings->HeaderCityText = PolishText(40);
+        FillWidestCompany(*::Setup);
         settings->PaymentForms = QStringList{PolishText(30)};
         settings->Duplikat = true;
     }
