@@ -53,10 +53,6 @@ bool readInteger(const QString& text, long long& value)
     return true;
 }
 
-const char* const kShortDayNames[7] = {"Pn", "Wt", "Śr", "Cz", "Pt", "So", "N"};
-const char* const kShortMonthNames[12] = {"sty", "lut", "mar", "kwi", "maj", "cze",
-                                          "lip", "sie", "wrz", "paź", "lis", "gru"};
-
 QString twoDigits(int n)
 {
     return QString::number(n).rightJustified(2, QLatin1Char('0'));
@@ -74,7 +70,7 @@ QString dateToken(const QString& token, const QDate& date)
     if (token == QLatin1String("dddd"))
         return ui::dayName(date);
     if (token == QLatin1String("ddd"))
-        return QString::fromUtf8(kShortDayNames[date.dayOfWeek() - 1]);
+        return ui::shortDayName(date);
     if (token == QLatin1String("dd"))
         return twoDigits(date.day());
     if (token == QLatin1String("d"))
@@ -82,7 +78,7 @@ QString dateToken(const QString& token, const QDate& date)
     if (token == QLatin1String("mmmm"))
         return ui::monthName(date.month());
     if (token == QLatin1String("mmm"))
-        return QString::fromUtf8(kShortMonthNames[date.month() - 1]);
+        return ui::shortMonthName(date.month());
     if (token == QLatin1String("mm"))
         return twoDigits(date.month());
     if (token == QLatin1String("m"))

@@ -170,13 +170,13 @@ bool CashReportPrint::PrintPage(report::Canvas& c)
             ma = Amount(l.kwota);
             m_credit += l.kwota;
         }
-        // The number whole, the other texts cut at their end when too long.
+        // The number whole; the other texts keep to their cells as the canvas fits them.
         const bool plainNumber = number.size == rowFont.size && number.lines.size() == 1;
         const QString cells[6] = {QString::number(l.pozycja), plainNumber ? l.numerStr : QString(), l.symbol,
                                   l.opis, wn, ma};
         QString row;
-        for (int i = 0; i < 6; ++i)
-            row += QLatin1Char('\t') + c.fitText(cells[i], kWidths[i] - 2 * kMargin * 0.254);
+        for (const QString& cell : cells)
+            row += QLatin1Char('\t') + cell;
         const double rowTop = c.lineTop();
         const double rowBaseline = c.yPos();
         c.println(row);

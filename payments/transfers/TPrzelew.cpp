@@ -60,14 +60,13 @@ void wrapped(Canvas& c, const QString& text, double x, double y, double width, d
 // A text word-wrapped into the field from (x, top), w x h mm, every line
 // standing inside it, made smaller when it would not fit. The canvas keeps
 // the font it had.
-constexpr double kSmallestFitted = 5;
 
 void fittedBlock(Canvas& c, const QString& text, double x, double top, double w, double h)
 {
     if (text.isEmpty())
         return;
     const report::FontSpec keep = c.font();
-    const QStringList lines = report::FitLines(c, kSmallestFitted, h, [&] { return c.wrapText(text, w); });
+    const QStringList lines = report::FitLines(c, report::kSmallestFittedSize, h, [&] { return c.wrapText(text, w); });
     // Lines hang from the field's top edge: the first one's top at it.
     for (int i = 0; i < lines.size(); ++i)
         c.printXY(x, top + c.fontAscent() + i * c.lineHeight(), lines[i]);

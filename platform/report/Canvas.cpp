@@ -187,6 +187,12 @@ QString Canvas::fitText(const QString& text, double width) const
 
 void Canvas::addText(double x, double y, const QString& text, Align align)
 {
+    const bool placed = align == Align::Left || m_font.rotation != 0;
+    addText(x, y, text, align, placed ? 0 : textWidth(text));
+}
+
+void Canvas::addText(double x, double y, const QString& text, Align align, double width)
+{
     if (text.isEmpty())
         return;
     TextOp t;
@@ -198,28 +204,86 @@ void Canvas::addText(double x, double y, const QString& text, Align align)
         t.x = x;
         t.align = align;
     } else {
-        const double w = textWidth(text);
-        t.x = align == Align::Right ? x - w : x - w / 2;
+        t.x = align == Align::Right ? x - width : x - width / 2;
     }
     page().ops.emplace_back(std::move(t));
 }
 
-void Canvas::printInCell(const Cell& c, const QString& text, bool fit)
+namespace {
+// Sums of widths may miss the limit by a rounding error.
+constexpr double kSlack = 1e-9;
+} // namespace
+
+bool isFigure(const QString& text)
 {
-    const QString s = fit ? fitText(text, std::max(0.0, c.width - 2 * c.margin)) : text;
-    const double y = yPos();
-    switch (c.align) {
-    case Align::Left: addText(c.left + c.margin, y, s, Align::Left); break;
-    case Align::Right: addText(c.left + c.width - c.margin, y, s, Align::Right); break;
-    case Align::Center: addText(c.left + c.width / 2, y, s, Align::Center); break;
+    // Digits among separators, signs and brackets ("--- 1 234,56 ---"), a
+    // currency code or "zł" after them.
+    static const QRegularExpression figure(
+        QString::fromUtf8("^[\\s\\x{00A0}+\\-\\x{2212}.,:/%()]*\\d[\\d\\s\\x{00A0}+\\-\\x{2212}.,:/%()]*"
+                          "(?:(?:zł|[A-Z]{3})[\\s\\x{00A0}\\-]*)?$"));
+    return figure.match(text).hasMatch();
+}
+
+double Canvas::printBetween(const QString& text, double x1, double x2, double baseline, Align align)
+{
+    const FontSpec full = m_font;
+    const double anchor = align == Align::Left ? x1 : align == Align::Right ? x2 : (x1 + x2) / 2;
+    // The page macros are filled in at playback: their width is not known here.
+    if (text.isEmpty() || text.contains(kPageNumberMacro) || text.contains(kPageCountMacro) || m_font.rotation != 0) {
+        addText(anchor, baseline, text, align);
+        return full.size;
     }
+    const double room = std::max(0.0, x2 - x1);
+    QString s = text;
+    double w = textWidth(s);
+    if (w > room + kSlack) {
+        s = text.trimmed();
+        w = textWidth(s);
+    }
+    if (w > room + kSlack && !s.isEmpty()) {
+        const bool figure = isFigure(s);
+        FontSpec f = full;
+        const auto fitsAt = [&](double size) {
+            f.size = size;
+            return m_metrics->width(f, s) <= room + kSlack;
+        };
+        // Widths grow about in proportion to the size: start where the
+        // proportion points and settle on the largest half point that fits.
+        constexpr double kStep = 0.5;
+        double size = std::clamp(std::floor(2 * full.size * room / w) / 2, kStep, std::max(kStep, full.size - kStep));
+        while (size > kStep && !fitsAt(size))
+            size -= kStep;
+        while (size + kStep < full.size && fitsAt(size + kStep))
+            size += kStep;
+        if (!figure)
+            size = std::max(size, std::min(full.size, kSmallestFittedSize));
+        f.size = size;
+        m_font = f;
+        if (!figure)
+            s = fitText(s, room);
+        w = textWidth(s);
+    }
+    addText(anchor, baseline, s, align, w);
+    const double size = m_font.size;
+    m_font = full;
+    return size;
+}
+
+void Canvas::printInCell(const Cell& c, const QString& text, double x1, double x2)
+{
+    printBetween(text, x1, x2, yPos(), c.align);
     m_x = c.left + c.width;
+}
+
+void Canvas::printInCell(const Cell& c, const QString& text)
+{
+    printInCell(c, text, c.left + c.margin, c.left + c.width - c.margin);
 }
 
 void Canvas::printFitted(const QString& text)
 {
     if (const Cell* c = tab())
-        printInCell(*c, text, true);
+        printInCell(*c, text);
     else
         printLeft(text, m_x);
 }
@@ -227,10 +291,28 @@ void Canvas::printFitted(const QString& text)
 void Canvas::print(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('\t'));
+    // Cells this line leaves empty and no line closes off lend their room: a
+    // left-aligned text may go on over the empty cells after it, a
+    // right-aligned one over the empty cells before it.
+    const auto open = [this](int a, int b) {
+        const Cell& l = m_tabs[size_t(a)];
+        const Cell& r = m_tabs[size_t(b)];
+        return !(l.sides & SideRight) && !(r.sides & SideLeft) && std::abs(l.left + l.width - r.left) < 1e-6;
+    };
     for (int i = 0; i < parts.size(); ++i) {
         if (i > 0) {
+            const int k = m_tabIndex;
             if (const Cell* c = tab()) {
-                printInCell(*c, parts[i], false);
+                double x1 = c->left + c->margin, x2 = c->left + c->width - c->margin;
+                if (c->align == Align::Left)
+                    for (int p = i + 1, j = k + 1; p < parts.size() && j < int(m_tabs.size()) && parts[p].isEmpty()
+                                                   && open(j - 1, j);
+                         ++p, ++j)
+                        x2 = m_tabs[size_t(j)].left + m_tabs[size_t(j)].width - m_tabs[size_t(j)].margin;
+                if (c->align == Align::Right)
+                    for (int p = i - 1, j = k - 1; p >= 1 && j >= 0 && parts[p].isEmpty() && open(j, j + 1); --p, --j)
+                        x1 = m_tabs[size_t(j)].left + m_tabs[size_t(j)].margin;
+                printInCell(*c, parts[i], x1, x2);
                 continue;
             }
         }

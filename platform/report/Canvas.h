@@ -28,6 +28,16 @@ inline constexpr size_t kSpillAfterOps = 100000;
 enum Side : unsigned { NoSides = 0, SideLeft = 1, SideRight = 2, SideTop = 4, SideBottom = 8,
                        AllSides = 15 };
 
+// A text that does not fit its cell or box is printed smaller, by half
+// points down to this size, and only then cut from its end.
+inline constexpr double kSmallestFittedSize = 5;
+
+// Whether a text is a figure: an amount, a count, a rate or a date, digits
+// with their separators and signs, perhaps a currency after them. Cutting a
+// figure would print another value, so a figure is made as small as it must
+// be instead.
+bool isFigure(const QString& text);
+
 // How one side of a cell is drawn by `tab` with overrides.
 enum class SideMode { Own, None, Thin };
 
@@ -130,12 +140,22 @@ public:
                     std::optional<int> shade = std::nullopt);
 
     // ---- text ----
-    // Prints a text in the next cell, cut character by character from its end
-    // until it fits the cell's inner width.
+    // A text in a cell keeps to the cell's inner width as printBetween
+    // places it, whichever of these two prints it.
+    // Prints a text in the next cell.
     void printFitted(const QString& text);
     // Prints text from the current position; every tab character moves to the
     // next cell (drawing it) and the text after it takes the cell's alignment.
+    // A text too wide for its cell may take the room of the cells next to it
+    // that this text leaves empty, where no line stands between them: after
+    // it when it is left-aligned, before it when right-aligned.
     void print(const QString& text);
+    // A text on `baseline` placed between x1 and x2 by its alignment. One
+    // that is wider loses its padding blanks; then its font goes down by half
+    // points, as far as kSmallestFittedSize, and below that size it is cut
+    // from its end, except a figure, which goes on getting smaller until it
+    // fits. The current font is kept. Returns the size the text took.
+    double printBetween(const QString& text, double x1, double x2, double baseline, Align align);
     // print() followed by newLine().
     void println(const QString& text = QString());
     // A text with its baseline at (x, y), left end at x.
@@ -213,8 +233,10 @@ public:
 private:
     Page& page();
     void addText(double x, double y, const QString& text, Align align);
+    void addText(double x, double y, const QString& text, Align align, double width);
     void drawCellFrame(const Cell& c, unsigned sides, int shade);
-    void printInCell(const Cell& c, const QString& text, bool fit);
+    void printInCell(const Cell& c, const QString& text);
+    void printInCell(const Cell& c, const QString& text, double x1, double x2);
     void emitStatus() const;
 
     std::shared_ptr<TextMetrics> m_metrics;

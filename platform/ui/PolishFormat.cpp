@@ -341,6 +341,23 @@ QString dayName(int dayOfWeek)
     return QString::fromUtf16(names[dayOfWeek - 1]);
 }
 
+QString shortDayName(int dayOfWeek)
+{
+    static const char16_t* const names[7] = {u"pon.", u"wt.", u"śr.", u"czw.", u"pt.", u"sob.", u"niedz."};
+    if (dayOfWeek < 1 || dayOfWeek > 7)
+        return QString();
+    return QString::fromUtf16(names[dayOfWeek - 1]);
+}
+
+QString shortMonthName(int month)
+{
+    static const char16_t* const names[12] = {u"sty", u"lut", u"mar", u"kwi", u"maj", u"cze",
+                                              u"lip", u"sie", u"wrz", u"paź", u"lis", u"gru"};
+    if (month < 1 || month > 12)
+        return QString();
+    return QString::fromUtf16(names[month - 1]);
+}
+
 namespace {
 const QDate& epoch()
 {

@@ -62,6 +62,11 @@ QString formatLongDate(const QDate& date);
 // 1 = "poniedziałek" ... 7 = "niedziela" (Qt's dayOfWeek numbering); empty outside 1..7.
 QString dayName(int dayOfWeek);
 inline QString dayName(const QDate& date) { return dayName(date.dayOfWeek()); }
+// The short day names: 1 = "pon." ... 7 = "niedz."; empty outside 1..7.
+QString shortDayName(int dayOfWeek);
+inline QString shortDayName(const QDate& date) { return shortDayName(date.dayOfWeek()); }
+// 1 = "sty" ... 12 = "gru"; empty outside 1..12.
+QString shortMonthName(int month);
 
 // Date numbers: days since 30 December 1899; the fraction is the time of day
 // (for days before that date the fraction counts backwards, as the original did).

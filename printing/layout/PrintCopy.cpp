@@ -88,13 +88,12 @@ void drawBoxes(Canvas& r, double top, double height)
     }
 }
 
-// Text lines between x1 and x2 by alignment, the first baseline at y.
+// Text lines between x1 and x2 by alignment, the first baseline at y; a
+// line too wide for them is made smaller as any cell's text is.
 void printLines(Canvas& r, const QStringList& lines, double x1, double x2, double y, double step, Align align)
 {
     for (const QString& line : lines) {
-        const double w = r.textWidth(line);
-        const double x = align == Align::Right ? x2 - w : align == Align::Center ? (x1 + x2 - w) / 2 : x1;
-        r.printXY(x, y, line);
+        r.printBetween(line, x1, x2, y, align);
         y += step;
     }
 }
@@ -258,7 +257,7 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
     const double wordsTop = r.lineTop();
     drawBoxes(r, wordsTop, wordLines.size() * r.lineHeight());
     const report::Cell& a = r.tabs()[0];
-    r.printXY(a.left + a.width - a.margin - r.textWidth(s.Slownie), wordsTop + r.fontAscent(), s.Slownie);
+    r.printBetween(s.Slownie, a.left + a.margin, a.left + a.width - a.margin, wordsTop + r.fontAscent(), Align::Right);
     printLines(r, wordLines, left + 36, left + W - 1, wordsTop + r.fontAscent(), r.lineHeight(), Align::Left);
     r.setLineTop(wordsTop + wordLines.size() * r.lineHeight());
 

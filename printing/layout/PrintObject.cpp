@@ -63,13 +63,10 @@ void TPrintedObject::DrawOutline(report::Canvas& report, const Box& b) const
         report.line(b.L + b.W, b.T, b.L + b.W, b.T + b.H);
 }
 
-// The smallest size a body font is shrunk to so that its text keeps to its box.
-constexpr double kSmallestFittedSize = 5;
-
 QStringList TPrintedObject::FittedLines(report::Canvas& report, double wrapWidth, double room) const
 {
     const auto measure = [&report](const QString& s) { return report.textWidth(s); };
-    return report::FitLines(report, kSmallestFittedSize, room, [&] {
+    return report::FitLines(report, report::kSmallestFittedSize, room, [&] {
         QStringList lines;
         for (const QString& line : BodyText->Text)
             lines << (line.isEmpty() ? QStringList{QString()} : report::WrapText(line, wrapWidth, measure));

@@ -117,7 +117,7 @@ report::PageResult DocListRun::PrintPageDocList(Canvas& c)
         c.printFitted((PageNo == 1 && done ? QStringLiteral("R A Z E M:") : QStringLiteral("suma strony")).left(30));
         c.print(AmountCells(page.of(cur)));
         if (const report::Cell* d = c.tab(SideMode::Own, SideMode::Own, SideMode::Thin))
-            c.printCenter(cur, d->left + d->width / 2);
+            c.printBetween(cur, d->left + d->margin, d->left + d->width - d->margin, c.yPos(), Align::Center);
         c.newLine();
     }
     if (PageNo > 1) {
@@ -236,7 +236,7 @@ report::PageResult MonthSalesTotalRun::PrintPageMonthSalesTotal(Canvas& c)
 
         const PeriodRow& p = Rows[Next];
         const QDate date(p.Year, p.Month, byDay ? p.Day : 1);
-        const QString period = byDay ? ui::formatDate(date) + QStringLiteral(" (") + ShortDayName(date) + QLatin1Char(')')
+        const QString period = byDay ? ui::formatDate(date) + QStringLiteral(" (") + ui::shortDayName(date) + QLatin1Char(')')
                                      : ui::monthName(p.Month);
         for (size_t i = Next; i < end; ++i) {
             const PeriodRow& r = Rows[i];

@@ -89,13 +89,6 @@ QString QuantityText(double value)
     return s;
 }
 
-QString ShortDayName(const QDate& date)
-{
-    static const char* const names[] = {"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."};
-    const int d = date.dayOfWeek();
-    return d >= 1 && d <= 7 ? QString::fromUtf8(names[d - 1]) : QString();
-}
-
 int FlexibleWidth(const Canvas& c, int fixed)
 {
     return int(std::floor(c.sectionWidth() - fixed + 1e-9));

@@ -51,8 +51,6 @@ QString AmountCells(const MoneyGrosze& m);
 void PrintSumRows(report::Canvas& c, const CurrencySums& sums, const std::function<QString(const QString&)>& lead);
 // A quantity with at most 8 significant digits, a decimal comma, no grouping.
 QString QuantityText(double value);
-// "pon." ... "niedz.".
-QString ShortDayName(const QDate& date);
 // The width left for the flexible columns: the printable width less the
 // fixed ones, in whole millimetres.
 int FlexibleWidth(const report::Canvas& c, int fixed);

@@ -54,7 +54,7 @@ TEST_F(ReportPagesTest, TitleBlockPlacesDateTitleAndPairs)
 {
     SetupPortraitPage(c);
     c.beginPage();
-    const QString longValue(40, QLatin1Char('W'));
+    const QString longValue(60, QLatin1Char('W'));
     PrintReportTitle(c, QStringLiteral("Rejestr"), QStringLiteral("Okres:"), longValue,
                      QString(), QStringLiteral("pominięta"), QStringLiteral(" "), QString());
     const TextOp* date = text(QStringLiteral("Data sporządzenia: 07.03.2024"));
@@ -72,10 +72,11 @@ TEST_F(ReportPagesTest, TitleBlockPlacesDateTitleAndPairs)
     EXPECT_DOUBLE_EQ(label->x, 11.27);
     EXPECT_DOUBLE_EQ(label->y, 18 + 2.4);
     EXPECT_FALSE(label->font.bold);
-    // 50 mm less both margins holds 29 characters.
-    const TextOp* value = text(QString(29, QLatin1Char('W')));
+    // 50 mm less both margins holds 47 characters of the smallest size.
+    const TextOp* value = text(QString(47, QLatin1Char('W')));
     ASSERT_NE(value, nullptr);
     EXPECT_DOUBLE_EQ(value->x, 41.27);
+    EXPECT_DOUBLE_EQ(value->font.size, report::kSmallestFittedSize);
     // A pair without a label is skipped; a blank label still takes a line.
     EXPECT_FALSE(texts().contains(QStringLiteral("pominięta")));
     ASSERT_NE(text(QStringLiteral(" ")), nullptr);

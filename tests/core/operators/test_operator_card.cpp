@@ -78,7 +78,9 @@ TEST(OperatorCardLayout, HeaderColumnsEndAtTheRightMarginAndRightsFollow)
     EXPECT_EQ(t[0]->text, QStringLiteral("Nazwisko"));
     EXPECT_DOUBLE_EQ(t[0]->x, 12);
     EXPECT_DOUBLE_EQ(t[0]->y, 13);
-    EXPECT_DOUBLE_EQ(t[1]->x, 52.5 - 1);                      // ":" centred in the 5 mm cell
+    // ":" centred in the 5 mm cell, made as small as its 1 mm between the margins asks.
+    EXPECT_DOUBLE_EQ(t[1]->x, 52.5 - 0.5);
+    EXPECT_DOUBLE_EQ(t[1]->font.size, 5);
     EXPECT_EQ(t[2]->text, QStringLiteral("Żółkiewska"));
     EXPECT_DOUBLE_EQ(t[2]->x, 57);
     QStringList all;

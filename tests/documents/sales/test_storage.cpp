@@ -383,6 +383,25 @@ TEST_F(StorageTest, EverySaveModeSetsItsFlagsNumberAndRow)
     }
 }
 
+TEST_F(StorageTest, ANumberIssuedUnderOlderDayNamesStaysAsIssued)
+{
+    exec("update NumeracjaStyl set NumerPicture = '<NR>/<ddd>' where NumerStylNo = 1");
+    TDocument doc;
+    saveNewInvoice(doc);   // Monday 7 March 2005
+    EXPECT_EQ(doc.NumerStr, QStringLiteral("1/pon."));
+    // Stored when the pictures still said "Pn": the number is the stored text.
+    exec("update FAKTURA set NumerStr = '1/Pn'");
+    TDocument again;
+    again.LoadFromTable(doc.DocumentNo);
+    again.SaveMode = 4;
+    again.SaveToTable();
+    EXPECT_EQ(again.NumerStr, QStringLiteral("1/Pn"));
+    TDocument next;
+    saveNewInvoice(next);
+    EXPECT_EQ(next.NumerStr, QStringLiteral("2/pon."));
+    EXPECT_EQ(count("select count(*) from FAKTURA where NumerStr = '1/Pn'"), 1);
+}
+
 TEST_F(StorageTest, CorrectionOfALoadedInvoice)
 {
     TDocument editor;

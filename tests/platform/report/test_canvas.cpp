@@ -3,6 +3,8 @@
 #include "platform/report/Canvas.h"
 #include "platform/report/Playback.h"
 
+#include "support/NamedCase.h"
+
 #include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -53,26 +55,123 @@ TEST_F(CanvasTest, LinesLeftCountsTheCurrentLineUntilTheSectionEnds)
     EXPECT_EQ(c.linesLeft(), 0);              // below the section, never negative
 }
 
-TEST_F(CanvasTest, FittedTextIsCutFromItsEndAndPlacedByAlignment)
+TEST_F(CanvasTest, FittedTextIsPlacedByAlignmentInsideTheCellMargins)
 {
-    // Margin 5 hundredths = 1.27 mm; the inner width of a 10 mm cell is 7.46 mm:
-    // four characters (6.4 mm) fit.
+    // Margin 5 hundredths = 1.27 mm; the inner width of a 10 mm cell is 7.46 mm.
     c.setTab(20, Align::Left, 10, 5);
     c.setTab(-1, Align::Right, 10, 5);
     c.setTab(-1, Align::Center, 10, 5);
-    c.printFitted(QStringLiteral("ABCDEFG"));
-    c.printFitted(QStringLiteral("Łódź12"));
+    c.printFitted(QStringLiteral("ABCD"));
+    c.printFitted(QStringLiteral("Łódź"));
     c.printFitted(QStringLiteral("xy"));
     const auto t = page().texts();
     ASSERT_EQ(t.size(), 3u);
-    EXPECT_EQ(t[0]->text, QStringLiteral("ABCD"));
     EXPECT_DOUBLE_EQ(t[0]->x, 21.27);
     EXPECT_DOUBLE_EQ(t[0]->y, 12.4);         // line top 10 + ascent 2.4
-    EXPECT_EQ(t[1]->text, QStringLiteral("Łódź"));
     EXPECT_DOUBLE_EQ(t[1]->x, 40 - 1.27 - 6.4);
-    EXPECT_EQ(t[2]->text, QStringLiteral("xy"));
     EXPECT_DOUBLE_EQ(t[2]->x, 45 - 1.6);
+    for (const TextOp* op : t)
+        EXPECT_EQ(op->font.size, 8);
     EXPECT_TRUE(page().lines().empty());      // cells without sides draw nothing
+}
+
+namespace {
+
+// A text too wide for a right-aligned cell whose inner width is 7.46 mm (a
+// character of size s is 0.2 s mm wide): what is printed and at what size.
+struct WideCellCase
+{
+    const char* name;
+    const char* text;
+    const char* printed;
+    double size;
+};
+NAMED_CASE_PRINTS_ITS_NAME(WideCellCase)
+
+const WideCellCase kWideCells[] = {
+    {"fits as it is", "ABCD", "ABCD", 8},
+    {"a little too wide goes down by half points", "ABCDE", "ABCDE", 7},
+    {"Polish letters measured like any", "Łąkowa", "Łąkowa", 6},
+    {"padding blanks go before the size", "     1,5", "1,5", 8},
+    {"padded amount then smaller", "   12 345,67", "12 345,67", 4},
+    {"a text is cut only below the smallest size", "Brzęczyszczykiewicz", "Brzęczy", 5},
+    {"an amount is never cut", "1 234 567 890,12", "1 234 567 890,12", 2},
+    {"nor an amount with its currency", "36 556,66 EUR", "36 556,66 EUR", 2.5},
+    {"nor a date", "01.03.2026 - 31.03.2026", "01.03.2026 - 31.03.2026", 1.5},
+};
+
+class WideCell : public ::testing::TestWithParam<WideCellCase>
+{
+};
+
+} // namespace
+
+TEST_P(WideCell, IsMadeSmallerThenCutButNeverRunsIntoItsNeighbour)
+{
+    const WideCellCase& k = GetParam();
+    // Printed fitted and as a tab-separated cell alike.
+    for (const bool tabbed : {false, true}) {
+        Canvas c{std::make_shared<FakeMetrics>()};
+        c.setMargins(10, 10, 10, 10);
+        c.setFont(QStringLiteral("Arial CE"), 8);
+        c.beginPage();
+        c.setTab(30, Align::Right, 10, 5);
+        c.setTab(-1, Align::Left, 10, 5);
+        if (tabbed)
+            c.print(QLatin1Char('\t') + QString::fromUtf8(k.text) + QStringLiteral("\tX"));
+        else {
+            c.printFitted(QString::fromUtf8(k.text));
+            c.printFitted(QStringLiteral("X"));
+        }
+        const auto t = c.recording().pages.back().texts();
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_EQ(t[0]->text, QString::fromUtf8(k.printed)) << (tabbed ? "tabbed" : "fitted");
+        EXPECT_DOUBLE_EQ(t[0]->font.size, k.size) << (tabbed ? "tabbed" : "fitted");
+        const double width = FakeMetrics().width(t[0]->font, t[0]->text);
+        EXPECT_NEAR(t[0]->x + width, 40 - 1.27, 1e-9);
+        EXPECT_GE(t[0]->x, 30 + 1.27 - 1e-9);
+        // The line keeps its baseline and the next cell its font.
+        EXPECT_DOUBLE_EQ(t[0]->y, 12.4);
+        EXPECT_EQ(t[1]->font.size, 8);
+        EXPECT_EQ(c.font().size, 8);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, WideCell, ::testing::ValuesIn(kWideCells), CaseTestName<WideCellCase>);
+
+TEST_F(CanvasTest, ATabbedTextTakesTheRoomOfEmptyNeighboursNoLineClosesOff)
+{
+    // A left-aligned text of 24 characters (38.4 mm) goes on over the two
+    // empty cells after it, up to the line of the fourth: 30 mm at 6 pt.
+    c.setTab(10, Align::Left, 10, 0);
+    c.setTab(-1, Align::Left, 10, 0);
+    c.setTab(-1, Align::Left, 10, 0);
+    c.setTab(-1, Align::Left, 10, 0, SideLeft);
+    c.println(QStringLiteral("\tABCDEFGHIJKLMNOPQRSTUVWX\t\t\t"));
+    // A right-aligned one of 15 (24 mm) over the empty cell before it, not
+    // over the one holding "X": 20 mm at 6.5 pt.
+    c.clearTabs();
+    c.setTab(10, Align::Left, 10, 0);
+    c.setTab(-1, Align::Right, 10, 0);
+    c.setTab(-1, Align::Right, 10, 0);
+    c.println(QStringLiteral("\tX\t\tABCDEFGHIJKLMNO"));
+    const auto t = page().texts();
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->text, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWX"));
+    EXPECT_DOUBLE_EQ(t[0]->font.size, 6);
+    EXPECT_DOUBLE_EQ(t[0]->x, 10);
+    EXPECT_EQ(t[2]->text, QStringLiteral("ABCDEFGHIJKLMNO"));
+    EXPECT_DOUBLE_EQ(t[2]->font.size, 6.5);
+    EXPECT_DOUBLE_EQ(t[2]->x, 40 - 15 * 1.3);
+}
+
+TEST(Figure, IsDigitsWithSeparatorsSignsAndACurrency)
+{
+    for (const char* figure : {"1 234,56", "   -12,00", "--- 1 000 000,00 ---", "36 556,66 EUR", "12,50 zł",
+                               "23%", "01.03.2026", "    7", "1\u00A0234,56", "(5)"})
+        EXPECT_TRUE(isFigure(QString::fromUtf8(figure))) << figure;
+    for (const char* text : {"", "   ", "FV 1/2024", "EUR", "Razem:", "zw", "12 ABCD", "Nr 12", "12a"})
+        EXPECT_FALSE(isFigure(QString::fromUtf8(text))) << text;
 }
 
 TEST_F(CanvasTest, TabLinesDrawCellsAndLeaveTextUncut)

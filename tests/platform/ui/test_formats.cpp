@@ -147,6 +147,15 @@ TEST(PolishDateFormatTest, ShortDateAndNames)
     for (int d = 0; d < 7; ++d)
         EXPECT_EQ(ui::dayName(QDate(2024, 1, 1 + d)), QString::fromUtf8(days[d]));
     EXPECT_EQ(ui::dayName(0), "");
+
+    // The short names the number pictures and the summaries by day share.
+    const char* shortDays[] = {"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."};
+    for (int d = 0; d < 7; ++d)
+        EXPECT_EQ(ui::shortDayName(QDate(2024, 1, 1 + d)), QString::fromUtf8(shortDays[d]));
+    EXPECT_EQ(ui::shortDayName(0), "");
+    EXPECT_EQ(ui::shortDayName(8), "");
+    EXPECT_EQ(ui::shortMonthName(10), QString::fromUtf8("paź"));
+    EXPECT_EQ(ui::shortMonthName(13), "");
 }
 
 TEST(PolishDateFormatTest, DateNumbersCountFrom30December1899)

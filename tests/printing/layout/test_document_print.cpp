@@ -170,7 +170,7 @@ TEST_F(PrintCopyTest, VATRowsRunFromTheLastKeyAndTheAmountDueIsTheDocuments)
             continue;
         const int net = texts.lastIndexOf(FormatMoney(doc.GetRateNet(b)).trimmed());
         ASSERT_GE(net, 0) << b;
-        EXPECT_EQ(texts.value(net + 1), doc.GetRateText(b).rightJustified(4));
+        EXPECT_EQ(texts.value(net + 1).trimmed(), doc.GetRateText(b).trimmed());
         EXPECT_EQ(texts.value(net + 2), FormatMoney(doc.GetRateVAT(b)).trimmed());
         EXPECT_EQ(texts.value(net + 3), FormatMoney(doc.GetRateGross(b)).trimmed());
         at << net;

@@ -7,6 +7,7 @@
 #include "tests/printing/reports/SummaryFixture.h"
 #include "support/NamedCase.h"
 
+#include "documents/numbering/NumberCounters.h"
 #include "platform/db/Database.h"
 #include "platform/ui/PolishFormat.h"
 
@@ -166,9 +167,9 @@ TEST_F(DocListTest, PagesCarryTheirSumsPerCurrency)
 TEST_F(DocListTest, AnEmptySelectionPrintsTheHeaderAndZeroSums)
 {
     const QStringList l = lines(print(3).pages.at(0));
-    // Titles are fitted into their cells (the fake metrics cut the widest).
+    // Titles are fitted into their cells: the widest made smaller, none cut.
     EXPECT_EQ(lineStarting(l, QStringLiteral("Lp. |")),
-              QStringLiteral("Lp. | Numer | Typ | Kontrahent | Data wyst | Data płat | Netto | VAT | Brutto | Zap"));
+              QStringLiteral("Lp. | Numer | Typ | Kontrahent | Data wyst | Data płat. | Netto | VAT | Brutto | Zapł."));
     EXPECT_EQ(lineStarting(l, QStringLiteral("R A Z E M:")), QStringLiteral("R A Z E M: | 0,00 | 0,00 | 0,00"));
 }
 
@@ -249,6 +250,25 @@ TEST_F(DocListTest, ByDayEachMonthEndsWithItsSumsAndASpacer)
                            QStringLiteral("Razem grudzień 2026 | 1,00 | 0,23 | 1,23")}));
     EXPECT_EQ(l.value(first + 5), QStringLiteral("R A Z E M | 161,00 | 37,03 | 198,03"));
     EXPECT_TRUE(l.contains(QStringLiteral("Dni     : | Wszystkie")));
+}
+
+TEST_F(DocListTest, ByDayNamesTheDaysAsANumberPictureDoes)
+{
+    // Monday 2 to Sunday 8 March 2026.
+    for (int d = 2; d <= 8; ++d)
+        addDoc({QDate(2026, 3, d), {{"A1", "LAMPA", 10}}});
+    SummaryRequest req;
+    req.Period.byDay = true;
+    const QStringList l = lines(print(4, req).pages.at(0));
+    const char* const expected[] = {"pon.", "wt.", "śr.", "czw.", "pt.", "sob.", "niedz."};
+    for (int d = 2; d <= 8; ++d) {
+        const QDate date(2026, 3, d);
+        const QString name = ExpandNumberPicture(QStringLiteral("<ddd>"), 1, 1, 1, date);
+        EXPECT_EQ(name, QString::fromUtf8(expected[d - 2]));
+        EXPECT_TRUE(lineStarting(l, QStringLiteral("%1 | 2026 | %2 (%3) |").arg(d - 1).arg(ui::formatDate(date), name))
+                        .size())
+            << l.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(DocListTest, ByMonthWithoutDocumentsPrintsZeroTotal)
