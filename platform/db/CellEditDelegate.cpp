@@ -27,7 +27,8 @@ CellEditDelegate::CellEditDelegate(QAbstractItemView* view, EditableGridModel* m
     // delayed edit after a click would swallow what is typed meanwhile.
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
     m_clickEdit->setSingleShot(true);
     m_clickEdit->setInterval(QApplication::doubleClickInterval());
     connect(m_clickEdit, &QTimer::timeout, this, [this] {
@@ -303,7 +304,9 @@ bool CellEditDelegate::EditorKey(QLineEdit* editor, QEvent* event)
 
 bool CellEditDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view || watched == m_view->viewport())
+    // The filter still hears the view while it is being destroyed (its children
+    // go last): compare with the pointers kept, never ask the view.
+    if (watched == m_view || watched == m_viewport)
         return ViewEvent(watched, event);
     if (watched == m_editor && EditorKey(m_editor, event))
         return true;
