@@ -11,13 +11,13 @@ jobs="${QWIL_JOBS:-$(nproc)}"
 failed=()
 timings=()
 
-# pass NAME BUILD-DIR TIMEOUT [configure arguments...]
+# pass NAME BUILD-DIR TARGET TIMEOUT [configure arguments...]
 pass() {
-  local name=$1 dir=$2 timeout=$3
-  shift 3
+  local name=$1 dir=$2 target=$3 timeout=$4
+  shift 4
   echo "==== $name: build ($dir)"
   local start=$SECONDS
-  if ! QWIL_BUILD_DIR="$dir" bash "$here/scripts/build.sh" "$@"; then
+  if ! QWIL_BUILD_DIR="$dir" QWIL_BUILD_TARGET="$target" bash "$here/scripts/build.sh" "$@"; then
     failed+=("$name (build)")
     timings+=("$name: build failed after $((SECONDS - start)) s")
     return
@@ -29,14 +29,15 @@ pass() {
   timings+=("$name: build $((built - start)) s, tests $((SECONDS - built)) s")
 }
 
-pass "normal" "${QWIL_BUILD_DIR:-$here/build}" 600
+pass "normal" "${QWIL_BUILD_DIR:-$here/build}" "" 600
 
 # Leak detection stays off: what LeakSanitizer finds at exit is held by Qt,
 # fontconfig and the graphics stack, not by this program.
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
-# Under the sanitizers a test runs a few times slower.
-pass "sanitizer" "${QWIL_ASAN_BUILD_DIR:-$here/build-asan}" 1800 -DQWIL_SANITIZE=ON -DQWIL_BENCHMARKS=OFF
+# Only the test programs and what they run: the tools and benchmarks are the
+# normal pass's. Under the sanitizers a test runs a few times slower.
+pass "sanitizer" "${QWIL_ASAN_BUILD_DIR:-$here/build-asan}" qwil_tests 1800 -DQWIL_SANITIZE=ON -DQWIL_BENCHMARKS=OFF
 
 printf '%s\n' "${timings[@]}"
 if ((${#failed[@]})); then
