@@ -31,8 +31,8 @@ pass() {
 
 pass "normal" "${QWIL_BUILD_DIR:-$here/build}" "" 600
 
-# Leak detection stays off: what LeakSanitizer finds at exit is held by Qt,
-# fontconfig and the graphics stack, not by this program.
+# This pass looks for memory errors and undefined behaviour; leaks are not
+# checked (LeakSanitizer would also judge what Qt and fontconfig keep till exit).
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
 # Only the test programs and what they run: the tools and benchmarks are the
