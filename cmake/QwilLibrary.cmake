@@ -36,6 +36,7 @@ function(qwil_test name dir)
     return()
   endif()
   add_executable(${name} ${_src})
+  add_dependencies(qwil_tests ${name})
   target_link_libraries(${name} PRIVATE test_support ${Q_UNPARSED_ARGUMENTS})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds everything into build/ (or $QWIL_BUILD_DIR).
+# Configures and builds everything into build/ (or $QWIL_BUILD_DIR); further
+# arguments go to the configure step (-DQWIL_SANITIZE=ON ...); $QWIL_BUILD_TARGET
+# builds one target instead of all.
+# Compiles through ccache when it is there and no launcher is chosen already.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${QWIL_BUILD_DIR:-$here/build}"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)"
+launcher=()
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+cmake --build "$build" -j "${QWIL_JOBS:-$(nproc)}" ${QWIL_BUILD_TARGET:+--target "$QWIL_BUILD_TARGET"}

@@ -158,9 +158,13 @@ TfrmWalutaKurs::~TfrmWalutaKurs()
         disconnect(t, nullptr, this, nullptr);
     for (db::GridModel* m : m_models)
         disconnect(m, nullptr, this, nullptr);
-    // The grids go before the models and tables they show.
-    for (TVLMDBGrid* g : {DBGrid1, DBGrid2, DBGrid3})
+    // The grids go before the models and tables they show, and this window's
+    // filter hears nothing of them going: it would ask a grid half destroyed.
+    DBGrid3->viewport()->removeEventFilter(this);
+    for (TVLMDBGrid* g : {DBGrid1, DBGrid2, DBGrid3}) {
+        g->removeEventFilter(this);
         delete g;
+    }
 }
 
 void TfrmWalutaKurs::BuildControls()

@@ -27,7 +27,8 @@ CellEditDelegate::CellEditDelegate(QAbstractItemView* view, EditableGridModel* m
     // delayed edit after a click would swallow what is typed meanwhile.
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
+    m_viewport = view->viewport();
+    m_viewport->installEventFilter(this);
     m_clickEdit->setSingleShot(true);
     m_clickEdit->setInterval(QApplication::doubleClickInterval());
     connect(m_clickEdit, &QTimer::timeout, this, [this] {
@@ -303,9 +304,16 @@ bool CellEditDelegate::EditorKey(QLineEdit* editor, QEvent* event)
 
 bool CellEditDelegate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view || watched == m_view->viewport())
+    // The filter still hears the view and its editor while they are being
+    // destroyed (the view's children go last, the editor loses its focus as it
+    // goes): compare with the pointers kept, never ask the view, and write
+    // nothing from an editor whose class is already gone.
+    if (watched == m_view || watched == m_viewport)
         return ViewEvent(watched, event);
-    if (watched == m_editor && EditorKey(m_editor, event))
+    auto* editor = qobject_cast<QLineEdit*>(watched);
+    if (!editor)
+        return false;
+    if (editor == m_editor && EditorKey(editor, event))
         return true;
     // While the user is told about refused text the editor loses the focus
     // to the message; that is no reason to write it.

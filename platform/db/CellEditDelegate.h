@@ -60,6 +60,7 @@ private:
     bool EditorKey(QLineEdit* editor, QEvent* event);
 
     QAbstractItemView* m_view;
+    QWidget* m_viewport;
     EditableGridModel* m_model;
     mutable QPointer<QLineEdit> m_editor;
     mutable QPersistentModelIndex m_editIndex;

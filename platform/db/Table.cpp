@@ -29,9 +29,16 @@ Table::Table(const QString& tableName, Database& db, QObject* parent) : QObject(
 
 Table::~Table()
 {
-    // The owner is going away: no hooks into it any more.
+    // The owner is going away: no hooks into it any more. Its slots may belong
+    // to a window whose destructor has already run, so the edit cancelled here
+    // is told to nobody.
     beforeClose = nullptr;
     beforeCancel = afterCancel = afterScroll = beforeScroll = nullptr;
+    disconnect(this, &Table::stateChanged, nullptr, nullptr);
+    disconnect(this, &Table::dataChanged, nullptr, nullptr);
+    disconnect(this, &Table::fieldChanged, nullptr, nullptr);
+    disconnect(this, &Table::reloaded, nullptr, nullptr);
+    disconnect(this, &Table::rowChanged, nullptr, nullptr);
     if (isOpen()) {
         try {
             cancel();

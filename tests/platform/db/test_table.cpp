@@ -4,6 +4,7 @@
 #include "platform/db/Table.h"
 
 #include <QSignalSpy>
+#include <memory>
 #include <gtest/gtest.h>
 
 using db::DataSetState;
@@ -261,6 +262,32 @@ TEST_F(DataFolderTest, EventsStatesAndAbort)
                                 "beforePost", "afterPost", "beforeDelete", "afterDelete"}));
     EXPECT_GE(states.count(), 6);
     EXPECT_THROW(t.setValue("Nazwa", "x"), DbError);   // not in edit state
+}
+
+// A window owns its tables and its slots die before them: a table destroyed
+// while editing or inserting drops the row and tells no one.
+TEST_F(DataFolderTest, DestroyedInEditOrInsertDropsTheRowSilently)
+{
+    addCustomers({"Kraków"});
+    for (const bool inserting : {false, true}) {
+        SCOPED_TRACE(inserting ? "insert" : "edit");
+        auto t = std::make_unique<Table>("FIRMY");
+        t->open();
+        int cancelled = 0;
+        t->afterCancel = [&](Table&) { ++cancelled; };
+        if (inserting)
+            t->append();
+        else
+            t->edit();
+        t->setValue("Symbol", "Łódź");
+        QSignalSpy states(t.get(), &Table::stateChanged);
+        QSignalSpy data(t.get(), &Table::dataChanged);
+        QSignalSpy reloads(t.get(), &Table::reloaded);
+        t.reset();
+        EXPECT_EQ(states.count() + data.count() + reloads.count() + cancelled, 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM FIRMY"), 1);
+        EXPECT_EQ(scalar("SELECT count(*) FROM FIRMY WHERE Symbol = 'Kraków'"), 1);
+    }
 }
 
 TEST_F(DataFolderTest, BookmarksAndNavigationOverManyRows)
