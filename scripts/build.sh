@@ -9,6 +9,9 @@ build="${QWIL_BUILD_DIR:-$here/build}"
 launcher=()
 if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Paths below the checkout are hashed relative to it, so a clone in
+  # another folder reuses what an earlier one compiled.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$here}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 fi
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "${QWIL_JOBS:-$(nproc)}" ${QWIL_BUILD_TARGET:+--target "$QWIL_BUILD_TARGET"}
