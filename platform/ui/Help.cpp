@@ -165,6 +165,15 @@ QHelpEngine* Help::engine()
     const QString copy = privateCopy(source);
     if (copy.isEmpty())
         return nullptr;
+    s.engine = std::make_unique<QHelpEngine>(copy);
+    if (!s.engine->setupData()) {
+        qWarning("Help collection %s: %s", qPrintable(source), qPrintable(s.engine->error()));
+        s.engine.reset();
+        return nullptr;
+    }
+    // Added after the engine's first connection: routines run last added
+    // first, so this one waits for the engine's readers before the database
+    // connections are torn down under them.
     static bool cleanupAdded = false;
     if (!cleanupAdded) {
         // The window goes before the application does.
@@ -177,25 +186,27 @@ QHelpEngine* Help::engine()
             if (!st.engine)
                 return;
             // Contents and index still being read from the collection are let
-            // finish, for a few seconds at most.
+            // finish.
             QHelpEngine* e = st.engine.get();
             QElapsedTimer waited;
             waited.start();
             while ((e->contentModel()->isCreatingContents() || e->indexModel()->isCreatingIndex())
-                   && waited.elapsed() < 5000) {
+                   && waited.elapsed() < 60000) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
                 QThread::msleep(10);
             }
+            // The flags drop before the readers' threads have quite ended, and
+            // the database connections go right after this routine: each
+            // thread is waited for.
+            QList<QThread*> readers = e->findChildren<QThread*>();
+            readers += e->contentModel()->findChildren<QThread*>();
+            readers += e->indexModel()->findChildren<QThread*>();
+            for (QThread* t : readers)
+                t->wait(60000);
             (void)st.engine.release();
             st.copyFolder.reset();
         });
         cleanupAdded = true;
-    }
-    s.engine = std::make_unique<QHelpEngine>(copy);
-    if (!s.engine->setupData()) {
-        qWarning("Help collection %s: %s", qPrintable(source), qPrintable(s.engine->error()));
-        s.engine.reset();
-        return nullptr;
     }
     return s.engine.get();
 }
