@@ -302,6 +302,26 @@ QStringList MatchingFiles(const QString& folder, const QString& mask)
     return out;
 }
 
+void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const QString& shortRead,
+               const std::function<void()>& tick, Sha256* sum)
+{
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    qint64 left = count;
+    int blocks = 0;
+    while (left > 0) {
+        const qint64 n = in.read(buf.data(), std::min<qint64>(left, buf.size()));
+        if (n <= 0)
+            throw BackUpError(shortRead);
+        if (out.write(buf.constData(), n) != n)
+            throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(out.objectName()));
+        if (sum)
+            sum->add(buf.constData(), n);
+        left -= n;
+        if (tick && ++blocks % 64 == 0)
+            tick();
+    }
+}
+
 void CopyFileBlocks(const QString& source, const QString& dest)
 {
     QFile in;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace backup {
@@ -103,6 +104,13 @@ QString ListText(const Header& h);
 bool MaskMatches(const QString& mask, const QString& name);
 // Files (not folders, not hidden) of `folder` matching `mask`, sorted by name.
 QStringList MatchingFiles(const QString& folder, const QString& mask);
+
+// Copies exactly `count` bytes from `in` at its position to `out`, adding
+// them to `sum` when given and calling `tick` now and then. Throws
+// BackUpError: `shortRead` when `in` ends early, else a write error naming
+// `out` by its objectName.
+void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const QString& shortRead,
+               const std::function<void()>& tick = {}, Sha256* sum = nullptr);
 
 // Copies a file through a 2048-byte buffer; a failing open, read, write or
 // close throws BackUpError.

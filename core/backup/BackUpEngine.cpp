@@ -61,27 +61,6 @@ QString WithSlash(const QString& folder)
     return f;
 }
 
-// Copies exactly `count` bytes from `in` to `out`, adding them to `sum`
-// when given; a short read or write throws.
-void CopyBytes(QIODevice& in, QIODevice& out, qint64 count, const std::function<void()>& tick, Sha256* sum = nullptr)
-{
-    QByteArray buf(1 << 16, Qt::Uninitialized);
-    qint64 left = count;
-    int blocks = 0;
-    while (left > 0) {
-        const qint64 n = in.read(buf.data(), std::min<qint64>(left, buf.size()));
-        if (n <= 0)
-            throw BackUpError(Damaged());
-        if (out.write(buf.constData(), n) != n)
-            throw BackUpError(QStringLiteral("Błąd zapisu pliku %1.").arg(out.objectName()));
-        if (sum)
-            sum->add(buf.constData(), n);
-        left -= n;
-        if (tick && ++blocks % 64 == 0)
-            tick();
-    }
-}
-
 struct ZipProgress
 {
     const std::function<void()>* tick;
@@ -350,7 +329,7 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
         Step("append");
         Sha256 sum;
         sum.add(RecordForSum(plain));
-        CopyBytes(in, out, size, tick, &sum);
+        CopyBytes(in, out, size, Damaged(), tick, &sum);
         // The record is written again with the sum of what followed it.
         r.Sum = sum.result();
         sums << r.Sum;
@@ -490,8 +469,10 @@ bool BackUpEngine::Restore(const QString& archivePath)
     QList<Need> needs;
     for (const Entry& e : entries) {
         needs << Need{stagingRoot, e.unpacked};
-        // The data file goes in through the engine, which writes it twice (journal and file).
-        needs << Need{QFileInfo(e.target).absolutePath(), e.data ? 2 * e.unpacked : e.unpacked};
+        // Every file is first copied beside its target; the data file then
+        // goes in through the engine, which writes it again into its journal
+        // and its file.
+        needs << Need{QFileInfo(e.target).absolutePath(), e.data ? 3 * e.unpacked : e.unpacked};
     }
     CheckSpace(needs);
 
@@ -517,7 +498,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
             if (!in.seek(e.offset) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 throw BackUpError(QStringLiteral("Nie można utworzyć pliku w katalogu tymczasowym."));
             out.setObjectName(staged);
-            CopyBytes(in, out, e.r.Size, tick);
+            CopyBytes(in, out, e.r.Size, Damaged(), tick);
             if (!out.flush())
                 throw BackUpError(QStringLiteral("Błąd zapisu w katalogu tymczasowym."));
         }

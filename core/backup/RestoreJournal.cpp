@@ -46,6 +46,22 @@ QString CannotWrite(const QString& target)
     return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target));
 }
 
+// `from`'s bytes into a temporary file; BackUpError naming `target`.
+void CopyInto(const QString& from, TempBeside& temp, const QString& target)
+{
+    QFile in(from);
+    QFile out;
+    if (!in.open(QIODevice::ReadOnly) || !out.open(temp.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw BackUpError(CannotWrite(target));
+    try {
+        CopyBytes(in, out, in.size(), CannotWrite(target));
+    } catch (const BackUpError&) {
+        throw BackUpError(CannotWrite(target));
+    }
+    if (!out.flush())
+        throw BackUpError(CannotWrite(target));
+}
+
 // Writes `bytes` to a new file and flushes it; false when it could not.
 bool WriteNew(const QString& path, const QByteArray& bytes, int* keepLocked)
 {
@@ -186,25 +202,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     e->target = target;
     e->data = dataFile;
     e->fresh = std::make_unique<TempBeside>(target, TempKind::Restore);
-    {
-        QFile in(staged);
-        QFile out;
-        if (!in.open(QIODevice::ReadOnly)
-            || !out.open(e->fresh->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            throw BackUpError(CannotWrite(target));
-        QByteArray buf(1 << 16, Qt::Uninitialized);
-        for (;;) {
-            const qint64 n = in.read(buf.data(), buf.size());
-            if (n < 0)
-                throw BackUpError(CannotWrite(target));
-            if (n == 0)
-                break;
-            if (out.write(buf.constData(), n) != n)
-                throw BackUpError(CannotWrite(target));
-        }
-        if (!out.flush())
-            throw BackUpError(CannotWrite(target));
-    }
+    CopyInto(staged, *e->fresh, target);
     // The old file stays reachable under a second name until the whole
     // replacement is done: a link where the file system has them.
     if (!dataFile && Exists(target)) {
@@ -227,11 +225,8 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
         }
         if (e->old.isEmpty()) {
             e->copy = std::make_unique<TempBeside>(target, TempKind::Restore);
-            QFile in(target);
-            QFile out;
-            if (!in.open(QIODevice::ReadOnly)
-                || !out.open(e->copy->handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle)
-                || out.write(in.readAll()) != in.size() || !out.flush() || !e->copy->keep())
+            CopyInto(target, *e->copy, target);
+            if (!e->copy->keep())
                 throw BackUpError(CannotWrite(target));
             e->old = e->copy->path();
         }
