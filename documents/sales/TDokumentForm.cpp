@@ -252,11 +252,9 @@ TDokumentForm::~TDokumentForm()
 
 TSpecEditForm* TDokumentForm::SpecEditor()
 {
-    if (m_specEditor)
-        return m_specEditor;
-    if (!m_ownSpecEditor)
-        m_ownSpecEditor = new TSpecEditForm(this);
-    return m_ownSpecEditor;
+    if (!m_specEditor)
+        m_specEditor = new TSpecEditForm(this);
+    return m_specEditor;
 }
 
 // ---------------------------------------------------------------------------

@@ -94,9 +94,8 @@ public:
     // The report system the document, the registers and the lists print through.
     report::ReportSystem* ReportPrinter = nullptr;
     bool Modified() const { return m_modified; }
-    // The line editor used by the line commands; the editor's own when not set.
+    // The line editor of the line commands, made on its first use.
     TSpecEditForm* SpecEditor();
-    void SetSpecEditor(TSpecEditForm* editor) { m_specEditor = editor; }
 
     // ---- routines ----
     void LoadDocument(int documentNo);
@@ -277,7 +276,6 @@ private:
 
     std::unique_ptr<TDocument> m_doc;
     TSpecEditForm* m_specEditor = nullptr;
-    TSpecEditForm* m_ownSpecEditor = nullptr;
     bool m_modified = true;
     int m_payerCode = 0;
     int m_recipientCode = 0;
