@@ -3,6 +3,7 @@
 #include "core/backup/BackUpArchive.h"
 #include "core/controls/FormBuild.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,6 +20,7 @@ TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgSelect"));
     setWindowTitle(QStringLiteral("Wybór kopii do odtworzenia"));
+    setProperty("helpContext", kHelpContext);
     lstBackUpSelect = named(new QListWidget(this), "lstBackUpSelect");
     OKBtn = named(new QPushButton(QStringLiteral("OK"), this), "OKBtn");
     CancelBtn = named(new QPushButton(QStringLiteral("Anuluj"), this), "CancelBtn");
@@ -35,6 +37,7 @@ TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
     layout->addLayout(labels);
     layout->addWidget(lstBackUpSelect);
     layout->addLayout(buttons);
+    ui::FitTitle(*this);
 
     connect(lstBackUpSelect, &QListWidget::itemSelectionChanged, this, &TdlgSelect::lstBackUpSelectClick);
     connect(lstBackUpSelect, &QListWidget::itemDoubleClicked, this, &TdlgSelect::lstBackUpSelectDblClick);

@@ -14,6 +14,9 @@ class TdlgSelect : public QDialog
 public:
     explicit TdlgSelect(QWidget* parent = nullptr);
 
+    // Its page: the restore in the backup help.
+    static constexpr int kHelpContext = 10702;
+
     QListWidget* lstBackUpSelect = nullptr;
     QPushButton* OKBtn = nullptr;
     QPushButton* CancelBtn = nullptr;

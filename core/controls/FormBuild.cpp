@@ -2,6 +2,7 @@
 
 #include "core/controls/TDateEdit.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAbstractButton>
 #include <QDialog>
@@ -16,10 +17,7 @@
 void CentreOnScreen(QWidget& window)
 {
     window.adjustSize();
-    const QWidget* parent = window.parentWidget();
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    ui::Place(window, ui::Placement::Centred);
 }
 
 void OpenHelpOnClick(QAbstractButton* button, int context)

@@ -15,6 +15,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -73,6 +74,7 @@ TOperForm::TOperForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("OperForm"));
     setWindowTitle(QStringLiteral("Operatorzy"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::Centred);
     m_editor = std::make_unique<TOperFormEditor>(*this);
     OperForm = this;
 }
@@ -496,10 +498,10 @@ void TOperFormEditor::FitOnScreen()
     const QScreen* screen = m_form.screen();
     if (!screen)
         return;
-    const QRect area = screen->geometry();
+    const QRect area = screen->availableGeometry();
     const QRect frame = m_form.frameGeometry();
     if (frame.bottom() > area.bottom())
-        m_form.move(frame.x(), area.bottom() - 20 - frame.height());
+        m_form.move(frame.x(), std::max(area.top(), area.bottom() - 20 - frame.height()));
 }
 
 // ---------------------------------------------------------------- commands

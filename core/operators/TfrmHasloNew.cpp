@@ -4,6 +4,7 @@
 #include "core/controls/FormBuild.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@ TfrmHasloNew::TfrmHasloNew(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmHasloNew"));
     setWindowTitle(QStringLiteral("Wprowadzanie nowego hasła"));
+    setProperty("helpContext", kHelpContext);
 
     edtStare = PasswordEdit(this, "edtStare");
     edtNowe = PasswordEdit(this, "edtNowe");
@@ -56,6 +58,7 @@ TfrmHasloNew::TfrmHasloNew(QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::FitTitle(*this);
 }
 
 TfrmHasloNew::~TfrmHasloNew()

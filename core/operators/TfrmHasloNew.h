@@ -14,6 +14,8 @@ class TfrmHasloNew : public QDialog
 public:
     // The width of a password.
     static constexpr int MaxPasswordLength = 10;
+    // Its page: the password change in the operators' help.
+    static constexpr int kHelpContext = 10803;
 
     explicit TfrmHasloNew(QWidget* parent = nullptr);
     ~TfrmHasloNew() override;

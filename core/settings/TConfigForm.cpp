@@ -12,6 +12,7 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -302,6 +303,7 @@ TConfigForm::TConfigForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Konfiguracja parametrów użytkowych"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     pcConfig = new QTabWidget(this);
     pcConfig->setObjectName(QStringLiteral("pcConfig"));

@@ -14,6 +14,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -125,6 +126,7 @@ TfrmWalutaKurs::TfrmWalutaKurs(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWalutaKurs"));
     setWindowTitle(QString::fromUtf8("Tabela kursów walut"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     db::Database& database = db::Database::main();
     WalutaDB = new db::Table(QStringLiteral("WALUTA"), database, this);

@@ -13,6 +13,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/StoredValues.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -467,6 +468,7 @@ TFirmyForm::TFirmyForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
     setObjectName(QStringLiteral("FirmyForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Kartoteka kontrahentów"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     FirmyDB = new db::Table(QStringLiteral("FIRMY"), db::Database::main(), this);
     FirmyDB->setObjectName(QStringLiteral("FirmyDB"));

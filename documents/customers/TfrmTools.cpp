@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -20,6 +21,7 @@ TfrmTools::TfrmTools(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTools"));
     setWindowTitle(QStringLiteral("Narzędzia"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     auto* root = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);

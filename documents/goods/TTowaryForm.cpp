@@ -21,6 +21,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -78,6 +79,7 @@ TTowaryForm::TTowaryForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
         TowaryForm = this;
     setObjectName(QStringLiteral("TowaryForm"));
     setWindowTitle(QStringLiteral("Kartoteka towarów/usług"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     db::Database& d = db::Database::main();
     TowaryTable = new db::Table(QStringLiteral("TOWARY"), d, this);

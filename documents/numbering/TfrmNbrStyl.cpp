@@ -14,6 +14,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -70,6 +71,7 @@ TfrmNbrStyl::TfrmNbrStyl(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNbrStyl"));
     setWindowTitle(QStringLiteral("Ciągi numeracji dokumentów"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kHelpTopic);
 
     db::Database& database = db::Database::main();

@@ -14,6 +14,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -77,6 +78,7 @@ TDocListForm::TDocListForm(QWidget* parent, bool openTablesNow) : QDialog(parent
     setObjectName(QStringLiteral("DocListForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Przeglądanie dokumentów"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     if (!DocListForm)
         DocListForm = this;
 

@@ -29,6 +29,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,6 +210,7 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("DokumentForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Wprowadzanie dokumentu"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     m_doc = std::make_unique<TDocument>();
     Doc = m_doc.get();

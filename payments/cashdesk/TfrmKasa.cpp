@@ -23,6 +23,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/BringToFront.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -47,6 +48,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKasa"));
     setWindowTitle(QStringLiteral("Kasa"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kHelpContext);
     resize(760, 460);
     auto* layout = new QVBoxLayout(this);
@@ -160,10 +162,19 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     });
 
     AskOpeningBalance = [this](QString& answer) {
-        bool ok = false;
-        answer = QInputDialog::getText(this, QStringLiteral("Bilans otwarcia"), QStringLiteral("Wartość:"),
-                                       QLineEdit::Normal, QString(), &ok);
-        return ok;
+        QInputDialog dialog(this);
+        dialog.setObjectName(QStringLiteral("dlgBilansOtwarcia"));
+        dialog.setWindowTitle(QStringLiteral("Bilans otwarcia"));
+        dialog.setInputMode(QInputDialog::TextInput);
+        dialog.setLabelText(QStringLiteral("Wartość:"));
+        // Setting the buttons builds the dialog's layout, which the title then widens.
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Anuluj"));
+        ui::FitTitle(dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        answer = dialog.textValue();
+        return true;
     };
     PrintDocument = [this](TKasaDok& dok) {
         m_report->allowSetup = false;

@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/NumberText.h"
 #include "platform/ui/StoredValues.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -65,6 +66,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrzelewForm"));
     setWindowTitle(QStringLiteral("Polecenie przelewu"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", 28);
     auto* top = new QVBoxLayout(this);
 

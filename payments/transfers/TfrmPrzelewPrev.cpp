@@ -23,6 +23,7 @@
 #include "platform/ui/PolishFormat.h"
 #include "platform/ui/StoredValues.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmPrzelewPrev"));
     setWindowTitle(QStringLiteral("Przegląd przelewów"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kHelpContext);
     resize(860, 520);
     auto* layout = new QVBoxLayout(this);

@@ -10,6 +10,7 @@
 #include "printing/designer/TdlgColumnProp.h"
 #include "printing/designer/TdlgPageSize.h"
 #include "printing/designer/TfrmAlign.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("TfrmDocConfig"));
     setProperty("helpContext", kHelpContext);
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     m_doc.LayoutTable = QStringLiteral("DocSetup");
     Table1 = std::make_unique<db::Table>(QStringLiteral("DOCSETUP"));
 

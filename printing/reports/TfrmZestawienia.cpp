@@ -19,6 +19,7 @@
 #include "printing/reports/DocListReport.h"
 #include "printing/reports/ReportHandlers.h"
 #include "printing/reports/SalesReports.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,6 +120,7 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmZestawienia"));
     setWindowTitle(QStringLiteral("Wydruki"));
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     if (!HasReportKind(2))
         RegisterSalesVatReport();
     if (!HasReportKind(3))

@@ -1,0 +1,40 @@
+#pragma once
+// Where the program's windows open. The main window is a small bar at the
+// top-left of the screen; the other windows open wholly inside the screen's
+// available area, either centred or beside or below the main window, never
+// over its menu and button bar. Every window is also at least as wide as its
+// title needs.
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+
+enum class Placement { Centred, BesideMain };
+
+// Plain geometry, all rectangles with the window frame. A window larger than
+// the area is made smaller to fit; one that cannot be made smaller than
+// minimum still starts inside the area at its top or left edge.
+QRect CentredIn(QSize frame, const QRect& available, QSize minimum = QSize());
+// Below the main window when it fits there, else to its right, else in the
+// larger of the two made smaller; a window that cannot shrink enough keeps
+// clear of the main window as far as it can and stays inside the area.
+QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, QSize minimum = QSize());
+
+// The width a window's frame needs to show this title whole: the title in the
+// title-bar font plus the room of the frame's icon, buttons and edges.
+int TitleWidth(const QString& title);
+// Widens the window so that its title fits (within the available width).
+void FitTitle(QWidget& window);
+
+// Places the window now on its screen: centred, or beside the main window
+// (its parent's window, or the program's main window). Without a visible main
+// window a window is centred.
+void Place(QWidget& window, Placement how);
+// Places the window each time it is shown from hidden for the first time;
+// later shows keep where the user put it.
+void PlaceOnFirstShow(QWidget& window, Placement how);
+
+} // namespace ui

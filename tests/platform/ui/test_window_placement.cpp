@@ -1,0 +1,124 @@
+// Where windows open: inside the available area, centred or clear of the
+// main window at the screen's top-left.
+#include "platform/ui/WindowPlacement.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct Screen
+{
+    const char* name;
+    QRect available;
+    QRect main;   // the main window's frame at the area's top-left
+};
+
+// Two screens the program must serve; the second has a panel at its top and
+// stands right of the first, so that an area not at the origin is met too.
+const Screen kScreens[] = {
+    {"1024x768", QRect(0, 0, 1024, 768), QRect(0, 0, 640, 118)},
+    {"1600x1000", QRect(1024, 30, 1600, 970), QRect(1024, 30, 640, 118)},
+};
+
+// Frames of the program's windows (client size with a title bar and edges),
+// and two larger than any of them.
+const QSize kFrames[] = {{824, 550}, {764, 490}, {884, 670}, {984, 730}, {864, 570}, {564, 430},
+                         {644, 450}, {320, 200}, {1100, 700}, {1700, 1100}};
+
+std::string Text(const QRect& r)
+{
+    return std::to_string(r.x()) + ',' + std::to_string(r.y()) + ' ' + std::to_string(r.width()) + 'x'
+           + std::to_string(r.height());
+}
+
+TEST(WindowPlacement, BesideTheMainWindowEveryWindowIsOnTheScreenAndClearOfTheMainWindow)
+{
+    for (const Screen& s : kScreens)
+        for (const QSize frame : kFrames) {
+            SCOPED_TRACE(std::string(s.name) + " frame " + std::to_string(frame.width()) + "x"
+                         + std::to_string(frame.height()));
+            const QSize minimum(300, 200);
+            const QRect r = ui::BesideMainIn(frame, s.available, s.main, minimum);
+            EXPECT_TRUE(s.available.contains(r)) << Text(r);
+            EXPECT_FALSE(r.intersects(s.main)) << Text(r);
+            EXPECT_LE(r.width(), frame.width());
+            EXPECT_LE(r.height(), frame.height());
+            EXPECT_GE(r.width(), minimum.width());
+            EXPECT_GE(r.height(), minimum.height());
+            // Kept whole whenever it fits below or beside.
+            const bool fitsBelow = frame.height() <= s.available.bottom() - s.main.bottom()
+                                   && frame.width() <= s.available.width();
+            const bool fitsRight = frame.width() <= s.available.right() - s.main.right()
+                                   && frame.height() <= s.available.height();
+            if (fitsBelow || fitsRight)
+                EXPECT_EQ(r.size(), frame);
+        }
+}
+
+TEST(WindowPlacement, BelowTheMainWindowFirstThenToItsRight)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QRect main(0, 0, 640, 118);
+    // Fits below: right under the main window, at its left edge.
+    EXPECT_EQ(ui::BesideMainIn({764, 490}, area, main), QRect(0, 118, 764, 490));
+    // Too tall for below, fits right of it: at the main window's top.
+    EXPECT_EQ(ui::BesideMainIn({380, 700}, area, main), QRect(640, 0, 380, 700));
+    // Fits neither: made lower to fit below (more of it stays than on the right).
+    EXPECT_EQ(ui::BesideMainIn({884, 670}, area, main), QRect(0, 118, 884, 650));
+    // A main window moved right: the window below it is pushed back inside.
+    EXPECT_EQ(ui::BesideMainIn({764, 490}, area, QRect(500, 0, 400, 100)), QRect(260, 100, 764, 490));
+}
+
+TEST(WindowPlacement, AWindowThatCannotShrinkEnoughStaysInsideTheScreen)
+{
+    const QRect area(1024, 30, 1600, 970);
+    const QRect main(1024, 30, 640, 118);
+    // Its minimum is taller than the room below and wider than the room beside:
+    // whole, inside the screen, as low as the screen lets it.
+    const QRect r = ui::BesideMainIn({1200, 950}, area, main, {1000, 900});
+    EXPECT_EQ(r, QRect(1024, 50, 1200, 950));
+    // A minimum larger than the screen: it starts at the area's corner.
+    const QRect huge = ui::CentredIn({2000, 1200}, area, {1800, 1100});
+    EXPECT_EQ(huge.topLeft(), area.topLeft());
+}
+
+TEST(WindowPlacement, CentredInTheAvailableArea)
+{
+    for (const Screen& s : kScreens)
+        for (const QSize frame : kFrames) {
+            SCOPED_TRACE(std::string(s.name) + " frame " + std::to_string(frame.width()) + "x"
+                         + std::to_string(frame.height()));
+            const QRect r = ui::CentredIn(frame, s.available);
+            EXPECT_TRUE(s.available.contains(r)) << Text(r);
+            EXPECT_LE(std::abs(r.center().x() - s.available.center().x()), 1) << Text(r);
+            EXPECT_LE(std::abs(r.center().y() - s.available.center().y()), 1) << Text(r);
+            EXPECT_EQ(r.size(), frame.boundedTo(s.available.size()));
+        }
+}
+
+TEST(WindowPlacement, TheTitleDecidesTheWidthOfANarrowDialog)
+{
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Wprowadzanie nowego hasła"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("x"), &dialog));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    ui::FitTitle(dialog);
+    dialog.adjustSize();
+    EXPECT_GE(dialog.width(), ui::TitleWidth(dialog.windowTitle()));
+
+    // A longer title needs more; the measure grows with the text.
+    EXPECT_GT(ui::TitleWidth(QStringLiteral("Filtr dokumentów kasowych")), ui::TitleWidth(QStringLiteral("Kasa")));
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    EXPECT_GT(ui::TitleWidth(QStringLiteral("Bilans otwarcia")),
+              QFontMetrics(bold).horizontalAdvance(QStringLiteral("Bilans otwarcia")));
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+// The window tests run on two screens of the offscreen platform, side by
+// side: a small one of 1024 x 768 and a large one of 1600 x 1000.
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile f(config);
+    if (!f.open(QIODevice::WriteOnly))
+        return 2;
+    f.write(R"({"screens": [
+        {"name": "small", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96},
+        {"name": "large", "x": 1024, "y": 0, "width": 1600, "height": 1000, "logicalDpi": 96}]})");
+    f.close();
+    setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit().constData(), 1);
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Velmora-Tests");
+    QApplication::setApplicationName("QWIL-Tests");
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

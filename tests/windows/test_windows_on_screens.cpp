@@ -1,0 +1,236 @@
+// Every window the main window opens, on a small and a large screen: wholly
+// inside the available area, and either centred or clear of the main window's
+// menu and button bar. Narrow dialogs are as wide as their titles.
+#include "core/backup/TdlgSelect.h"
+#include "core/backup/TfrmBackUpDelete.h"
+#include "core/controls/FormBuild.h"
+#include "core/maintenance/TReindexForm.h"
+#include "core/operators/TLoginForm.h"
+#include "core/operators/TOperForm.h"
+#include "core/operators/TfrmHasloNew.h"
+#include "core/settings/TConfigForm.h"
+#include "core/startup/TMainForm.h"
+#include "documents/currencies/TfrmWalutaKurs.h"
+#include "documents/customers/TFirmyForm.h"
+#include "documents/customers/TfrmTools.h"
+#include "documents/goods/TTowaryForm.h"
+#include "documents/numbering/TfrmNbrStyl.h"
+#include "documents/sales/TDocListForm.h"
+#include "documents/sales/TDocument.h"
+#include "documents/sales/TDokumentForm.h"
+#include "payments/cashdesk/TfrmKasa.h"
+#include "payments/cashdesk/TfrmKasaFiltr.h"
+#include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TfrmPrzelewPrev.h"
+#include "platform/db/Table.h"
+#include "platform/ui/StoredValues.h"
+#include "platform/ui/WindowPlacement.h"
+#include "printing/designer/TfrmDocConfig.h"
+#include "printing/layout/StandardLayouts.h"
+#include "printing/reports/TfrmZestawienia.h"
+
+#include "support/NextModal.h"
+#include "support/SetupScope.h"
+#include "support/TempDataFolder.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using ui::Placement;
+
+QScreen* ScreenNamed(const char* name)
+{
+    for (QScreen* s : QGuiApplication::screens())
+        if (s->name() == QLatin1String(name))
+            return s;
+    return nullptr;
+}
+
+QString Text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+class WindowsOnScreens : public DataFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
+        setup = std::make_unique<SetupScope>(QStringLiteral("[Database]\nData_path=") + folder.path() + "\n");
+        main = std::make_unique<TMainForm>();
+        main->ShowTipAtStartup = false;
+        if (!main->datblOPERATOR->isOpen())
+            main->datblOPERATOR->open();
+        WriteStandardLayouts(folder.db());
+    }
+    void TearDown() override
+    {
+        ::Setup->NoBackupRem = true;
+        main.reset();
+        setup.reset();
+        ui::StoredValues::setStorageFile(QString());
+    }
+
+    // The main window at the top-left of the screen's available area, as the
+    // program puts it.
+    QRect ShowMainOn(QScreen* screen)
+    {
+        main->hide();
+        main->move(screen->availableGeometry().topLeft());
+        main->show();
+        QCoreApplication::processEvents();
+        return main->frameGeometry();
+    }
+
+    struct Case
+    {
+        const char* window;
+        std::function<std::unique_ptr<QWidget>(QWidget* main)> make;
+        Placement placement;
+    };
+
+    std::vector<Case> Cases()
+    {
+        auto layouts = std::make_shared<TDocument>();
+        return {
+            {"document list", [](QWidget* m) { return std::make_unique<TDocListForm>(m); }, Placement::BesideMain},
+            {"customers", [](QWidget* m) { return std::make_unique<TFirmyForm>(m); }, Placement::BesideMain},
+            {"goods", [](QWidget* m) { return std::make_unique<TTowaryForm>(m); }, Placement::BesideMain},
+            {"tools", [](QWidget* m) { return std::make_unique<TfrmTools>(m); }, Placement::BesideMain},
+            {"currencies", [](QWidget* m) { return std::make_unique<TfrmWalutaKurs>(m); }, Placement::BesideMain},
+            {"document editor", [](QWidget* m) { return std::make_unique<TDokumentForm>(m); }, Placement::BesideMain},
+            {"numbering", [](QWidget* m) { return std::make_unique<TfrmNbrStyl>(m); }, Placement::BesideMain},
+            {"cash desk", [](QWidget* m) { return std::make_unique<TfrmKasa>(m); }, Placement::BesideMain},
+            {"transfer", [](QWidget* m) { return std::make_unique<TPrzelewForm>(m); }, Placement::BesideMain},
+            {"transfer list", [](QWidget* m) { return std::make_unique<TfrmPrzelewPrev>(m); }, Placement::BesideMain},
+            {"layout designer",
+             [layouts](QWidget* m) { return std::make_unique<TfrmDocConfig>(*layouts, m); }, Placement::BesideMain},
+            {"settings", [](QWidget* m) { return std::make_unique<TConfigForm>(m); }, Placement::BesideMain},
+            {"report chooser", [](QWidget* m) { return std::make_unique<TfrmZestawienia>(m); }, Placement::BesideMain},
+            {"operators",
+             [this](QWidget* m) {
+                 auto w = std::make_unique<TOperForm>(m);
+                 w->Prepare(*main->datblOPERATOR);
+                 return w;
+             },
+             Placement::Centred},
+            {"backup choice",
+             [](QWidget* m) {
+                 auto w = std::make_unique<TdlgSelect>(m);
+                 // What the restore does before it shows the choice.
+                 CentreOnScreen(*w);
+                 return w;
+             },
+             Placement::Centred},
+            {"login",
+             [](QWidget* m) {
+                 auto w = std::make_unique<TLoginForm>(m);
+                 CentreOnScreen(*w);
+                 return w;
+             },
+             Placement::Centred},
+            {"rebuild", [](QWidget* m) { return std::make_unique<TReindexForm>(m); }, Placement::Centred},
+            {"backup deletion",
+             [](QWidget* m) {
+                 auto w = std::make_unique<TfrmBackUpDelete>(m);
+                 CentreOnScreen(*w);
+                 return w;
+             },
+             Placement::Centred},
+        };
+    }
+
+    QTemporaryDir store;
+    std::unique_ptr<SetupScope> setup;
+    std::unique_ptr<TMainForm> main;
+};
+
+TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainWindow)
+{
+    for (const char* name : {"small", "large"}) {
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr) << name;
+        const QRect area = screen->availableGeometry();
+        const QRect mainFrame = ShowMainOn(screen);
+        ASSERT_TRUE(area.contains(mainFrame)) << Text(mainFrame).toStdString();
+        for (const Case& c : Cases()) {
+            SCOPED_TRACE(std::string(name) + ": " + c.window);
+            std::unique_ptr<QWidget> window = c.make(main.get());
+            window->show();
+            QCoreApplication::processEvents();
+            const QRect frame = window->frameGeometry();
+            EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString() << " on " << Text(area).toStdString();
+            EXPECT_EQ(window->screen(), screen);
+            if (c.placement == Placement::BesideMain) {
+                EXPECT_FALSE(frame.intersects(mainFrame)) << Text(frame).toStdString();
+            } else {
+                EXPECT_LE(std::abs(frame.center().x() - area.center().x()), 1) << Text(frame).toStdString();
+                EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << Text(frame).toStdString();
+            }
+            if (qEnvironmentVariableIsSet("QWIL_WINDOW_SHOTS"))
+                screen->grabWindow(0).save(QStringLiteral("%1/%2-%3.png")
+                                               .arg(qEnvironmentVariable("QWIL_WINDOW_SHOTS"), QLatin1String(name),
+                                                    QString::fromLatin1(c.window).replace(u' ', u'-')));
+            window->hide();
+        }
+    }
+}
+
+// A window the user moved stays there when it is shown again.
+TEST_F(WindowsOnScreens, AWindowShownAgainStaysWhereTheUserPutIt)
+{
+    ShowMainOn(ScreenNamed("large"));
+    TfrmKasa desk(main.get());
+    desk.show();
+    desk.move(desk.pos() + QPoint(40, 30));
+    const QPoint moved = desk.pos();
+    desk.hide();
+    desk.show();
+    EXPECT_EQ(desk.pos(), moved);
+}
+
+// Each dialog whose title was cut is now as wide as its title needs.
+TEST_F(WindowsOnScreens, NarrowDialogsShowTheirWholeTitle)
+{
+    ShowMainOn(ScreenNamed("small"));
+    const auto wideEnough = [](QWidget& dialog) {
+        dialog.show();
+        QCoreApplication::processEvents();
+        const int need = ui::TitleWidth(dialog.windowTitle());
+        EXPECT_GE(dialog.frameGeometry().width(), need) << dialog.windowTitle().toStdString();
+        dialog.hide();
+    };
+    TdlgSelect select(main.get());
+    wideEnough(select);
+    TfrmHasloNew password(main.get());
+    wideEnough(password);
+    TfrmKasaFiltr filter(main.get());
+    wideEnough(filter);
+
+    // The opening balance asks in a dialog of its own.
+    TfrmKasa desk(main.get());
+    QString title;
+    int width = 0, need = 0;
+    WhenModal<QInputDialog>([&](QInputDialog* d) {
+        title = d->windowTitle();
+        need = ui::TitleWidth(title);
+        width = d->frameGeometry().width();
+        d->reject();
+    });
+    desk.findChild<QToolButton*>(QStringLiteral("btnBO"))->click();
+    EXPECT_EQ(title, QStringLiteral("Bilans otwarcia"));
+    EXPECT_GE(width, need);
+}
+
+} // namespace
