@@ -80,9 +80,16 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
 int TitleWidth(const QString& title)
 {
     // The window manager draws the title; Qt knows its font only through the
-    // platform theme's title-bar font (the application font where the theme
-    // names none). Title bars mostly draw it bold, so it is measured bold.
+    // platform theme's title-bar font. Where the theme names none, the
+    // application font stands in, a fifth larger as common desktops draw
+    // titles. Title bars mostly draw bold, so it is measured bold.
     QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    if (font == QApplication::font()) {
+        if (font.pointSizeF() > 0)
+            font.setPointSizeF(font.pointSizeF() * 1.2);
+        else
+            font.setPixelSize(font.pixelSize() * 6 / 5);
+    }
     font.setBold(true);
     const QFontMetrics fm(font);
     // The icon and three buttons, each about a title bar high, and the edges.

@@ -1,6 +1,8 @@
 // F1 and the help buttons in the program's windows: each opens the page that
 // explains the window it is pressed in.
+#include "core/backup/TdlgSelect.h"
 #include "core/operators/TLoginForm.h"
+#include "core/operators/TfrmHasloNew.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDocListFilterForm.h"
 #include "documents/sales/TDocListForm.h"
@@ -117,6 +119,8 @@ TEST_F(HelpInWindows, F1AndHelpButtonsOpenTheWindowsPage)
         {"layout designer", [&layouts] { return std::make_unique<TfrmDocConfig>(layouts); }, "uklad-dokumentu.html"},
         {"address labels", [] { return std::make_unique<TfrmNaklejki>(); }, "kontrahenci.html#naklejki"},
         {"login", [] { return std::make_unique<TLoginForm>(); }, "logowanie.html"},
+        {"backup choice", [] { return std::make_unique<TdlgSelect>(); }, "kopia-zapasowa.html#odtworzenie"},
+        {"new password", [] { return std::make_unique<TfrmHasloNew>(); }, "operatorzy.html#haslo"},
         // It names no topic of its own: F1 presses its help button.
         {"object properties, text",
          [] {

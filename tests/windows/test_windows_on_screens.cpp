@@ -35,7 +35,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputDialog>
+#include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,22 @@ QScreen* ScreenNamed(const char* name)
 QString Text(const QRect& r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// The screen with the windows drawn where they stand, frames outlined, for
+// looking at by hand (QWIL_WINDOW_SHOTS names a folder).
+QImage Picture(const QScreen& screen, std::initializer_list<QWidget*> windows)
+{
+    const QPoint origin = screen.geometry().topLeft();
+    QImage picture(screen.geometry().size(), QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QPainter p(&picture);
+    for (QWidget* w : windows) {
+        p.drawPixmap(w->geometry().topLeft() - origin, w->grab());
+        p.setPen(Qt::red);
+        p.drawRect(w->frameGeometry().translated(-origin).adjusted(0, 0, -1, -1));
+    }
+    return picture;
 }
 
 class WindowsOnScreens : public DataFolderTest
@@ -179,9 +197,10 @@ TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainW
                 EXPECT_LE(std::abs(frame.center().y() - area.center().y()), 1) << Text(frame).toStdString();
             }
             if (qEnvironmentVariableIsSet("QWIL_WINDOW_SHOTS"))
-                screen->grabWindow(0).save(QStringLiteral("%1/%2-%3.png")
-                                               .arg(qEnvironmentVariable("QWIL_WINDOW_SHOTS"), QLatin1String(name),
-                                                    QString::fromLatin1(c.window).replace(u' ', u'-')));
+                Picture(*screen, {main.get(), window.get()})
+                    .save(QStringLiteral("%1/%2-%3.png")
+                              .arg(qEnvironmentVariable("QWIL_WINDOW_SHOTS"), QLatin1String(name),
+                                   QString::fromLatin1(c.window).replace(u' ', u'-')));
             window->hide();
         }
     }
