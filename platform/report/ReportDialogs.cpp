@@ -2,6 +2,7 @@
 
 #include "platform/report/Playback.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -249,6 +250,8 @@ ReportPreview::ReportPreview(ReportSystem& rs, const Recording& rec, QWidget* pa
     l->addLayout(bar);
     l->addWidget(m_scroll, 1);
     resize(900, 1000);
+    // A page is taller than many screens: the preview is made to fit.
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     connect(btnPierwsza, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(btnPoprzednia, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Help.h"
 #include "platform/ui/HelpSearch.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -62,6 +63,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
     resize(960, 680);
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 
     btnBack = named(new QToolButton(this), "btnBack");
     btnBack->setText(QStringLiteral("Wstecz"));

@@ -23,6 +23,10 @@
 #include "payments/transfers/TPrzelewForm.h"
 #include "payments/transfers/TfrmPrzelewPrev.h"
 #include "platform/db/Table.h"
+#include "platform/report/Canvas.h"
+#include "platform/report/Metrics.h"
+#include "platform/report/ReportDialogs.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/StoredValues.h"
 #include "platform/ui/WindowPlacement.h"
 #include "printing/designer/TfrmDocConfig.h"
@@ -49,6 +53,11 @@
 namespace {
 
 using ui::Placement;
+using report::Canvas;
+using report::FakeMetrics;
+using report::Recording;
+using report::ReportPreview;
+using report::ReportSystem;
 
 QScreen* ScreenNamed(const char* name)
 {
@@ -121,6 +130,18 @@ protected:
     std::vector<Case> Cases()
     {
         auto layouts = std::make_shared<TDocument>();
+        // A page taller than the small screen.
+        struct Preview
+        {
+            ReportSystem rs;
+            Recording rec;
+        };
+        auto preview = std::make_shared<Preview>();
+        {
+            Canvas canvas(std::make_shared<FakeMetrics>());
+            canvas.beginPage();
+            preview->rec = canvas.takeRecording();
+        }
         return {
             {"document list", [](QWidget* m) { return std::make_unique<TDocListForm>(m); }, Placement::BesideMain},
             {"customers", [](QWidget* m) { return std::make_unique<TFirmyForm>(m); }, Placement::BesideMain},
@@ -158,6 +179,9 @@ protected:
                  return w;
              },
              Placement::Centred},
+            {"print preview",
+             [preview](QWidget* m) { return std::make_unique<ReportPreview>(preview->rs, preview->rec, m); },
+             Placement::BesideMain},
             {"rebuild", [](QWidget* m) { return std::make_unique<TReindexForm>(m); }, Placement::Centred},
             {"backup deletion",
              [](QWidget* m) {
