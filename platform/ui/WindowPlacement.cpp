@@ -2,10 +2,12 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -160,7 +162,35 @@ private:
     Placement m_how;
 };
 
+class TitleFit : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && qobject_cast<QDialog*>(w) && !qobject_cast<QMessageBox*>(w)
+                && !w->property(kTitleFitted).toBool()) {
+                w->setProperty(kTitleFitted, true);
+                FitTitle(*w);
+            }
+        }
+        return false;
+    }
+    static constexpr const char* kTitleFitted = "qwilTitleFitted";
+};
+
 } // namespace
+
+void FitTitlesOfDialogs()
+{
+    static TitleFit* filter = nullptr;
+    if (!filter && qApp) {
+        filter = new TitleFit(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 
 void Place(QWidget& window, Placement how)
 {

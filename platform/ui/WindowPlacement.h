@@ -28,6 +28,9 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
 int TitleWidth(const QString& title);
 // Widens the window so that its title fits (within the available width).
 void FitTitle(QWidget& window);
+// From now on every dialog of the program is widened to its title when it is
+// first shown (message boxes see to their titles themselves).
+void FitTitlesOfDialogs();
 
 // Places the window now on its screen: centred, or beside the main window
 // (its parent's window, or the program's main window). Without a visible main

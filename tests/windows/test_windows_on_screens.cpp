@@ -15,12 +15,14 @@
 #include "documents/customers/TfrmTools.h"
 #include "documents/goods/TTowaryForm.h"
 #include "documents/numbering/TfrmNbrStyl.h"
+#include "documents/numbering/TfrmNbrStylFormat.h"
 #include "documents/sales/TDocListForm.h"
 #include "documents/sales/TDocument.h"
 #include "documents/sales/TDokumentForm.h"
 #include "payments/cashdesk/TfrmKasa.h"
 #include "payments/cashdesk/TfrmKasaFiltr.h"
 #include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TfrmWybDoPaska.h"
 #include "payments/transfers/TfrmPrzelewPrev.h"
 #include "platform/db/Table.h"
 #include "platform/report/Canvas.h"
@@ -41,6 +43,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -274,6 +278,27 @@ TEST_F(WindowsOnScreens, NarrowDialogsShowTheirWholeTitle)
     desk.findChild<QToolButton*>(QStringLiteral("btnBO"))->click();
     EXPECT_EQ(title, QStringLiteral("Bilans otwarcia"));
     EXPECT_GE(width, need);
+}
+
+// The program widens every dialog to its title, also those that never ask.
+TEST_F(WindowsOnScreens, EveryDialogIsWidenedToItsTitleWhenFirstShown)
+{
+    ui::FitTitlesOfDialogs();
+    ShowMainOn(ScreenNamed("small"));
+    QDialog plain(main.get());
+    plain.setWindowTitle(QStringLiteral("Okno o bardzo długim tytule, dłuższym niż jego treść"));
+    auto* layout = new QVBoxLayout(&plain);
+    layout->addWidget(new QLabel(QStringLiteral("Tak"), &plain));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    TfrmNbrStylFormat picture(main.get());
+    TfrmWybDoPaska bank(main.get());
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&plain, &picture, &bank}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(dialog->frameGeometry().width(), ui::TitleWidth(dialog->windowTitle()));
+        dialog->hide();
+    }
 }
 
 } // namespace
