@@ -194,7 +194,8 @@ void FitTitlesOfDialogs()
 
 void Place(QWidget& window, Placement how)
 {
-    if (!window.isWindow())
+    // A maximised window fills the area already; moving it would restore it.
+    if (!window.isWindow() || (window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     window.ensurePolished();
     if (QLayout* l = window.layout())
