@@ -3,6 +3,7 @@
 #include "core/startup/Progress.h"
 #include "core/controls/TWin95Gauge.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 TfrmProgressInfo* frmProgressInfo = nullptr;
 
@@ -51,8 +51,7 @@ TfrmProgressInfo::TfrmProgressInfo(QWidget* parent)
     connect(ProgressObserver1, &TProgressObserver::OnProgressChange, this, &TfrmProgressInfo::OnProgressChange);
     connect(ProgressObserver1, &TProgressObserver::OnFinish, this, &TfrmProgressInfo::OnFinish);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    ui::Place(*this, ui::Placement::Centred);
 }
 
 TfrmProgressInfo::~TfrmProgressInfo()

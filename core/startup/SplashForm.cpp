@@ -3,12 +3,12 @@
 #include "core/startup/TSetup.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QScreen>
 
 TfrmSplash* frmSplash = nullptr;
 
@@ -43,10 +43,7 @@ TfrmSplash::TfrmSplash(QWidget* parent)
     lblUserName->setText(UserValue(QStringLiteral("Name")) + QLatin1Char('\n')
                          + UserValue(QStringLiteral("Company")));
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    ui::Place(*this, ui::Placement::Centred);
 }
 
 TfrmSplash::~TfrmSplash()

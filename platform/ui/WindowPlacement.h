@@ -32,9 +32,10 @@ void FitTitle(QWidget& window);
 // first shown (message boxes see to their titles themselves).
 void FitTitlesOfDialogs();
 
-// Places the window now on its screen: centred, or beside the main window
-// (its parent's window, or the program's main window). Without a visible main
-// window a window is centred.
+// Places the window now: centred on its parent's screen, or beside the
+// program's main window (the shown top-level window named "MainForm") on the
+// main window's screen. Without a shown main window it is centred. A window
+// too large for the area is made smaller, down to its minimum size.
 void Place(QWidget& window, Placement how);
 // Places the window each time it is shown from hidden for the first time;
 // later shows keep where the user put it.
