@@ -209,9 +209,7 @@ TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
 {
     const QString before = Dump(dataFile());
     const QString path = engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-    QByteArray a = ReadAll(path);
-    a.replace(8 + 256 - 44, 4, QByteArray(4, '\0'));   // the sums' mark gone, as in older archives
-    WriteFile(path, a);
+    WriteFile(path, WithoutSums(ReadAll(path)));
     Exec(QStringLiteral("DELETE FROM Przelew"));
     TfrmBackUp form(component);
     form.rdgActionType->SetItemIndex(1);
