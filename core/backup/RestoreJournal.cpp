@@ -221,7 +221,7 @@ void UndoItems(const QList<Journal::Item>& items, const RecoveryProgress& progre
 {
     int done = 0;
     for (const Journal::Item& i : items) {
-        Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\r\n"), i, done++, int(items.size()));
+        Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
         const bool installed = !i.data && !Exists(i.fresh);
         if (!installed) {
             // The new file first: once it is gone, putting the kept one back
@@ -242,7 +242,7 @@ void FinishItems(const QList<Journal::Item>& items, const RecoveryProgress& prog
 {
     int done = 0;
     const auto report = [&](const Journal::Item& i) {
-        Report(progress, QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\r\n"), i, done++,
+        Report(progress, QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\n"), i, done++,
                int(items.size()));
     };
     for (const Journal::Item& i : items) {

@@ -9,6 +9,7 @@
 #include "core/controls/TRadioGroup.h"
 #include "platform/ini/IniFile.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 
 #include <QFileInfo>
@@ -223,6 +224,13 @@ TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
     EXPECT_EQ(Dump(dataFile()), before);
     EXPECT_EQ(form.Panel(0),
               QStringLiteral("Operacja zakończona pomyślnie; kopii nie sprawdzono (starsza kopia, bez sum kontrolnych)"));
+    // Shown whole: on a second line where the window is narrower than the text.
+    form.show();
+    QApplication::processEvents();
+    const auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_TRUE(panel);
+    EXPECT_LE(panel->mapTo(&form, panel->rect().bottomRight()).x(), form.width());
+    EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
 }
 
 TEST_F(BackUpWindowTest, CancelledSelectionRestoresNothing)

@@ -421,7 +421,7 @@ TEST_F(InterruptedRestore, TheNextStartFinishesItAndSaysSo)
         EXPECT_GT(SqlHelpers::value(QStringLiteral("SELECT count(*) FROM Przelew")).toInt(), 0);
     }
     db::Database::main().closeAll();
-    EXPECT_TRUE(shown.contains(QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\r\nqwil.db"))) << shown.join('|').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\nqwil.db"))) << shown.join('|').toStdString();
     EXPECT_FALSE(Progressor().Active());
     EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("notatka\n"));
     EXPECT_EQ(CompanyName(), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
