@@ -30,8 +30,11 @@ public:
     {
         const QByteArray queue = name.toUtf8();
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        // Without a scheduler the library says "not found" of every queue.
         if (!dest)
-            return {cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? QueueState::Missing : QueueState::Unknown, true};
+            return {cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && running() ? QueueState::Missing
+                                                                                : QueueState::Unknown,
+                    true};
         QueueState s;
         const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
         switch (state ? std::atoi(state) : 0) {

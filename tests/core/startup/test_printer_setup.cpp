@@ -2,6 +2,7 @@
 // the choice changes; and, run by hand, the same on the machine's own queue.
 #include "core/startup/TPrinterSetupDialog.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/ui/MessageBox.h"
 
 #include "support/MessageRecorder.h"
 #include "support/PrinterStandIn.h"
@@ -9,8 +10,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
-#include <QTemporaryDir>
+#include <QMessageBox>
 #include <gtest/gtest.h>
+#include <iostream>
 
 namespace {
 
@@ -71,9 +73,15 @@ TEST(PrinterSetupDialogByHand, TheMachinesQueue)
     std::cout << "Wysłany: " << (sent ? "tak" : "nie") << std::endl;
     for (const QString& text : boxes.texts())
         std::cout << "Komunikat: " << text.toStdString() << std::endl;
+    if (const QString shots = qEnvironmentVariable("QWIL_REAL_QUEUE_SHOTS"); !shots.isEmpty() && !boxes.empty()) {
+        const auto box = ui::MessageBox::build(boxes.last());
+        box->show();
+        box->grab().save(QDir(shots).filePath(QStringLiteral("message-%1.png").arg(queue)));
+    }
     const bool paused = service.queueState(queue).kind == report::QueueState::Stopped;
     EXPECT_EQ(dialog.lblStan->text().startsWith("Wstrzymana"), paused);
-    EXPECT_EQ(!boxes.empty() && boxes.last().text.contains("jest wstrzymana"), paused);
+    // A paused queue refusing jobs says that instead.
+    EXPECT_EQ(!boxes.empty() && boxes.last().text.contains("jest wstrzymana"), paused && sent);
 }
 
 } // namespace
