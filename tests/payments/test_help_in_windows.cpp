@@ -1,6 +1,7 @@
 // F1 and the help buttons in the program's windows: each opens the page that
 // explains the window it is pressed in.
 #include "core/operators/TLoginForm.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDocListFilterForm.h"
 #include "documents/sales/TDocListForm.h"
@@ -18,6 +19,7 @@
 #include "printing/reports/TfrmNaklejki.h"
 #include "printing/reports/TfrmZestawienia.h"
 
+#include "support/PrinterStandIn.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 
@@ -88,6 +90,8 @@ TEST_F(HelpInWindows, F1AndHelpButtonsOpenTheWindowsPage)
 {
     WriteStandardLayouts(folder.db());
     TDocument layouts;
+    StandInPrintService printers{QString()};
+    printers.queues = {QStringLiteral("Biuro")};
     struct Case
     {
         const char* window;
@@ -117,6 +121,8 @@ TEST_F(HelpInWindows, F1AndHelpButtonsOpenTheWindowsPage)
         {"layout designer", [&layouts] { return std::make_unique<TfrmDocConfig>(layouts); }, "uklad-dokumentu.html"},
         {"address labels", [] { return std::make_unique<TfrmNaklejki>(); }, "kontrahenci.html#naklejki"},
         {"login", [] { return std::make_unique<TLoginForm>(); }, "logowanie.html"},
+        {"printer set-up", [&printers] { return std::make_unique<TPrinterSetupDialog>(printers, QString()); },
+         "wydruk.html#drukarka"},
         // It names no topic of its own: F1 presses its help button.
         {"object properties, text",
          [] {
