@@ -10,6 +10,7 @@ packages=(
   fonts-liberation fonts-dejavu-core
   xvfb xauth poppler-utils
   zint zbar-tools
+  libcups2-dev          # the print queues' states
   python3               # the layer check among the tests
   qt6-translations-l10n
   # the help: Qt6Help's CMake files, qhelpgenerator (its sqlite driver is libqt6sql6-sqlite)

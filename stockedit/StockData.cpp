@@ -1,6 +1,9 @@
 #include "stockedit/StockData.h"
 
 #include "platform/db/Keys.h"
+#include "platform/db/PendingRestore.h"
+
+#include <QDir>
 
 namespace {
 
@@ -43,6 +46,22 @@ void StockData::connect(const QString& folder)
     disconnect();
     try {
         db_.open(folder);
+        // Looked for only with the data file open: from here on a restore
+        // cannot replace it, so one started later is undone whole.
+        switch (db::FindPendingRestore(folder)) {
+        case db::PendingRestore::None:
+            break;
+        case db::PendingRestore::Running:
+            throw db::DbError(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej.\r\n"
+                                             "Połącz się z bazą danych po jego zakończeniu."));
+        case db::PendingRestore::Interrupted:
+            throw db::DbError(QStringLiteral("Odtwarzanie danych z kopii zapasowej zostało przerwane "
+                                             "i nie jest jeszcze dokończone ani wycofane, więc dane w folderze\r\n%1\r\n"
+                                             "nie są teraz spójne.\r\n"
+                                             "Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. "
+                                             "Potem połącz się ponownie.")
+                                  .arg(QDir::toNativeSeparators(folder)));
+        }
         detailKey_ = kNoGoods;
         Table2.setRange({kNoGoods});
         Table6.setRange({kNoGoods});

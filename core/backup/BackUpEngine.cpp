@@ -53,6 +53,11 @@ QString DamagedFile(const QString& name)
                           "jego suma kontrolna się nie zgadza.").arg(name);
 }
 
+QString SealBroken()
+{
+    return QStringLiteral("Kopia zapasowa jest uszkodzona lub niepełna:\r\njej suma kontrolna się nie zgadza.");
+}
+
 QString WithSlash(const QString& folder)
 {
     QString f = QDir::fromNativeSeparators(folder);
@@ -373,7 +378,9 @@ bool BackUpEngine::Restore(const QString& archivePath)
     RemoveLeftovers(stagingRoot);
     {
         QString told;
-        if (RecoverInterruptedRestore(QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(), &told)
+        if (RecoverInterruptedRestore(QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(),
+                                      QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
+                                      RecoveryCaller::Restore)
                 != Recovery::None
             && Notice)
             Notice(told);
@@ -402,6 +409,22 @@ bool BackUpEngine::Restore(const QString& archivePath)
     // An archive with sums is proven whole before anything else is read
     // from it: every record's bytes, and that the records are the whole body.
     const bool sealed = !h.Seal.isEmpty();
+    if (!sealed) {
+        // One spoiled byte of the header's mark must not turn checking off:
+        // a record that carries a sum makes the archive a checked one, and
+        // its header without a seal a damaged one.
+        for (int i = 0; i < h.FileCount; ++i) {
+            Record r;
+            if (!DecodeRecord(in.read(kRecordSize), &r) || r.Size < 0 || r.Size > in.size() - in.pos())
+                break;   // found below, with its own message
+            if (!r.Sum.isEmpty())
+                throw BackUpError(SealBroken());
+            if (!in.seek(in.pos() + r.Size))
+                break;
+        }
+        if (!in.seek(kHeaderSize))
+            throw BackUpError(Damaged());
+    }
     QList<QByteArray> sums;
     for (int i = 0; i < h.FileCount; ++i) {
         Entry e;
@@ -460,8 +483,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
         entries << e;
     }
     if (sealed && (in.pos() != in.size() || h.BodyLength != in.size() - kHeaderSize || HeaderSeal(h, sums) != h.Seal))
-        throw BackUpError(QStringLiteral("Kopia zapasowa jest uszkodzona lub niepełna:\r\n"
-                                         "jej suma kontrolna się nie zgadza."));
+        throw BackUpError(SealBroken());
     if (dataAt < 0)
         throw BackUpError(QStringLiteral("Kopia nie zawiera pliku danych programu (%1);\r\nnie ma z czego odtworzyć danych.")
                               .arg(db::Database::dataFileName()));
@@ -517,7 +539,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
     // Every file is first written beside its target: a folder that cannot
     // take its file stops the run before anything has changed. Then all go
     // in, or none.
-    RestoreCommit commit(QFileInfo(data.target).absolutePath(),
+    RestoreCommit commit(QFileInfo(data.target).absolutePath(), QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(),
                          FromDayNumber(h.Created).toString(QStringLiteral("dd.MM.yyyy, 'godz.' hh:mm")));
     for (const Entry& e : entries)
         commit.Add(work.filePath(e.key), e.target, e.data);
@@ -598,14 +620,15 @@ void ReplaceDataFile(const QString& target, const QString& source)
 {
     const QString failed = QStringLiteral("Nie udało się odtworzyć pliku danych %1.").arg(QDir::toNativeSeparators(target));
     std::unique_ptr<maint::Connection> dst;
+    FileStep();
     try {
         // Held exclusively from here on: no other program reads a half-copied file.
         dst = std::make_unique<maint::Connection>(target, true, 0);
         maint::exec(dst->handle(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
     } catch (const db::DbError& e) {
         if (e.isBusy())
-            throw BackUpError(QStringLiteral("Plik danych jest otwarty w innym programie.\r\n"
-                                             "Zamknij go i ponów odtwarzanie."));
+            throw DataFileHeldError(QStringLiteral("Plik danych jest otwarty w innym programie.\r\n"
+                                                   "Zamknij go i ponów odtwarzanie."));
         throw BackUpError(failed + QStringLiteral("\r\n") + e.message());
     }
     try {
@@ -624,10 +647,12 @@ void ReplaceDataFile(const QString& target, const QString& source)
     sqlite3_backup* b = sqlite3_backup_init(dst->handle(), "main", src.h, "main");
     if (!b)
         throw BackUpError(failed);
+    FileStep();
     const int rc = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || finish != SQLITE_OK)
         throw BackUpError(failed);
+    FileStep();
     sqlite3_wal_checkpoint_v2(dst->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/StagingFiles.h"
+#include "platform/db/PendingRestore.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,8 +41,10 @@ int TryLock(const QString& path, int flags)
 
 QString DefaultStagingRoot() { return QDir::tempPath(); }
 
-QString RestoreJournalName() { return QStringLiteral(".qwil-odtwarzanie"); }
-QString RestoreDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
+std::function<void()> FileStepHook;
+
+QString RestoreJournalName() { return db::RestoreJournalName(); }
+QString LegacyDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
 
 StagingFolder::StagingFolder(const QString& root)
 {
@@ -74,6 +77,7 @@ TempBeside::TempBeside(const QString& target, TempKind kind) : m_target(target)
 {
     const QString mark = kind == TempKind::Restore ? kRestoreMark : kTempMark;
     QByteArray templ = Native(QFileInfo(target).dir().filePath(mark + QStringLiteral("XXXXXX")));
+    FileStep();
     m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
         if (m_fd >= 0) {
@@ -101,12 +105,14 @@ TempBeside::~TempBeside()
 
 bool TempBeside::keep()
 {
+    FileStep();
     m_kept = ::fsync(m_fd) == 0;
     return m_kept;
 }
 
 void SyncFolder(const QString& folder)
 {
+    FileStep();
     const int fd = ::open(Native(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -116,6 +122,7 @@ void SyncFolder(const QString& folder)
 
 bool TempBeside::write(const char* data, qint64 size)
 {
+    FileStep();
     while (size > 0) {
         const ssize_t n = ::write(m_fd, data, size_t(size));
         if (n < 0 && errno == EINTR)
@@ -130,7 +137,10 @@ bool TempBeside::write(const char* data, qint64 size)
 
 bool TempBeside::commit()
 {
-    const bool done = ::fsync(m_fd) == 0 && ::rename(Native(m_path).constData(), Native(m_target).constData()) == 0;
+    FileStep();
+    const bool synced = ::fsync(m_fd) == 0;
+    FileStep();
+    const bool done = synced && ::rename(Native(m_path).constData(), Native(m_target).constData()) == 0;
     if (!done)
         ::unlink(Native(m_path).constData());
     ::close(m_fd);
@@ -172,6 +182,7 @@ void RemoveLeftovers(const QString& folder)
         const int fd = TryLock(path, O_RDONLY);
         if (fd < 0)
             continue;
+        FileStep();
         ::unlink(Native(path).constData());
         ::close(fd);
     }

@@ -236,7 +236,7 @@ namespace {
 
 // A usable medium for piece `diskNo`: its folder and free bytes; false when
 // the user gives up or the free space cannot be read (reported through Error).
-bool WaitForMedium(MediumFinder& finder, const DriveSystem& drives, const QString& chosen, const QString& name,
+bool WaitForMedium(MediumFinder& finder, const DriveSystem& drives, const QString& name,
                    const Header& set, int diskNo, const SpanUser& user, QString* at, qint64* free)
 {
     // A medium left in after its piece was written is not the next one.
@@ -252,8 +252,9 @@ bool WaitForMedium(MediumFinder& finder, const DriveSystem& drives, const QStrin
             const QList<Drive> present = finder.Present();
             const bool unchanged = std::any_of(present.begin(), present.end(),
                                                [&](const Drive& d) { return written(d.MountDir); });
+            // Any drive will do: the question names the medium, not a drive.
             const bool again = unchanged ? Ask(user, SpanQuestion::NextDisk, NextDiskText())
-                                         : Ask(user, SpanQuestion::NoDisk, NoDiskText(chosen));
+                                         : Ask(user, SpanQuestion::NoDisk, InsertDiskText(diskNo));
             if (!again)
                 return false;
             continue;
@@ -300,7 +301,7 @@ bool SpreadCopy(const DriveSystem& drives, const QString& archive, const QString
         for (;;) {
             QString at;
             qint64 free = 0;
-            if (!WaitForMedium(finder, drives, chosen, name, header, diskNo, user, &at, &free))
+            if (!WaitForMedium(finder, drives, name, header, diskNo, user, &at, &free))
                 return false;
             const qint64 room = free - kHeaderSize;
             // When the rest fills the medium exactly, one more medium holds

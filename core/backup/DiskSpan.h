@@ -12,7 +12,7 @@ namespace backup {
 // The questions a spread copy or a join puts to the user. The answer is true
 // for OK or Retry (go on), false for Abort.
 enum class SpanQuestion {
-    NoDisk,      // "W stacji ... nie ma dyskietki ..."         OK / Abort
+    NoDisk,      // "Włóż dyskietkę numer n." or "W stacji ... nie ma dyskietki ..."   OK / Abort
     DiskFull,    // "Na tej dyskietce nie ma już miejsca ..."   OK / Abort (or OnDiskFull)
     NextDisk,    // "Włóż następną dyskietkę."                  OK / Abort
     WriteError,  // "Błąd zapisu na dyskietkę. Włóż inną."      OK / Abort

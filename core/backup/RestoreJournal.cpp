@@ -1,7 +1,7 @@
 #include "core/backup/RestoreJournal.h"
 
-#include "core/backup/BackUpArchive.h"
 #include "core/backup/StagingFiles.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,10 +10,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace backup {
@@ -23,18 +26,35 @@ void ReplaceDataFile(const QString& target, const QString& source);
 
 namespace {
 
+// Far above what any restore writes: a larger file is not one of ours.
+constexpr qint64 kJournalLimit = 1 << 20;
+
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
-bool Exists(const QString& path) { return ::access(Native(path).constData(), F_OK) == 0; }
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+bool Exists(const QString& path)
+{
+    struct stat st;
+    return !path.isEmpty() && ::lstat(Native(path).constData(), &st) == 0;
+}
 
 bool Rename(const QString& from, const QString& to)
 {
+    FileStep();
     return ::rename(Native(from).constData(), Native(to).constData()) == 0;
 }
 
-void Remove(const QString& path) { ::unlink(Native(path).constData()); }
+void Remove(const QString& path)
+{
+    if (!Exists(path))
+        return;
+    FileStep();
+    ::unlink(Native(path).constData());
+}
 
-// A data file read by the engine leaves its companions beside it.
+// A data file read by the engine leaves its companions beside it. The file
+// goes first: a hot journal must never be separated from a copy still used.
 void RemoveDataCopy(const QString& path)
 {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
@@ -43,7 +63,7 @@ void RemoveDataCopy(const QString& path)
 
 QString CannotWrite(const QString& target)
 {
-    return QStringLiteral("Nie można zapisać pliku %1.").arg(QDir::toNativeSeparators(target));
+    return QStringLiteral("Nie można zapisać pliku %1.").arg(Shown(target));
 }
 
 // `from`'s bytes into a temporary file; BackUpError naming `target`.
@@ -53,6 +73,7 @@ void CopyInto(const QString& from, TempBeside& temp, const QString& target)
     QFile out;
     if (!in.open(QIODevice::ReadOnly) || !out.open(temp.handle(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
         throw BackUpError(CannotWrite(target));
+    FileStep();
     try {
         CopyBytes(in, out, in.size(), CannotWrite(target));
     } catch (const BackUpError&) {
@@ -62,34 +83,11 @@ void CopyInto(const QString& from, TempBeside& temp, const QString& target)
         throw BackUpError(CannotWrite(target));
 }
 
-// Writes `bytes` to a new file and flushes it; false when it could not.
-bool WriteNew(const QString& path, const QByteArray& bytes, int* keepLocked)
-{
-    const int fd = ::open(Native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool ok = keepLocked == nullptr || ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    for (qsizetype at = 0; ok && at < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        at += n;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    if (!ok || !keepLocked) {
-        ::close(fd);
-        if (!ok)
-            Remove(path);
-    } else {
-        *keepLocked = fd;
-    }
-    return ok;
-}
-
 struct Journal
 {
     QString created;
+    bool dataTurn = false;
+    bool legacy = false;   // an older version's: its data turn is a mark beside it
     struct Item
     {
         QString target, fresh, old;
@@ -97,6 +95,108 @@ struct Journal
     };
     QList<Item> items;
 };
+
+QByteArray Encode(const Journal& j)
+{
+    QJsonArray files;
+    for (const Journal::Item& i : j.items)
+        files.append(QJsonObject{{QStringLiteral("target"), i.target},
+                                 {QStringLiteral("fresh"), i.fresh},
+                                 {QStringLiteral("old"), i.old},
+                                 {QStringLiteral("data"), i.data}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("created"), j.created},
+                                     {QStringLiteral("dataTurn"), j.dataTurn},
+                                     {QStringLiteral("files"), files}})
+        .toJson();
+}
+
+bool Decode(const QByteArray& text, Journal* j)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject root = doc.object();
+    j->created = root.value(QStringLiteral("created")).toString();
+    j->legacy = !root.contains(QStringLiteral("dataTurn"));
+    j->dataTurn = root.value(QStringLiteral("dataTurn")).toBool();
+    for (const QJsonValue& v : root.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject o = v.toObject();
+        j->items << Journal::Item{o.value(QStringLiteral("target")).toString(), o.value(QStringLiteral("fresh")).toString(),
+                                  o.value(QStringLiteral("old")).toString(), o.value(QStringLiteral("data")).toBool()};
+        if (j->items.last().target.isEmpty() || j->items.last().fresh.isEmpty())
+            return false;
+    }
+    return !j->items.isEmpty();
+}
+
+// The folder a path is in, with links resolved; empty when there is none.
+QString FolderOf(const QString& path)
+{
+    return QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+}
+
+// Why a journal read back cannot be trusted; empty when it can. It is outside
+// input like an archive: only the program's own names, beside their
+// targets, in the data and program folders.
+QString Untrusted(const Journal& j, const QString& dataFolder, const QString& progFolder)
+{
+    static const QRegularExpression ownName(QStringLiteral("^\\.qwil-odtw-[A-Za-z0-9]{6}$"));
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    const QString prog = QFileInfo(progFolder).canonicalFilePath();
+    QSet<QString> seen;
+    int dataItems = 0;
+    for (const Journal::Item& i : j.items) {
+        const QString folder = FolderOf(i.target);
+        const QString name = QFileInfo(i.target).fileName();
+        if (!QFileInfo(i.target).isAbsolute() || folder.isEmpty() || (folder != data && folder != prog)
+            || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || IsWorkFile(name))
+            return QStringLiteral("wskazuje plik %1 spoza folderu danych i folderu programu").arg(Shown(i.target));
+        const bool isDataFile = folder == data && name == db::Database::dataFileName();
+        if (i.data != isDataFile || (i.data && ++dataItems > 1))
+            return QStringLiteral("błędnie wskazuje plik danych (%1)").arg(Shown(i.target));
+        for (int k = 0; k < 2; ++k) {
+            const QString& kept = k == 0 ? i.fresh : i.old;
+            if (k == 1 && kept.isEmpty())
+                continue;
+            if (!QFileInfo(kept).isAbsolute() || FolderOf(kept) != folder
+                || !ownName.match(QFileInfo(kept).fileName()).hasMatch())
+                return QStringLiteral("wskazuje plik %1, który nie leży obok pliku %2 albo nie ma nazwy nadanej "
+                                      "przez program")
+                    .arg(Shown(kept), Shown(i.target));
+        }
+        for (const QString& key : {folder + QLatin1Char('/') + name, folder + QLatin1Char('/') + QFileInfo(i.fresh).fileName(),
+                                   i.old.isEmpty() ? QString() : folder + QLatin1Char('/') + QFileInfo(i.old).fileName()}) {
+            if (key.isEmpty())
+                continue;
+            if (seen.contains(key))
+                return QStringLiteral("wymienia plik %1 więcej niż raz").arg(Shown(key));
+            seen.insert(key);
+        }
+    }
+    return QString();
+}
+
+QString UntrustedText(const QString& journal, const QString& why, RecoveryCaller caller)
+{
+    return QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten program: %2.\r\n"
+                          "Nie został wykonany i żaden plik nie został zmieniony.\r\n"
+                          "Usuń ten plik (albo poproś o to administratora), a potem %3.")
+        .arg(Shown(journal), why,
+             caller == RecoveryCaller::Start ? QStringLiteral("uruchom program ponownie")
+                                             : QStringLiteral("ponów odtwarzanie"));
+}
+
+QString WaitingText(const QString& created, const QString& reason, RecoveryCaller caller)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
+                          "ale %2.\r\n%3")
+        .arg(created, reason,
+             caller == RecoveryCaller::Start
+                 ? QStringLiteral("Zamknij tamten program i uruchom ten program ponownie: odtwarzanie zostanie "
+                                  "wtedy dokończone.")
+                 : QStringLiteral("Zamknij tamten program i ponów odtwarzanie."));
+}
 
 QString Text(Recovery r, const QString& created)
 {
@@ -108,44 +208,64 @@ QString Text(Recovery r, const QString& created)
                : head + QStringLiteral("Zostało teraz wycofane: wszystkie pliki są takie jak przed odtwarzaniem.");
 }
 
-// Puts back what a journal's replacement changed, as far as it came: a new
-// file in place goes, its kept old file returns. The data file is untouched
-// before its turn.
-void UndoItems(const QList<Journal::Item>& items)
+void Report(const RecoveryProgress& progress, const QString& what, const Journal::Item& i, int done, int total)
 {
+    if (progress)
+        progress(what + QFileInfo(i.target).fileName(), done, total);
+}
+
+// Puts back what a journal's replacement changed, as far as it came: a new
+// file in place goes, its kept old file returns. The data file is never
+// touched: its turn had not come. Each step may be stopped and taken again.
+void UndoItems(const QList<Journal::Item>& items, const RecoveryProgress& progress)
+{
+    int done = 0;
     for (const Journal::Item& i : items) {
-        const bool installed = !Exists(i.fresh);
-        if (i.data || !installed) {
+        Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
+        const bool installed = !i.data && !Exists(i.fresh);
+        if (!installed) {
+            // The new file first: once it is gone, putting the kept one back
+            // again changes nothing.
             RemoveDataCopy(i.fresh);
-            if (!i.old.isEmpty())
-                Remove(i.old);
-        } else if (!i.old.isEmpty() && Exists(i.old)) {
-            Rename(i.old, i.target);
-        } else if (i.old.isEmpty()) {
+            Remove(i.old);
+        } else if (!i.old.isEmpty()) {
+            if (Exists(i.old) && !Rename(i.old, i.target))
+                throw BackUpError(CannotWrite(i.target));
+        } else {
             Remove(i.target);
         }
     }
 }
 
 // Puts in place what was not yet; the data file last.
-void FinishItems(const QList<Journal::Item>& items)
+void FinishItems(const QList<Journal::Item>& items, const RecoveryProgress& progress)
 {
-    for (const Journal::Item& i : items)
-        if (!i.data && Exists(i.fresh) && !Rename(i.fresh, i.target))
-            throw BackUpError(CannotWrite(i.target));
+    int done = 0;
+    const auto report = [&](const Journal::Item& i) {
+        Report(progress, QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\n"), i, done++,
+               int(items.size()));
+    };
     for (const Journal::Item& i : items) {
-        if (!i.data || !Exists(i.fresh))
+        if (i.data)
             continue;
-        if (Exists(i.target)) {
-            ReplaceDataFile(i.target, i.fresh);
-            RemoveDataCopy(i.fresh);
-        } else if (!Rename(i.fresh, i.target)) {
+        report(i);
+        if (Exists(i.fresh) && !Rename(i.fresh, i.target))
             throw BackUpError(CannotWrite(i.target));
+    }
+    for (const Journal::Item& i : items) {
+        if (!i.data)
+            continue;
+        report(i);
+        if (Exists(i.fresh)) {
+            if (Exists(i.target))
+                ReplaceDataFile(i.target, i.fresh);
+            else if (!Rename(i.fresh, i.target))
+                throw BackUpError(CannotWrite(i.target));
         }
+        RemoveDataCopy(i.fresh);
     }
     for (const Journal::Item& i : items)
-        if (!i.old.isEmpty())
-            Remove(i.old);
+        Remove(i.old);
 }
 
 void SyncFolders(const QList<Journal::Item>& items)
@@ -157,6 +277,56 @@ void SyncFolders(const QList<Journal::Item>& items)
         SyncFolder(f);
 }
 
+// Writes `bytes` under `path` whole or not at all: into a temporary file
+// beside it, locked before anything can read it, flushed, then renamed over
+// it. The lock goes with the file into `*lock`; the one held before is
+// released only once the new file is in place.
+bool WriteWhole(const QString& path, const QByteArray& bytes, int* lock)
+{
+    QByteArray temp = Native(QFileInfo(path).dir().filePath(QStringLiteral(".qwil-tmp-XXXXXX")));
+    FileStep();
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    FileStep();
+    for (qsizetype at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        at += n;
+    }
+    if (ok) {
+        FileStep();
+        ok = ::fsync(fd) == 0;
+    }
+    if (ok) {
+        FileStep();
+        ok = ::rename(temp.constData(), Native(path).constData()) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.constData());
+        ::close(fd);
+        return false;
+    }
+    SyncFolder(QFileInfo(path).absolutePath());
+    if (*lock >= 0)
+        ::close(*lock);
+    *lock = fd;
+    return true;
+}
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
 struct RestoreCommit::Entry
@@ -167,7 +337,6 @@ struct RestoreCommit::Entry
     std::unique_ptr<TempBeside> copy;   // the old file copied where it cannot be linked
     QString old;
     int oldLock = -1;
-    bool installed = false;
 
     ~Entry()
     {
@@ -177,8 +346,8 @@ struct RestoreCommit::Entry
     Journal::Item item() const { return {target, fresh->path(), old, data}; }
 };
 
-RestoreCommit::RestoreCommit(const QString& dataFolder, const QString& created)
-    : m_dataFolder(dataFolder), m_created(created)
+RestoreCommit::RestoreCommit(const QString& dataFolder, const QString& progFolder, const QString& created)
+    : m_dataFolder(dataFolder), m_progFolder(progFolder), m_created(created)
 {
 }
 
@@ -189,8 +358,7 @@ RestoreCommit::~RestoreCommit()
     if (!m_journaled)
         for (const auto& e : m_entries) {
             RemoveDataCopy(e->fresh->path());
-            if (!e->old.isEmpty())
-                Remove(e->old);
+            Remove(e->old);
         }
     if (m_journal >= 0)
         ::close(m_journal);
@@ -213,6 +381,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
             for (int k = 0; k < 6; ++k)
                 name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
             const QString path = QDir(folder).filePath(name);
+            FileStep();
             if (::link(Native(target).constData(), Native(path).constData()) == 0) {
                 e->old = path;
                 // Locked like every other file of a running restore.
@@ -234,46 +403,40 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     // Kept only once everything about the file is ready: until then a
     // failure removes the new copy with its object.
     if (!e->fresh->keep()) {
-        if (!e->old.isEmpty() && !e->copy)
+        if (!e->copy)
             Remove(e->old);
         throw BackUpError(CannotWrite(target));
     }
     m_entries.push_back(std::move(e));
 }
 
-void RestoreCommit::WriteJournal()
+void RestoreCommit::WriteJournal(bool dataTurn)
 {
-    QJsonArray items;
-    for (const auto& e : m_entries) {
-        const Journal::Item i = e->item();
-        items.append(QJsonObject{{QStringLiteral("target"), i.target},
-                                 {QStringLiteral("fresh"), i.fresh},
-                                 {QStringLiteral("old"), i.old},
-                                 {QStringLiteral("data"), i.data}});
-    }
-    const QByteArray text = QJsonDocument(QJsonObject{{QStringLiteral("created"), m_created},
-                                                      {QStringLiteral("files"), items}})
-                                .toJson();
-    const QString path = QDir(m_dataFolder).filePath(RestoreJournalName());
-    // A journal left by a killed run that nobody has recovered yet would
-    // be lost under this one: it is dealt with first.
-    RecoverInterruptedRestore(m_dataFolder);
-    Remove(QDir(m_dataFolder).filePath(RestoreDataTurnName()));
+    Journal j;
+    j.created = m_created;
+    j.dataTurn = dataTurn;
     for (const auto& e : m_entries)
-        SyncFolder(QFileInfo(e->target).absolutePath());
-    if (!WriteNew(path, text, &m_journal))
+        j.items << e->item();
+    const QString path = QDir(m_dataFolder).filePath(RestoreJournalName());
+    if (!m_journaled) {
+        // A journal left by a stopped run that nobody has recovered yet would
+        // be lost under this one: it is dealt with first.
+        RecoverInterruptedRestore(m_dataFolder, m_progFolder, nullptr, {}, RecoveryCaller::Restore);
+        // The new and kept files are on the disk before the journal names them.
+        SyncFolders(j.items);
+    }
+    if (!WriteWhole(path, Encode(j), &m_journal))
         throw BackUpError(CannotWrite(path));
     m_journaled = true;
-    SyncFolder(m_dataFolder);
 }
 
 void RestoreCommit::RemoveJournal()
 {
-    Remove(QDir(m_dataFolder).filePath(RestoreDataTurnName()));
     Remove(QDir(m_dataFolder).filePath(RestoreJournalName()));
     SyncFolder(m_dataFolder);
     ::close(m_journal);
     m_journal = -1;
+    m_journaled = false;
 }
 
 void RestoreCommit::Undo()
@@ -281,10 +444,9 @@ void RestoreCommit::Undo()
     QList<Journal::Item> items;
     for (const auto& e : m_entries)
         items << e->item();
-    UndoItems(items);
+    UndoItems(items, {});
     SyncFolders(items);
     RemoveJournal();
-    m_journaled = false;
     m_entries.clear();
 }
 
@@ -294,8 +456,11 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
         if (step)
             step(name);
     };
-    WriteJournal();
+    WriteJournal(false);
     QList<Journal::Item> items;
+    for (const auto& e : m_entries)
+        items << e->item();
+    bool dataTurn = false;
     try {
         for (const auto& e : m_entries) {
             if (e->data)
@@ -303,99 +468,137 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             at("install");
             if (!Rename(e->fresh->path(), e->target))
                 throw BackUpError(CannotWrite(e->target));
-            e->installed = true;
         }
-        for (const auto& e : m_entries)
-            items << e->item();
         SyncFolders(items);
         at("data-turn");
-        // From here on a killed run is finished, not undone: the data
-        // file may already be the archive's.
-        if (!WriteNew(QDir(m_dataFolder).filePath(RestoreDataTurnName()), QByteArray(), nullptr))
-            throw BackUpError(CannotWrite(QDir(m_dataFolder).filePath(RestoreDataTurnName())));
-        SyncFolder(m_dataFolder);
+        // From here on a stopped run is finished, not undone: the data file
+        // may already be the archive's.
+        WriteJournal(true);
+        dataTurn = true;
         at("data");
-    } catch (const BackUpError&) {
-        Undo();
-        throw;
-    }
-    try {
         for (const auto& e : m_entries) {
             if (!e->data)
                 continue;
-            if (Exists(e->target)) {
+            if (Exists(e->target))
                 ReplaceDataFile(e->target, e->fresh->path());
-                RemoveDataCopy(e->fresh->path());
-            } else if (!Rename(e->fresh->path(), e->target)) {
+            else if (!Rename(e->fresh->path(), e->target))
                 throw BackUpError(CannotWrite(e->target));
-            }
         }
     } catch (const BackUpError&) {
-        // The engine's transaction left the data file as it was.
+        // The data file's replacement is one engine transaction: whatever
+        // failed, the data file is the old one. The journal says so before
+        // anything is put back, so that a stop on the way back is undone
+        // again, never finished. Where it cannot be said, nothing is put
+        // back: the next start finishes the restore instead.
+        if (dataTurn) {
+            bool said = true;
+            try {
+                WriteJournal(false);
+            } catch (const BackUpError&) {
+                said = false;
+            }
+            if (!said)
+                throw;
+        }
         Undo();
         throw;
     }
     at("cleanup");
-    for (const auto& e : m_entries)
-        if (!e->old.isEmpty())
-            Remove(e->old);
+    for (const auto& e : m_entries) {
+        if (e->data)
+            RemoveDataCopy(e->fresh->path());
+        Remove(e->old);
+    }
     SyncFolders(items);
     RemoveJournal();
-    m_journaled = false;
     m_entries.clear();
 }
 
-Recovery RecoverInterruptedRestore(const QString& dataFolder, QString* message)
+Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message,
+                                   const RecoveryProgress& progress, RecoveryCaller caller)
 {
     const QString path = QDir(dataFolder).filePath(RestoreJournalName());
-    const QString turn = QDir(dataFolder).filePath(RestoreDataTurnName());
-    const int fd = ::open(Native(path).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return Recovery::None;
-    // A restore running in another program holds its journal.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return Recovery::None;
+    const QString legacyMark = QDir(dataFolder).filePath(LegacyDataTurnName());
+    const auto refuse = [&](const QString& why) { return RecoveryError(UntrustedText(path, why, caller)); };
+    Descriptor lock;
+    for (int attempt = 0;; ++attempt) {
+        struct stat st;
+        if (::lstat(Native(path).constData(), &st) != 0) {
+            if (errno != ENOENT)
+                throw refuse(QStringLiteral("nie daje się go odczytać"));
+            // An older version's mark, left behind its journal, decides nothing.
+            Remove(legacyMark);
+            return Recovery::None;
+        }
+        // Opened without blocking: a pipe or a device under the journal's
+        // name must not stop the program.
+        if (!S_ISREG(st.st_mode))
+            throw refuse(QStringLiteral("nie jest zwykłym plikiem"));
+        Descriptor opened{::open(Native(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+        if (opened.fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            throw refuse(errno == ELOOP ? QStringLiteral("nie jest zwykłym plikiem")
+                                        : QStringLiteral("nie daje się go odczytać"));
+        }
+        struct stat held;
+        if (::fstat(opened.fd, &held) != 0 || !S_ISREG(held.st_mode))
+            throw refuse(QStringLiteral("nie jest zwykłym plikiem"));
+        if (held.st_size > kJournalLimit)
+            throw refuse(QStringLiteral("jest za duży"));
+        if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
+            // A running restore holds it for good; another program's look
+            // only for a moment.
+            if (attempt >= 20)
+                return Recovery::None;
+            QThread::msleep(50);
+            continue;
+        }
+        // Replaced or removed while this waited for its lock: read anew.
+        struct stat now;
+        if (::stat(Native(path).constData(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) {
+            if (attempt >= 20)
+                return Recovery::None;
+            continue;
+        }
+        std::swap(lock.fd, opened.fd);
+        break;
     }
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     QFile file;
     QByteArray text;
-    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        text = file.readAll();
-    const QJsonObject root = QJsonDocument::fromJson(text).object();
+    if (file.open(lock.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        text = file.read(kJournalLimit + 1);
     Journal j;
-    j.created = root.value(QStringLiteral("created")).toString();
-    for (const QJsonValue& v : root.value(QStringLiteral("files")).toArray()) {
-        const QJsonObject o = v.toObject();
-        j.items << Journal::Item{o.value(QStringLiteral("target")).toString(), o.value(QStringLiteral("fresh")).toString(),
-                                 o.value(QStringLiteral("old")).toString(), o.value(QStringLiteral("data")).toBool()};
-    }
-    for (const Journal::Item& i : j.items)
-        if (i.target.isEmpty() || i.fresh.isEmpty()) {
-            j.items.clear();
-            break;
-        }
-    // A journal is whole before the first file is replaced: one that cannot
-    // be read means nothing was.
-    if (j.items.isEmpty()) {
-        Remove(turn);
+    if (!Decode(text, &j)) {
+        // Only an older version wrote its journal in place, whole before the
+        // first file was replaced: one that cannot be read means none was.
         Remove(path);
+        Remove(legacyMark);
         SyncFolder(dataFolder);
         return Recovery::None;
     }
-    const bool finish = Exists(turn);
-    if (finish)
-        FinishItems(j.items);
-    else
-        UndoItems(j.items);
+    const QString why = Untrusted(j, dataFolder, progFolder);
+    if (!why.isEmpty())
+        throw refuse(why);
+    const bool finish = j.dataTurn || (j.legacy && Exists(legacyMark));
+    try {
+        if (finish)
+            FinishItems(j.items, progress);
+        else
+            UndoItems(j.items, progress);
+    } catch (const DataFileHeldError&) {
+        throw RecoveryError(WaitingText(j.created, QStringLiteral("plik danych jest otwarty w innym programie (także "
+                                                                  "na innym stanowisku)"),
+                                        caller));
+    } catch (const BackUpError& e) {
+        throw RecoveryError(e.message() + QStringLiteral("\r\n")
+                            + WaitingText(j.created, QStringLiteral("nie można go teraz dokończyć ani wycofać"), caller));
+    }
     SyncFolders(j.items);
-    Remove(turn);
+    // The journal first: without it nothing is decided any more.
     Remove(path);
     SyncFolder(dataFolder);
+    Remove(legacyMark);
     const Recovery r = finish ? Recovery::Finished : Recovery::Undone;
     if (message)
         *message = Text(r, j.created);

@@ -4,9 +4,13 @@
 // kept under a second name, and a journal naming them all is written to the
 // data folder before the first file is replaced. The other files go in
 // first, the data file last in one engine transaction; only then are the
-// kept files and the journal removed. A restore killed on the way is undone
+// kept files and the journal removed. A restore stopped on the way is undone
 // at the next start while the data file is still the old one, and finished
-// once the data file's turn had come.
+// once the journal says the data file's turn had come. The journal is only
+// ever replaced whole, so every step of the run and of the recovery is safe
+// to stop: the journal, and nothing beside it, decides.
+#include "core/backup/BackUpArchive.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,18 +22,42 @@ class TempBeside;
 
 enum class Recovery { None, Finished, Undone };
 
-// Finishes or undoes a replacement that a killed restore left in
-// `dataFolder`. None when there was none, or a running restore holds it.
-// Throws BackUpError when it can do neither now (the data file is open in
-// another program); the journal then stays for the next try. `message`
-// gets what the user is told.
-Recovery RecoverInterruptedRestore(const QString& dataFolder, QString* message = nullptr);
+// A recovery that cannot be done now: the journal is not one the program
+// wrote, or the data file is held by another program. The message is whole;
+// nothing was changed, or the journal still says what is left to do.
+class RecoveryError : public BackUpError
+{
+public:
+    using BackUpError::BackUpError;
+};
+
+// The data file is open in another program, so it cannot be replaced now.
+class DataFileHeldError : public BackUpError
+{
+public:
+    using BackUpError::BackUpError;
+};
+
+// Where a recovery is asked for: the text of a refusal tells what to do next.
+enum class RecoveryCaller { Start, Restore };
+
+// What is being done, file by file, for a progress window.
+using RecoveryProgress = std::function<void(const QString& what, int done, int total)>;
+
+// Finishes or undoes a replacement that a stopped restore left in
+// `dataFolder`; its files may only be in `dataFolder` and `progFolder`.
+// None when there was none, or a running restore holds it. Throws
+// RecoveryError when it can do neither now. `message` gets what the user is
+// told.
+Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message = nullptr,
+                                   const RecoveryProgress& progress = {},
+                                   RecoveryCaller caller = RecoveryCaller::Start);
 
 class RestoreCommit
 {
 public:
     // `created`: the archive's date and time, for the message of a recovery.
-    RestoreCommit(const QString& dataFolder, const QString& created);
+    RestoreCommit(const QString& dataFolder, const QString& progFolder, const QString& created);
     ~RestoreCommit();
     RestoreCommit(const RestoreCommit&) = delete;
     RestoreCommit& operator=(const RestoreCommit&) = delete;
@@ -44,14 +72,15 @@ public:
 
 private:
     struct Entry;
-    void WriteJournal();
+    void WriteJournal(bool dataTurn);
     void Undo();
     void RemoveJournal();
 
     QString m_dataFolder;
+    QString m_progFolder;
     QString m_created;
     std::vector<std::unique_ptr<Entry>> m_entries;
-    int m_journal = -1;
+    int m_journal = -1;   // the journal's lock
     bool m_journaled = false;
 };
 

@@ -5,7 +5,19 @@
 // name, each locked while a run uses it.
 #include <QString>
 
+#include <functional>
+
 namespace backup {
+
+// Every step a run or a recovery takes on the file system (a file made,
+// written, flushed, renamed or removed, a folder flushed) passes here first,
+// so that a test can stop the program at each in turn.
+extern std::function<void()> FileStepHook;
+inline void FileStep()
+{
+    if (FileStepHook)
+        FileStepHook();
+}
 
 // A folder "qwil-kopia-XXXXXX" below `root`, mode 0700, locked until it is
 // removed with everything in it by the destructor. Throws BackUpError.
@@ -63,9 +75,9 @@ private:
 void SyncFolder(const QString& folder);
 
 // The journal of a restore's file replacement, in the data folder, and the
-// mark beside it that the data file's turn has come.
+// mark an older version put beside it when the data file's turn had come.
 QString RestoreJournalName();
-QString RestoreDataTurnName();
+QString LegacyDataTurnName();
 
 // True for the names of the program's own work files in a data folder: the
 // data file's journals, the rebuild's copy and the runs' temporary files.

@@ -77,6 +77,8 @@ TfrmBackUp::TfrmBackUp(TBackUp32& component, QWidget* parent) : QDialog(parent),
         m_panels[i] = new QLabel(StatusBar);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_panels[i]->setMinimumWidth(i == 0 ? 250 : 50);
+        // A long outcome takes a second line rather than being cut at the edge.
+        m_panels[i]->setWordWrap(i == 0);
         StatusBar->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
 

@@ -4,6 +4,7 @@
 #include "core/startup/DataFolder.h"
 #include "core/startup/InfoDistForm.h"
 #include "core/startup/ProgressInfoForm.h"
+#include "core/startup/Progress.h"
 #include "core/operators/PasswordHash.h"
 #include "core/startup/SplashForm.h"
 #include "core/settings/TConfigForm.h"
@@ -22,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <memory>
 
 namespace {
 TStartup* CurrentStartup = nullptr;
@@ -162,6 +164,32 @@ QString TStartup::DataFolderErrorText(const QString& folder, const QString& reas
         .arg(QDir::toNativeSeparators(folder), reason);
 }
 
+backup::Recovery TStartup::RecoverDataFolders(const QString& dataFolder, const QString& progFolder, QString* told)
+{
+    // The window comes only when there is something to do.
+    std::unique_ptr<TfrmProgressInfo> window;
+    const auto progress = [&window](const QString& what, int done, int total) {
+        if (!window) {
+            window = std::make_unique<TfrmProgressInfo>();
+            Progressor().StartAt(0, what);
+        }
+        Progressor().SetDescription(what);
+        Progressor().SetPosition(total > 0 ? done * 100 / total : 0);
+    };
+    struct Finish
+    {
+        const std::unique_ptr<TfrmProgressInfo>& window;
+        ~Finish()
+        {
+            if (window)
+                Progressor().Finish();
+        }
+    } finish{window};
+    const backup::Recovery r = backup::RecoverInterruptedRestore(dataFolder, progFolder, told, progress);
+    RemoveWorkLeftovers(dataFolder, progFolder);
+    return r;
+}
+
 bool TStartup::Start(const QStringList& arguments)
 {
     StartDir();   // remembers the folder the program was started in
@@ -198,16 +226,22 @@ bool TStartup::Start(const QStringList& arguments)
             onStepDone(step, clock.nsecsElapsed());
         clock.restart();
     };
-    // A restore killed while it replaced files is finished or undone before
+    // A restore stopped while it replaced files is finished or undone before
     // anything reads them, and before its kept files could pass for leftovers.
     try {
         QString told;
-        if (backup::RecoverInterruptedRestore(folder, &told) != backup::Recovery::None)
+        RecoverDataFolders(folder, QFileInfo(GetIniFileName()).absolutePath(), &told);
+        if (!told.isEmpty())
             ui::MessageBox::information(told, ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
+    } catch (const backup::RecoveryError& e) {
+        // Says itself what waits and what to do: not a fault of Data_path.
+        FreeForms();
+        delete frmSplash;
+        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
+        return false;
     } catch (const std::exception& e) {
         return refuse(e);
     }
-    RemoveWorkLeftovers(folder, QFileInfo(GetIniFileName()).absolutePath());
     try {
         db::Database::main().open(folder);
         HashClearPasswords(db::Database::main());

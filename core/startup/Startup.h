@@ -2,6 +2,8 @@
 // The program's start-up: settings, splash, the data folder, and the
 // long-lived forms in the one order that works (the main window opens the
 // data folder that the later forms' tables use).
+#include "core/backup/RestoreJournal.h"
+
 #include <QHash>
 #include <QList>
 #include <QPointer>
@@ -65,6 +67,13 @@ public:
 
     // The error text shown when the data folder cannot be opened.
     static QString DataFolderErrorText(const QString& folder, const QString& reason);
+
+    // What the start does before anything reads the data: a restore stopped
+    // while it replaced files is finished or undone, with a progress window
+    // while it works, then what stopped runs left behind is removed. `told`
+    // gets what the user is to be told. Throws backup::RecoveryError when
+    // the recovery cannot be done now.
+    static backup::Recovery RecoverDataFolders(const QString& dataFolder, const QString& progFolder, QString* told);
 
 private:
     void FreeForms();

@@ -16,6 +16,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, co
 {
     setObjectName(QStringLiteral("PrinterSetupDialog"));
     setWindowTitle(QStringLiteral("Ustawienia drukarki"));
+    setProperty("helpContext", kHelpContext);
 
     auto* group = new QGroupBox(QStringLiteral("Drukarka"), this);
     cboDrukarka = new QComboBox(group);
@@ -64,14 +65,7 @@ QStringList TPrinterSetupDialog::Choices(const report::PrintService& service)
 
 QString TPrinterSetupDialog::StateText(const report::PrintService& service, const QString& name)
 {
-    if (name == report::pdfPrinterName())
-        return QString::fromUtf8("Każdy wydruk zapisywany do pliku PDF, o którego nazwę program zapyta.");
-    if (!service.running())
-        return QString::fromUtf8("Usługa drukowania nie działa.");
-    QString text = service.accepting(name) ? QStringLiteral("Gotowa") : QString::fromUtf8("Nie przyjmuje wydruków");
-    if (name == service.defaultPrinterName())
-        text += QString::fromUtf8(" (drukarka domyślna systemu)");
-    return text + QLatin1Char('.');
+    return report::printerStateText(service, name);
 }
 
 QString TPrinterSetupDialog::PrinterName() const

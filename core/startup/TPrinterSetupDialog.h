@@ -18,6 +18,8 @@ class TPrinterSetupDialog : public QDialog
 {
     Q_OBJECT
 public:
+    static constexpr int kHelpContext = 20008;
+
     // `current` is preselected when listed, else the system's default
     // printer, else the first entry.
     TPrinterSetupDialog(const report::PrintService& service, const QString& current, QWidget* parent = nullptr);

@@ -10,6 +10,7 @@
 #include "documents/customers/TFirmyForm.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/MessageBox.h"
@@ -630,6 +631,7 @@ void TDocListForm::PrintListed()
         }
     } restore{preview, previewWas};
 
+    report::ReportSystem::Series series;
     for (int row = 0;; ++row) {
         while (row >= FakturaQ->rowCount() && FakturaQ->canFetchMore())
             FakturaQ->fetchMore();

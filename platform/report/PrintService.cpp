@@ -2,35 +2,14 @@
 
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <optional>
+#include <cstdlib>
+#include <cstring>
+#include <cups/cups.h>
 
 namespace report {
 
 namespace {
-
-// The print service's client answers in English under the C locale; null
-// when it cannot be asked at all.
-std::optional<QString> lpstat(const QStringList& args)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("lpstat"));
-    if (program.isEmpty())
-        return std::nullopt;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(3000)) {
-        p.kill();
-        p.waitForFinished();
-        return std::nullopt;
-    }
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
-}
 
 class SystemPrintService : public PrintService
 {
@@ -39,13 +18,35 @@ public:
     QString defaultPrinterName() const override { return QPrinterInfo::defaultPrinterName(); }
     bool running() const override
     {
-        const auto out = lpstat({QStringLiteral("-r")});
-        return !out || !out->contains(QLatin1String("not running"), Qt::CaseInsensitive);
+        // The scheduler's own address, a local socket as a rule: nobody
+        // listening there means no service.
+        http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 3000, nullptr);
+        if (!http)
+            return false;
+        httpClose(http);
+        return true;
     }
-    bool accepting(const QString& name) const override
+    QueueState queueState(const QString& name) const override
     {
-        const auto out = lpstat({QStringLiteral("-a"), name});
-        return !out || !out->contains(QLatin1String(" not accepting"));
+        const QByteArray queue = name.toUtf8();
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        // Without a scheduler the library says "not found" of every queue.
+        if (!dest)
+            return {cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && running() ? QueueState::Missing
+                                                                                : QueueState::Unknown,
+                    true};
+        QueueState s;
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        switch (state ? std::atoi(state) : 0) {
+        case IPP_PSTATE_IDLE: s.kind = QueueState::Idle; break;
+        case IPP_PSTATE_PROCESSING: s.kind = QueueState::Printing; break;
+        case IPP_PSTATE_STOPPED: s.kind = QueueState::Stopped; break;
+        default: s.kind = QueueState::Unknown; break;
+        }
+        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        s.accepting = !accepting || std::strcmp(accepting, "false") != 0;
+        cupsFreeDests(1, dest);
+        return s;
     }
     std::unique_ptr<QPrinter> printer(const QString& name) const override
     {
@@ -97,6 +98,42 @@ PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenN
     return none(QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy.\r"
                                "Do pliku PDF można drukować po wybraniu „%1” w %2.")
                     .arg(pdfPrinterName(), printerSetupMenu()));
+}
+
+QString printerStateText(const PrintService& service, const QString& name)
+{
+    if (name == pdfPrinterName())
+        return QStringLiteral("Każdy wydruk zapisywany do pliku PDF, o którego nazwę program zapyta.");
+    if (!service.running())
+        return QStringLiteral("Usługa drukowania nie działa.");
+    const QueueState state = service.queueState(name);
+    QString text;
+    switch (state.kind) {
+    case QueueState::Missing: return QStringLiteral("Tej drukarki nie ma już w systemie.");
+    case QueueState::Idle: text = QStringLiteral("Gotowa"); break;
+    case QueueState::Printing: text = QStringLiteral("Drukuje"); break;
+    case QueueState::Stopped: text = QStringLiteral("Wstrzymana"); break;
+    case QueueState::Unknown: text = QStringLiteral("Stan nieznany"); break;
+    }
+    if (!state.accepting)
+        text = state.kind == QueueState::Stopped ? QStringLiteral("Wstrzymana i nie przyjmuje wydruków")
+                                                 : QStringLiteral("Nie przyjmuje wydruków");
+    if (name == service.defaultPrinterName())
+        text += QStringLiteral(" (drukarka domyślna systemu)");
+    text += QLatin1Char('.');
+    if (state.kind == QueueState::Stopped && state.accepting)
+        text += QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
+    return text;
+}
+
+QString heldJobNotice(const QString& name, const QueueState& state)
+{
+    if (state.kind != QueueState::Stopped)
+        return {};
+    return QStringLiteral("Drukarka „%1” jest wstrzymana: wydruk czeka w jej kolejce i zostanie wydrukowany "
+                          "dopiero po jej wznowieniu.\r"
+                          "Wznów drukarkę w ustawieniach drukarek systemu (np. poleceniem cupsenable %1).")
+        .arg(name);
 }
 
 int printerIndex(const QStringList& queues, const QString& name)

@@ -10,6 +10,15 @@ class QPrinter;
 
 namespace report {
 
+// A queue as the print service reports it at the moment of asking.
+struct QueueState
+{
+    enum Kind { Idle, Printing, Stopped, Missing, Unknown };
+    Kind kind = Unknown;
+    // False only when the queue is known to refuse new jobs.
+    bool accepting = true;
+};
+
 class PrintService
 {
 public:
@@ -19,14 +28,14 @@ public:
     virtual QString defaultPrinterName() const = 0;
     // False only when the print service is known to be stopped.
     virtual bool running() const = 0;
-    // False only when the queue is known to refuse new jobs.
-    virtual bool accepting(const QString& name) const = 0;
+    // Unknown when the service cannot be asked.
+    virtual QueueState queueState(const QString& name) const = 0;
     // A printer on the queue; null when there is no such queue.
     virtual std::unique_ptr<QPrinter> printer(const QString& name) const = 0;
 };
 
-// The printers of the machine: Qt's list of queues, the queue states from
-// the print service's own client.
+// The printers of the machine: Qt's list of queues, their states from the
+// print service (CUPS) itself.
 std::shared_ptr<PrintService> systemPrintService();
 
 // The name of the PDF file printer. Print queues have no spaces in their
@@ -35,6 +44,15 @@ QString pdfPrinterName();
 
 // Where the user chooses the printer, as the messages name it.
 QString printerSetupMenu();
+
+// What the printer set-up shows of a printer: a queue's state ("Gotowa.",
+// "Wstrzymana ...") with the system's default printer marked, or what the
+// PDF file printer does.
+QString printerStateText(const PrintService& service, const QString& name);
+
+// Said after a job went to a queue that holds it: the queue is stopped, the
+// job waits in it. Empty when the queue prints.
+QString heldJobNotice(const QString& name, const QueueState& state);
 
 // Where the pages of a printout go when they go "to the printer".
 struct PrinterTarget

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QSet>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -45,6 +46,19 @@ ReportSystem::PrinterSetup& printerSetup()
 {
     static ReportSystem::PrinterSetup s;
     return s;
+}
+
+// The queues said to hold jobs during the series of documents printing now.
+struct HeldSaid
+{
+    int series = 0;
+    QSet<QString> queues;
+};
+
+HeldSaid& heldSaid()
+{
+    static HeldSaid h;
+    return h;
 }
 
 QString& pdfFolderSetting()
@@ -176,7 +190,7 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
         return true;
     }
     case PrinterTarget::Queue:
-        if (!out.fromProvider && !printService().accepting(out.target.name))
+        if (!out.fromProvider && !printService().queueState(out.target.name).accepting)
             return fail(parent, QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
                                                "Włącz przyjmowanie zadań w ustawieniach drukarek systemu "
                                                "albo wybierz inną drukarkę w %2.")
@@ -190,7 +204,28 @@ bool ReportSystem::sendToPrinter(Output& out, const Recording& rec, QWidget* par
 {
     const bool sent = out.target.kind == PrinterTarget::PdfFile ? writePdfFile(rec, parent)
                                                                    : printOn(*out.printer, rec, parent, from, to);
-    return sent && pagesReadBack(rec, parent);
+    if (!sent || !pagesReadBack(rec, parent))
+        return false;
+    // A stopped queue takes the job without a word and keeps it: the user
+    // would wait at the printer for nothing.
+    if (out.target.kind == PrinterTarget::Queue && !out.fromProvider) {
+        const QString notice = heldJobNotice(out.target.name, printService().queueState(out.target.name));
+        HeldSaid& said = heldSaid();
+        if (!notice.isEmpty() && !said.queues.contains(out.target.name)) {
+            if (said.series > 0)
+                said.queues.insert(out.target.name);
+            ui::MessageBox::warning(notice, ui::MessageBox::Button::Ok, QString(), parent);
+        }
+    }
+    return true;
+}
+
+ReportSystem::Series::Series() { ++heldSaid().series; }
+
+ReportSystem::Series::~Series()
+{
+    if (--heldSaid().series == 0)
+        heldSaid().queues.clear();
 }
 
 bool ReportSystem::writePdfFile(const Recording& rec, QWidget* parent)

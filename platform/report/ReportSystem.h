@@ -131,6 +131,17 @@ public:
     // The PDF file proposed for this printout: its title in that folder.
     QString proposedPdfFile() const;
 
+    // Documents printed one run after another: while a Series lives, a
+    // paused queue is said to hold the jobs once, not after each of them.
+    class Series
+    {
+    public:
+        Series();
+        ~Series();
+        Series(const Series&) = delete;
+        Series& operator=(const Series&) = delete;
+    };
+
     // Plays a recording to the printer; false with the error box shown.
     bool printPages(const Recording& rec, QWidget* parent, int from = 0, int to = 0);
 

@@ -3,6 +3,7 @@
 #include "core/backup/TdlgSelect.h"
 #include "core/operators/TLoginForm.h"
 #include "core/operators/TfrmHasloNew.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDocListFilterForm.h"
 #include "documents/sales/TDocListForm.h"
@@ -20,6 +21,7 @@
 #include "printing/reports/TfrmNaklejki.h"
 #include "printing/reports/TfrmZestawienia.h"
 
+#include "support/PrinterStandIn.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 
@@ -90,6 +92,8 @@ TEST_F(HelpInWindows, F1AndHelpButtonsOpenTheWindowsPage)
 {
     WriteStandardLayouts(folder.db());
     TDocument layouts;
+    StandInPrintService printers{QString()};
+    printers.queues = {QStringLiteral("Biuro")};
     struct Case
     {
         const char* window;
@@ -121,6 +125,8 @@ TEST_F(HelpInWindows, F1AndHelpButtonsOpenTheWindowsPage)
         {"login", [] { return std::make_unique<TLoginForm>(); }, "logowanie.html"},
         {"backup choice", [] { return std::make_unique<TdlgSelect>(); }, "kopia-zapasowa.html#odtworzenie"},
         {"new password", [] { return std::make_unique<TfrmHasloNew>(); }, "operatorzy.html#haslo"},
+        {"printer set-up", [&printers] { return std::make_unique<TPrinterSetupDialog>(printers, QString()); },
+         "wydruk.html#drukarka"},
         // It names no topic of its own: F1 presses its help button.
         {"object properties, text",
          [] {

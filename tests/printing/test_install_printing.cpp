@@ -381,3 +381,21 @@ TEST_F(ListPrintToPrinters, ThePrinterChosenByNameIsFoundAfterAnotherIsAddedBefo
     EXPECT_EQ(service->jobs.mid(3), QStringList(3, QStringLiteral("Archiwum")));
     EXPECT_EQ(::Setup->PrinterName, QStringLiteral("Archiwum"));
 }
+
+TEST_F(ListPrintToPrinters, APausedQueueTakesTheWholeListAndIsSaidToHoldItOnce)
+{
+    service->queues = {QStringLiteral("Biuro")};
+    service->stopped = {QStringLiteral("Biuro")};
+    ::Setup->PrinterName = QStringLiteral("Biuro");
+    printTheList();
+    ASSERT_EQ(service->jobs.size(), 3);
+    for (int doc = 1; doc <= 3; ++doc)
+        EXPECT_TRUE(text(service->jobFile(doc)).contains(QStringLiteral("FV %1/2026").arg(doc))) << doc;
+    ASSERT_EQ(boxes.count(), 2) << boxes.texts().join(" | ").toStdString();
+    EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Drukarka „Biuro” jest wstrzymana: wydruk czeka")));
+
+    // The next list is told again.
+    printTheList();
+    EXPECT_EQ(service->jobs.size(), 6);
+    EXPECT_EQ(boxes.count(), 4) << boxes.texts().join(" | ").toStdString();
+}

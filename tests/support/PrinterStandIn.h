@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the machine's printers: a print service whose queues a test
-// lists, stops and makes refuse jobs, each queue printing into a PDF file;
-// and a printer with hardware margins as a real queue has them.
+// lists, pauses, keeps busy and makes refuse jobs, or stops whole, each queue
+// printing into a PDF file; and a printer with hardware margins as a real queue has them.
 #include "platform/report/PrintService.h"
 
 #include <QDir>
@@ -20,7 +20,12 @@ public:
     QStringList queues;
     QString defaultQueue;
     bool serviceRunning = true;
+    // Queues refusing new jobs, stopped (paused), busy with a job; the state
+    // of a queue not listed is missing, of any queue while the service is
+    // stopped unknown.
     QSet<QString> refusing;
+    QSet<QString> stopped;
+    QSet<QString> busy;
     // The queues a printer was made for, in order: the n-th prints, if at
     // all, into jobFile(n).
     mutable QStringList jobs;
@@ -28,7 +33,18 @@ public:
     QStringList printerNames() const override { return serviceRunning ? queues : QStringList(); }
     QString defaultPrinterName() const override { return serviceRunning ? defaultQueue : QString(); }
     bool running() const override { return serviceRunning; }
-    bool accepting(const QString& name) const override { return !refusing.contains(name); }
+    report::QueueState queueState(const QString& name) const override
+    {
+        using report::QueueState;
+        if (!serviceRunning)
+            return {QueueState::Unknown, true};
+        if (!queues.contains(name))
+            return {QueueState::Missing, true};
+        const QueueState::Kind kind = stopped.contains(name) ? QueueState::Stopped
+                                      : busy.contains(name)  ? QueueState::Printing
+                                                             : QueueState::Idle;
+        return {kind, !refusing.contains(name)};
+    }
     std::unique_ptr<QPrinter> printer(const QString& name) const override
     {
         if (!printerNames().contains(name))

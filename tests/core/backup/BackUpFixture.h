@@ -2,6 +2,7 @@
 // A data folder with rows, a program folder with a Polish settings file and
 // an empty backup folder, and an engine configured as the main window does.
 #include "tests/core/maintenance/OlderDataFile.h"
+#include "core/backup/BackUpArchive.h"
 #include "core/backup/BackUpEngine.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "platform/db/Schema.h"
@@ -71,6 +72,28 @@ inline void KillAt(const char* step, const char* at)
 {
     if (strcmp(step, at) == 0)
         raise(SIGKILL);
+}
+
+// The archive as an older version wrote it: no sums in the header or in
+// any record, every other byte the same.
+inline QByteArray WithoutSums(const QByteArray& archive)
+{
+    QByteArray out = archive;
+    backup::Header h;
+    if (!backup::DecodeHeader(archive, &h))
+        return out;
+    h.Seal.clear();
+    out.replace(0, backup::kHeaderSize, backup::EncodeHeader(h));
+    qsizetype at = backup::kHeaderSize;
+    for (int i = 0; i < h.FileCount && at + backup::kRecordSize <= out.size(); ++i) {
+        backup::Record r;
+        if (!backup::DecodeRecord(out.mid(at, backup::kRecordSize), &r))
+            break;
+        r.Sum.clear();
+        out.replace(at, backup::kRecordSize, backup::EncodeRecord(r));
+        at += backup::kRecordSize + r.Size;
+    }
+    return out;
 }
 
 const QByteArray kIni = QByteArrayLiteral("[Database]\r\nData_path=D:\\dane\r\nBackup_path=D:\\kopie\r\n"

@@ -477,6 +477,21 @@ const SpoiledCase kSpoiled[] = {
     {"BytesAppended", 0, [](QByteArray& a) { a += QByteArray(20, 'x'); }, "Kopia zapasowa jest uszkodzona lub niepełna"},
     {"FileCountLowered", 0, [](QByteArray& a) { AddToInt(a, 268, -1); }, "Kopia zapasowa jest uszkodzona lub niepełna"},
     {"CreatedChanged", 0, [](QByteArray& a) { a[1] ^= 0x01; }, "Kopia zapasowa jest uszkodzona lub niepełna"},
+    // One byte of the header's mark must not turn the checking off: the
+    // records still carry their sums.
+    {"HeaderMarkSpoiled", 0, [](QByteArray& a) { a[8 + 256 - 44] ^= 0x01; }, "Kopia zapasowa jest uszkodzona lub niepełna"},
+    {"HeaderMarkAndTheNotesSpoiled", 0,
+     [](QByteArray& a) {
+         a[8 + 256 - 44] ^= 0x01;
+         a[RecordAt(a, 0) + backup::kRecordSize] = 'N';
+     },
+     "Kopia zapasowa jest uszkodzona lub niepełna"},
+    {"HeaderMarkSpoiledAndOneRecordsSumRemoved", 1,
+     [](QByteArray& a) {
+         a[8 + 256 - 44] ^= 0x01;
+         a[RecordAt(a, 0) + 256 + 256 - 36] = 0;
+     },
+     "Kopia zapasowa jest uszkodzona lub niepełna"},
 };
 
 TEST_P(SpoiledArchive, IsRefusedNamingTheFileWithNothingChanged)

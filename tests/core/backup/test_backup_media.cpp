@@ -242,9 +242,8 @@ TEST_F(MediaTest, AMissingOrUnwritableMediumIsReplaced)
     ASSERT_TRUE(SpreadCopy(d.System(), archive, d.mount, kName, u.User()));
     EXPECT_EQ(u.Questions(), (QList<SpanQuestion>{SpanQuestion::NoDisk, SpanQuestion::WriteError,
                                                   SpanQuestion::NextDisk}));
-    EXPECT_EQ(u.asked[0].text, QStringLiteral("W stacji ") + d.mount
-                                   + QStringLiteral(" nie ma dyskietki\rlub dyskietka nie jest sformatowana.\r"
-                                                    "Włóż dyskietkę i ponów próbę."));
+    // Any drive would do: the question names the medium wanted, not the drive chosen first.
+    EXPECT_EQ(u.asked[0].text, QStringLiteral("Włóż dyskietkę numer 1."));
     EXPECT_EQ(u.asked[1].text, QStringLiteral("Błąd zapisu na dyskietkę.\rWłóż inną."));
     EXPECT_FALSE(QFileInfo::exists(d.Where(0) + QLatin1Char('/') + kName));
     QByteArray joined;

@@ -9,6 +9,7 @@
 #include "core/controls/TRadioGroup.h"
 #include "platform/ini/IniFile.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 
 #include <QFileInfo>
@@ -209,9 +210,7 @@ TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
 {
     const QString before = Dump(dataFile());
     const QString path = engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
-    QByteArray a = ReadAll(path);
-    a.replace(8 + 256 - 44, 4, QByteArray(4, '\0'));   // the sums' mark gone, as in older archives
-    WriteFile(path, a);
+    WriteFile(path, WithoutSums(ReadAll(path)));
     Exec(QStringLiteral("DELETE FROM Przelew"));
     TfrmBackUp form(component);
     form.rdgActionType->SetItemIndex(1);
@@ -225,6 +224,13 @@ TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
     EXPECT_EQ(Dump(dataFile()), before);
     EXPECT_EQ(form.Panel(0),
               QStringLiteral("Operacja zakończona pomyślnie; kopii nie sprawdzono (starsza kopia, bez sum kontrolnych)"));
+    // Shown whole: on a second line where the window is narrower than the text.
+    form.show();
+    QApplication::processEvents();
+    const auto* panel = form.findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    ASSERT_TRUE(panel);
+    EXPECT_LE(panel->mapTo(&form, panel->rect().bottomRight()).x(), form.width());
+    EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
 }
 
 TEST_F(BackUpWindowTest, CancelledSelectionRestoresNothing)

@@ -2,17 +2,27 @@
 #include "core/backup/BackUpStaging.h"
 #include "core/backup/RestoreJournal.h"
 #include "core/backup/StagingFiles.h"
+#include "core/maintenance/TReindexForm.h"
+#include "core/startup/Progress.h"
 #include "core/startup/Startup.h"
 #include "core/startup/TMainForm.h"
+#include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
+#include "platform/db/PendingRestore.h"
+#include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
+#include "platform/ini/Paths.h"
+#include "stockedit/StockData.h"
 #include "support/MessageRecorder.h"
-#include "support/SetupScope.h"
 #include "support/SqlHelpers.h"
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 namespace backup {
 void PrintTo(Recovery r, std::ostream* os)
@@ -24,10 +34,74 @@ void PrintTo(Recovery r, std::ostream* os)
 using namespace backuptest;
 using backup::BackUpError;
 using backup::Recovery;
+using backup::RecoveryError;
 
 namespace {
 
 const QDateTime kCreated(QDate(2026, 12, 1), QTime(9, 15));
+
+// Which side every file of a restore is on.
+enum class Side { Old, New, Mixed };
+void PrintTo(Side s, std::ostream* os) { *os << (s == Side::Old ? "Old" : s == Side::New ? "New" : "Mixed"); }
+
+// Another program with the data file open in a read transaction, in a
+// process of its own, until the object goes.
+class Holder
+{
+public:
+    explicit Holder(const QString& dataFile)
+    {
+        int go[2], ready[2];
+        if (::pipe(go) != 0 || ::pipe(ready) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(go[1]);
+            ::close(ready[0]);
+            char c = 0;
+            try {
+                maint::Connection held(dataFile, false);
+                maint::exec(held.handle(), QStringLiteral("BEGIN; SELECT count(*) FROM FIRMY"));
+                c = 1;
+                (void)!::write(ready[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+            } catch (...) {
+                (void)!::write(ready[1], &c, 1);
+            }
+            _exit(0);
+        }
+        ::close(go[0]);
+        ::close(ready[1]);
+        m_go = go[1];
+        char c = 0;
+        m_holding = ::read(ready[0], &c, 1) == 1 && c == 1;
+        ::close(ready[0]);
+    }
+    ~Holder()
+    {
+        if (m_go >= 0)
+            ::close(m_go);
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    bool holding() const { return m_holding; }
+
+private:
+    pid_t m_pid = -1;
+    int m_go = -1;
+    bool m_holding = false;
+};
+
+// The start's folder for the settings file, for a start on the fixture's.
+class StartIn
+{
+public:
+    explicit StartIn(const QString& folder) : m_old(StartDir()) { SetStartDir(folder); }
+    ~StartIn() { SetStartDir(m_old); }
+
+private:
+    QString m_old;
+};
 
 // A backup of the fixture's folders ("new"), then every file changed ("old").
 class InterruptedRestore : public BackUpTest
@@ -38,6 +112,12 @@ protected:
     void SetUp() override
     {
         BackUpTest::SetUp();
+        // The settings file names the data folder, as the program's does.
+        {
+            IniFile ini(engine.SettingsFile);
+            ini.WriteString(QStringLiteral("Database"), QStringLiteral("Data_path"), data);
+            ASSERT_TRUE(ini.UpdateFile());
+        }
         newDump = Dump(dataFile());
         archive = engine.Backup(0, kCreated);
         Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
@@ -53,17 +133,44 @@ protected:
         return IniFile(engine.SettingsFile).ReadString(QStringLiteral("Firma"), QStringLiteral("Nazwa"), QString());
     }
 
+    QString journal() const { return QDir(data).filePath(backup::RestoreJournalName()); }
+
     // Every file old, or every file new, and nothing of the run left behind.
     void ExpectAll(bool restored)
     {
         EXPECT_EQ(Dump(dataFile()), restored ? newDump : oldDump);
         EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), restored ? QByteArray("notatka\n") : QByteArray("inna\n"));
         EXPECT_EQ(CompanyName(), restored ? QStringLiteral("Zakład Usługowy \"Źdźbło\"") : QStringLiteral("Inna"));
-        QStringList dataFiles = QDir(data).entryList(QDir::Files | QDir::Hidden);
+        ExpectNothingLeft();
+    }
+
+    void ExpectNothingLeft()
+    {
+        QStringList dataFiles = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System);
         dataFiles.removeAll(QStringLiteral("qwil.db-wal"));
         dataFiles.removeAll(QStringLiteral("qwil.db-shm"));
         EXPECT_EQ(dataFiles, (QStringList{"notatki.txt", "qwil.db"}));
-        EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden), QStringList{"QWIL.INI"});
+        EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"QWIL.INI"});
+    }
+
+    // The side of each file, told apart by what the test changed.
+    Side Sides()
+    {
+        int przelew = -1, changed = -1;
+        try {
+            maint::Connection c(dataFile(), false);
+            przelew = maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM Przelew")).toInt();
+            changed = maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM FIRMY WHERE Adr_nazwa = 'zmieniona'"))
+                          .toInt();
+        } catch (const std::exception&) {
+            return Side::Mixed;
+        }
+        const QByteArray notes = ReadAll(data + QStringLiteral("/notatki.txt"));
+        const QString company = CompanyName();
+        const bool allNew = przelew > 0 && changed == 0 && notes == "notatka\n"
+                            && company == QStringLiteral("Zakład Usługowy \"Źdźbło\"");
+        const bool allOld = przelew == 0 && changed > 0 && notes == "inna\n" && company == QStringLiteral("Inna");
+        return allNew ? Side::New : allOld ? Side::Old : Side::Mixed;
     }
 
     // A restore killed at the `call`-th time it reaches `step`.
@@ -77,7 +184,23 @@ protected:
             };
             engine.Restore(archive);
         }));
-        ASSERT_TRUE(QFileInfo::exists(QDir(data).filePath(backup::RestoreJournalName())));
+        ASSERT_TRUE(QFileInfo::exists(journal()));
+    }
+
+    // The files of both folders, to put a stop's state back.
+    struct Folders
+    {
+        QMap<QString, QByteArray> data, prog;
+    };
+    Folders Save() { return {Contents(data), Contents(prog)}; }
+    void Put(const Folders& f)
+    {
+        for (const auto& [folder, files] : {std::pair{data, f.data}, std::pair{prog, f.prog}}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+                QFile::remove(QDir(folder).filePath(name));
+            for (auto it = files.begin(); it != files.end(); ++it)
+                WriteFile(QDir(folder).filePath(it.key()), it.value());
+        }
     }
 };
 
@@ -107,17 +230,129 @@ TEST_P(KilledRestore, IsUndoneOrFinishedAndTheUserTold)
 {
     KillRestoreAt(GetParam().step, GetParam().call);
     QString told;
-    EXPECT_EQ(backup::RecoverInterruptedRestore(data, &told), GetParam().outcome);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog, &told), GetParam().outcome);
     const bool finished = GetParam().outcome == Recovery::Finished;
     EXPECT_TRUE(told.contains(finished ? QStringLiteral("Zostało teraz dokończone") : QStringLiteral("Zostało teraz wycofane")))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("01.12.2026, godz. 09:15"))) << told.toStdString();
     ExpectAll(finished);
-    EXPECT_EQ(backup::RecoverInterruptedRestore(data), Recovery::None) << "done once";
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::None) << "done once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Restore, KilledRestore, ::testing::ValuesIn(kKills),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
+
+// The run, then the next start's recovery, stopped at every step they take
+// on the file system in turn: every stop leaves all files old or all new.
+struct StopCase
+{
+    const char* name;
+    bool held;   // the data file open in another program during the run
+};
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+
+class StoppedRestore : public InterruptedRestore, public ::testing::WithParamInterface<StopCase>
+{
+protected:
+    // The next start: what it tells, and that all files are on one side
+    // with nothing left behind; `side` is that side.
+    void NextStart(Side* side, Recovery* r, const std::string& where)
+    {
+        QString told;
+        *r = TStartup::RecoverDataFolders(data, prog, &told);
+        *side = Sides();
+        ASSERT_NE(*side, Side::Mixed) << where;
+        ExpectNothingLeft();
+        switch (*r) {
+        case Recovery::Finished:
+            EXPECT_EQ(*side, Side::New) << where;
+            EXPECT_TRUE(told.contains(QStringLiteral("dokończone"))) << where;
+            break;
+        case Recovery::Undone:
+            EXPECT_EQ(*side, Side::Old) << where;
+            EXPECT_TRUE(told.contains(QStringLiteral("wycofane"))) << where;
+            break;
+        case Recovery::None:
+            EXPECT_TRUE(told.isEmpty()) << where;
+            break;
+        }
+    }
+};
+
+const StopCase kStops[] = {
+    {"ThatSucceeds", false},
+    {"WhoseDataFileIsHeldByAnotherProgram", true},
+};
+
+TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
+{
+    const Folders before = Save();
+    int told = 0, stops = 0;
+    for (int k = 1;; ++k) {
+        ASSERT_LT(k, 400) << "the run never ends";
+        Put(before);
+        bool killed = false;
+        {
+            std::unique_ptr<Holder> holder;
+            if (GetParam().held) {
+                holder = std::make_unique<Holder>(dataFile());
+                ASSERT_TRUE(holder->holding());
+            }
+            killed = KilledInChild([&] {
+                int steps = 0;
+                backup::FileStepHook = [&] {
+                    if (++steps == k)
+                        raise(SIGKILL);
+                };
+                engine.Restore(archive);
+            });
+        }
+        const std::string where = "run stopped at step " + std::to_string(k);
+        const Folders stopped = Save();
+        Side side = Side::Mixed;
+        Recovery r = Recovery::None;
+        NextStart(&side, &r, where);
+        if (HasFatalFailure())
+            return;
+        told += r != Recovery::None;
+        if (!killed) {
+            // The whole run: restored, or put back when the data file was held.
+            EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New);
+            EXPECT_EQ(r, Recovery::None);
+            break;
+        }
+        ++stops;
+        // A second stop, inside that recovery, at each of its steps in turn.
+        for (int m = 1;; ++m) {
+            ASSERT_LT(m, 200) << where << ": the recovery never ends";
+            Put(stopped);
+            const bool again = KilledInChild([&] {
+                int steps = 0;
+                backup::FileStepHook = [&] {
+                    if (++steps == m)
+                        raise(SIGKILL);
+                };
+                backup::RecoverInterruptedRestore(data, prog);
+                RemoveWorkLeftovers(data, prog);
+            });
+            Side second = Side::Mixed;
+            Recovery r2 = Recovery::None;
+            NextStart(&second, &r2, where + ", its recovery stopped at step " + std::to_string(m));
+            if (HasFatalFailure())
+                return;
+            EXPECT_EQ(second, side) << where << ", its recovery stopped at step " << m;
+            if (!again)
+                break;
+        }
+    }
+    // Both decisions were met on the way (the held run only ever undoes).
+    EXPECT_GT(stops, 20);
+    EXPECT_GT(told, 5);
+    Put(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops),
+                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // A failure inside the run puts back the files already in.
 TEST_F(InterruptedRestore, AFailureBetweenTheFilesPutsBackThoseAlreadyIn)
@@ -130,7 +365,7 @@ TEST_F(InterruptedRestore, AFailureBetweenTheFilesPutsBackThoseAlreadyIn)
         };
         EXPECT_THROW(engine.Restore(archive), BackUpError) << step;
         ExpectAll(false);
-        EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(backup::RestoreJournalName())));
+        EXPECT_FALSE(QFileInfo::exists(journal()));
     }
     engine.StepHook = nullptr;
     EXPECT_TRUE(engine.Restore(archive));
@@ -154,28 +389,31 @@ TEST_F(InterruptedRestore, TheNextRestoreFinishesTheKilledOneFirst)
 TEST_F(InterruptedRestore, ARunningRestoresJournalIsLeftAlone)
 {
     KillRestoreAt("install", 2);
-    const QString journal = QDir(data).filePath(backup::RestoreJournalName());
-    const int fd = ::open(QFile::encodeName(journal).constData(), O_RDONLY);
+    const int fd = ::open(QFile::encodeName(journal()).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const auto before = Contents(data);
-    EXPECT_EQ(backup::RecoverInterruptedRestore(data), Recovery::None);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::None);
     backup::RemoveLeftovers(data);
     EXPECT_EQ(Contents(data), before);
     ::close(fd);
-    EXPECT_EQ(backup::RecoverInterruptedRestore(data), Recovery::Undone);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Undone);
     ExpectAll(false);
 }
 
-// The start-up recovers before it opens anything, and tells the user.
+// The start-up recovers before it opens anything, shows what it does, and
+// tells the user.
 TEST_F(InterruptedRestore, TheNextStartFinishesItAndSaysSo)
 {
     KillRestoreAt("data", 1);
-    SetupScope setup(QStringLiteral("[Database]\nData_path=") + data + QStringLiteral("\n"));
+    StartIn start(prog);
     MessageRecorder boxes;
+    QStringList shown;
+    TProgressObserver observer;
+    QObject::connect(&observer, &TProgressObserver::OnDescriptionChange, [&] { shown << observer.Description(); });
     {
         TStartup startup;
-        ASSERT_TRUE(startup.Start({"qwil"}));
+        ASSERT_TRUE(startup.Start({"qwil"})) << boxes.texts().join('|').toStdString();
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
         EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("Zostało teraz dokończone"))) << boxes.last().text.toStdString();
@@ -183,9 +421,206 @@ TEST_F(InterruptedRestore, TheNextStartFinishesItAndSaysSo)
         EXPECT_GT(SqlHelpers::value(QStringLiteral("SELECT count(*) FROM Przelew")).toInt(), 0);
     }
     db::Database::main().closeAll();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\nqwil.db"))) << shown.join('|').toStdString();
+    EXPECT_FALSE(Progressor().Active());
     EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("notatka\n"));
     EXPECT_EQ(CompanyName(), QStringLiteral("Zakład Usługowy \"Źdźbło\""));
-    EXPECT_FALSE(QFileInfo::exists(QDir(data).filePath(backup::RestoreJournalName())));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+// A start that cannot finish it now says what waits and what to do, and
+// leaves the journal for the next start.
+TEST_F(InterruptedRestore, AStartWithTheDataFileHeldElsewhereSaysTheRestoreWaits)
+{
+    KillRestoreAt("data", 1);
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        Holder holder(dataFile());
+        ASSERT_TRUE(holder.holding());
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 zostało "
+                                               "przerwane i czeka na dokończenie, ale plik danych jest otwarty w innym "
+                                               "programie")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zamknij tamten program i uruchom ten program ponownie"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Data_path"))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(journal()));
+    EXPECT_EQ(Sides(), Side::Mixed);   // as the stop left it, for the next start
+
+    boxes.clear();
+    {
+        TStartup startup;
+        EXPECT_TRUE(startup.Start({"qwil"}));
+    }
+    db::Database::main().closeAll();
+    EXPECT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(Sides(), Side::New);
+    ExpectNothingLeft();
+}
+
+// A journal names only the program's own files: anything else is refused,
+// named, and nothing is touched.
+struct ForeignCase
+{
+    const char* name;
+    // The journal's one item: target, fresh, old as paths below the test's
+    // root ("dane/...", "prog/...", "poza/..."), and the data flag.
+    const char* target;
+    const char* fresh;
+    const char* old;
+    bool data;
+    const char* why;
+};
+void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
+
+class ForeignJournal : public InterruptedRestore, public ::testing::WithParamInterface<ForeignCase>
+{
+};
+
+const ForeignCase kForeign[] = {
+    {"TargetOutsideBothFolders", "poza/hasla.txt", "poza/.qwil-odtw-abc123", "poza/.qwil-odtw-def456", false,
+     "spoza folderu danych i folderu programu"},
+    {"TargetInAFolderBelowTheData", "dane/pod/inny.txt", "dane/pod/.qwil-odtw-abc123", "", false,
+     "spoza folderu danych i folderu programu"},
+    {"TargetClimbingOut", "dane/../poza/hasla.txt", "dane/.qwil-odtw-abc123", "", false,
+     "spoza folderu danych i folderu programu"},
+    {"TargetTheJournalItself", "dane/.qwil-odtwarzanie", "dane/.qwil-odtw-abc123", "", false,
+     "spoza folderu danych i folderu programu"},
+    {"FreshInAnotherFolder", "dane/notatki.txt", "poza/.qwil-odtw-abc123", "", false, "nie leży obok pliku"},
+    {"FreshNotOfTheProgramsNames", "dane/notatki.txt", "dane/qwil.db", "", false, "nie ma nazwy nadanej przez program"},
+    {"OldNotOfTheProgramsNames", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "poza/hasla.txt", false, "nie leży obok pliku"},
+    {"OldAnotherFileOfTheFolder", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/inny.ini", false,
+     "nie ma nazwy nadanej przez program"},
+    {"DataFlagOnAnotherFile", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "", true, "błędnie wskazuje plik danych"},
+    {"DataFileWithoutItsFlag", "dane/qwil.db", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "błędnie wskazuje plik danych"},
+};
+
+TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
+{
+    const QString outside = root.filePath(QStringLiteral("poza"));
+    QDir().mkpath(outside);
+    QDir().mkpath(data + QStringLiteral("/pod"));
+    const auto at = [this](const char* rel) {
+        return *rel ? root.path() + QLatin1Char('/') + QString::fromUtf8(rel) : QString();
+    };
+    const ForeignCase& c = GetParam();
+    // Every file it names is there, so a recovery that trusted it would act.
+    for (const char* rel : {c.target, c.fresh, c.old})
+        if (*rel && !QFileInfo::exists(at(rel)))
+            WriteFile(at(rel), "byle co\n");
+    QJsonObject item{{"target", at(c.target)}, {"fresh", at(c.fresh)}, {"old", at(c.old)}, {"data", c.data}};
+    for (bool dataTurn : {false, true}) {
+        WriteFile(journal(), QJsonDocument(QJsonObject{{"created", "01.12.2026, godz. 09:15"},
+                                                       {"dataTurn", dataTurn},
+                                                       {"files", QJsonArray{item}}})
+                                 .toJson());
+        const auto dataBefore = Contents(data);
+        const auto progBefore = Contents(prog);
+        const auto outsideBefore = Contents(outside);
+        const auto belowBefore = Contents(data + QStringLiteral("/pod"));
+        try {
+            backup::RecoverInterruptedRestore(data, prog);
+            ADD_FAILURE() << "trusted";
+        } catch (const RecoveryError& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych")
+                                                   .arg(journal())))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("żaden plik nie został zmieniony")));
+        }
+        EXPECT_EQ(Contents(data), dataBefore);
+        EXPECT_EQ(Contents(prog), progBefore);
+        EXPECT_EQ(Contents(outside), outsideBefore);
+        EXPECT_EQ(Contents(data + QStringLiteral("/pod")), belowBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, ForeignJournal, ::testing::ValuesIn(kForeign),
+                         [](const ::testing::TestParamInfo<ForeignCase>& i) { return std::string(i.param.name); });
+
+// Something other than a file under the journal's name: refused at once,
+// never waited on. The start ends with the reason.
+TEST_F(InterruptedRestore, APipeUnderTheJournalsNameDoesNotHangTheStart)
+{
+    const auto before = Contents(data);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(journal()).constData(), 0600), 0);
+    try {
+        backup::RecoverInterruptedRestore(data, prog);
+        ADD_FAILURE() << "read as a journal";
+    } catch (const RecoveryError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nie jest zwykłym plikiem"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(db::FindPendingRestore(data), db::PendingRestore::Interrupted);
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains(journal())) << boxes.last().text.toStdString();
+    struct stat st;
+    ASSERT_EQ(::lstat(QFile::encodeName(journal()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "left where it was";
+    ::unlink(QFile::encodeName(journal()).constData());
+    EXPECT_EQ(Contents(data), before);
+}
+
+// Stockwyn never edits a folder that a restore is replacing, or left half
+// replaced: what it would write there the next start would throw away.
+TEST_F(InterruptedRestore, StockwynWaitsForTheRestoreAndLosesNoEdit)
+{
+    KillRestoreAt("data", 1);
+    StockData stock;
+    const auto connectRefused = [&](const QString& says) {
+        try {
+            stock.connect(data);
+            ADD_FAILURE() << "connected";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(says)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(stock.isConnected());
+    };
+    connectRefused(QStringLiteral("Uruchom program QWIL: dokończy albo wycofa odtwarzanie"));
+    {
+        // A restore running in QWIL holds its journal.
+        const int fd = ::open(QFile::encodeName(journal()).constData(), O_RDONLY);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+        connectRefused(QStringLiteral("trwa odtwarzanie danych z kopii zapasowej"));
+        ::close(fd);
+    }
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
+
+    // Connected before a restore starts, it holds the data file: the restore
+    // is put back whole, and Stockwyn's edit stays.
+    Exec(QStringLiteral("INSERT INTO TOWARY (Indeks, Symbol) VALUES ('W', 'WSPÓLNY')"));
+    stock.connect(data);
+    ASSERT_TRUE(stock.isConnected());
+    ASSERT_TRUE(stock.TTowary.locate(QStringLiteral("Symbol"), QStringLiteral("WSPÓLNY"), false, false));
+    stock.insertMovement();
+    stock.Table2.setValue(QStringLiteral("Data"), QStringLiteral("2026-12-02"));
+    stock.Table2.setValue(QStringLiteral("Ilosc"), 7.0);
+    stock.postMovement();
+    Exec(QStringLiteral("UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
+    WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored under Stockwyn";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Plik danych jest otwarty w innym programie"))) << e.message().toStdString();
+    }
+    stock.disconnect();
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("inna\n"));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+    maint::Connection c(dataFile(), false);
+    EXPECT_EQ(maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM MAGRUCH WHERE Ilosc = 7")).toInt(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Output "to the printer": the printer of the settings found by name among
-// the queues there are, the PDF file printer, queues that refuse jobs, pages
+// the queues there are, the PDF file printer, the queues' states (paused,
+// busy, refusing jobs) as the set-up shows them and as a job meets them, pages
 // at the paper's origin on a printer with hardware margins, and the PDF file
 // each printout proposes.
 #include "platform/report/Playback.h"
@@ -8,6 +9,7 @@
 
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
+#include "support/NamedCase.h"
 #include "support/PrinterStandIn.h"
 
 #include <QFile>
@@ -18,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace report;
@@ -307,6 +310,165 @@ TEST_F(PrinterRun, AnExistingFileIsReplacedOnlyAfterTak)
     EXPECT_TRUE(boxes.last().text.contains("już istnieje")) << boxes.last().text.toStdString();
     EXPECT_EQ(boxes.last().defaultButton, ui::MessageBox::Button::No);
     EXPECT_TRUE(pdfText(pdf).contains("Pozycja faktury"));
+}
+
+// ---- the queues' states ----
+
+// A queue "Biuro" in one state, the other queue "Magazyn" ready.
+struct QueueCase
+{
+    bool listed = true;
+    bool stopped = false;
+    bool busy = false;
+    bool refusing = false;
+    bool serviceRunning = true;
+    bool isDefault = false;
+};
+
+void putInState(StandInPrintService& service, const QueueCase& c)
+{
+    service.queues = c.listed ? QStringList{"Biuro", "Magazyn"} : QStringList{"Magazyn"};
+    service.defaultQueue = c.isDefault ? "Biuro" : "Magazyn";
+    service.serviceRunning = c.serviceRunning;
+    if (c.stopped)
+        service.stopped << "Biuro";
+    if (c.busy)
+        service.busy << "Biuro";
+    if (c.refusing)
+        service.refusing << "Biuro";
+}
+
+const QString kWaits = QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
+
+struct StateTextCase
+{
+    const char* name;
+    QueueCase queue;
+    QString text;
+};
+NAMED_CASE_PRINTS_ITS_NAME(StateTextCase)
+
+class QueueStateText : public ::testing::TestWithParam<StateTextCase> {};
+
+TEST_P(QueueStateText, SaysWhatTheServiceReports)
+{
+    StandInPrintService service{QString()};
+    putInState(service, GetParam().queue);
+    EXPECT_EQ(printerStateText(service, "Biuro"), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QueueStateText,
+    ::testing::Values(
+        StateTextCase{"Ready", {}, "Gotowa."},
+        StateTextCase{"ReadyDefault", {.isDefault = true},
+                      "Gotowa (drukarka domyślna systemu)."},
+        StateTextCase{"Printing", {.busy = true}, "Drukuje."},
+        StateTextCase{"Paused", {.stopped = true}, "Wstrzymana." + kWaits},
+        StateTextCase{"PausedDefault", {.stopped = true, .isDefault = true},
+                      "Wstrzymana (drukarka domyślna systemu)." + kWaits},
+        StateTextCase{"Refusing", {.refusing = true}, "Nie przyjmuje wydruków."},
+        StateTextCase{"PrintingAndRefusing", {.busy = true, .refusing = true},
+                      "Nie przyjmuje wydruków."},
+        StateTextCase{"PausedAndRefusing", {.stopped = true, .refusing = true},
+                      "Wstrzymana i nie przyjmuje wydruków."},
+        StateTextCase{"Missing", {.listed = false}, "Tej drukarki nie ma już w systemie."},
+        StateTextCase{"ServiceStopped", {.serviceRunning = false},
+                      "Usługa drukowania nie działa."}),
+    CaseTestName<StateTextCase>);
+
+TEST(QueueStateText, ThePdfFilePrinterHasNoQueue)
+{
+    StandInPrintService service{QString()};
+    service.serviceRunning = false;
+    EXPECT_EQ(printerStateText(service, pdfPrinterName()),
+              "Każdy wydruk zapisywany do pliku PDF, o którego nazwę program zapyta.");
+}
+
+const QString kHeld = QStringLiteral(
+    "Drukarka „Biuro” jest wstrzymana: wydruk czeka w jej kolejce i zostanie wydrukowany dopiero po jej "
+    "wznowieniu.\rWznów drukarkę w ustawieniach drukarek systemu (np. poleceniem cupsenable Biuro).");
+
+// A job sent to "Biuro" in each state: whether it went to the queue, and the
+// one box the user reads, after the job or instead of it.
+struct JobCase
+{
+    const char* name;
+    QueueCase queue;
+    bool sent;
+    ui::MessageBox::Kind boxKind;
+    QString box;   // the whole text, or its start for an error; empty: no box
+};
+NAMED_CASE_PRINTS_ITS_NAME(JobCase)
+
+struct JobToAQueue : PrinterRun, ::testing::WithParamInterface<JobCase> {};
+
+TEST_P(JobToAQueue, IsSentOrRefusedAndTheUserToldWhereItWaits)
+{
+    const JobCase& c = GetParam();
+    putInState(*service, c.queue);
+    ReportSystem::setPrinterChoice("Biuro", 0);
+    bool jobWrittenBeforeTheBox = false;
+    boxes.respondWith([&](const ui::MessageBox::Request& r) {
+        jobWrittenBeforeTheBox = QFile::exists(service->jobFile(1));
+        return r.defaultButton;
+    });
+    EXPECT_EQ(rs.execute(), c.sent);
+    EXPECT_EQ(QFile::exists(service->jobFile(1)), c.sent);
+    if (c.sent) {
+        EXPECT_TRUE(pdfText(service->jobFile(1)).contains("Pozycja faktury"));
+    }
+    if (c.box.isEmpty()) {
+        EXPECT_TRUE(boxes.empty()) << boxes.texts().join(" | ").toStdString();
+        return;
+    }
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
+    EXPECT_EQ(boxes.last().kind, c.boxKind);
+    if (c.sent) {
+        EXPECT_EQ(boxes.last().text, c.box);
+        EXPECT_TRUE(jobWrittenBeforeTheBox) << "the notice comes after the job";
+        EXPECT_TRUE(rs.lastError().isEmpty()) << "the job went: no failure";
+    } else {
+        EXPECT_TRUE(boxes.last().text.startsWith(c.box)) << boxes.last().text.toStdString();
+        EXPECT_EQ(pages, 0) << "refused before any page";
+    }
+}
+
+using Kind = ui::MessageBox::Kind;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JobToAQueue,
+    ::testing::Values(
+        JobCase{"Ready", {}, true, Kind::Information, {}},
+        JobCase{"Printing", {.busy = true}, true, Kind::Information, {}},
+        JobCase{"Paused", {.stopped = true}, true, Kind::Warning, kHeld},
+        JobCase{"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error,
+                "Drukarka „Biuro” nie przyjmuje wydruków."},
+        JobCase{"Missing", {.listed = false}, false, Kind::Error,
+                "Drukarka „Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana."},
+        JobCase{"ServiceStopped", {.serviceRunning = false}, false, Kind::Error,
+                "Usługa drukowania systemu (CUPS) nie działa."}),
+    CaseTestName<JobCase>);
+
+// Printing from the preview sends the recorded pages the same way.
+TEST_F(PrinterRun, PagesPrintedFromThePreviewToAPausedQueueAreSaidToWait)
+{
+    service->queues = {"Biuro"};
+    service->stopped = {"Biuro"};
+    ReportSystem::setPrinterChoice("Biuro", 0);
+    rs.allowSetup = false;
+    rs.defaultDest = Destination::Preview;
+    QObject::connect(&rs, &ReportSystem::previewOpened, [](ReportPreview* p) {
+        QTimer::singleShot(0, p, [p] {
+            p->btnDrukuj->click();
+            p->close();
+        });
+    });
+    ASSERT_TRUE(rs.execute());
+    // The run's own printer gave the pages their size; the preview's job is the last.
+    EXPECT_TRUE(pdfText(service->jobFile(int(service->jobs.size()))).contains("Pozycja faktury"));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, kHeld);
 }
 
 } // namespace

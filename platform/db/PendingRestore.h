@@ -1,0 +1,23 @@
+#pragma once
+// A restore of a backup replaces the files of a data folder under a journal
+// kept in that folder; while the journal is there the folder is not whole.
+// Both programs look for it before they use the data.
+#include <QString>
+
+namespace db {
+
+// The journal's name in the data folder.
+QString RestoreJournalName();
+
+enum class PendingRestore
+{
+    None,          // no journal: the folder is whole
+    Running,       // a restore that is still running holds it
+    Interrupted,   // a stopped restore waits to be finished or undone
+};
+
+// What waits in `folder`. Anything under the journal's name that is not a
+// journal held by a running restore counts as an interrupted one. Never blocks.
+PendingRestore FindPendingRestore(const QString& folder);
+
+} // namespace db

@@ -1,0 +1,87 @@
+// "Ustawienia drukarki": the state of the queue chosen, read afresh whenever
+// the choice changes; and, run by hand, the same on the machine's own queue.
+#include "core/startup/TPrinterSetupDialog.h"
+#include "platform/report/ReportSystem.h"
+#include "platform/ui/MessageBox.h"
+
+#include "support/MessageRecorder.h"
+#include "support/PrinterStandIn.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+TEST(PrinterSetupDialog, ShowsTheStateOfTheQueueChosenAsTheServiceReportsItNow)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Kadry", "Magazyn"};
+    service.defaultQueue = "Kadry";
+    service.stopped = {"Biuro"};
+    service.busy = {"Kadry"};
+    service.refusing = {"Magazyn"};
+    TPrinterSetupDialog dialog(service, "Biuro");
+    EXPECT_EQ(dialog.lblStan->text(),
+              "Wstrzymana. Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
+    dialog.cboDrukarka->setCurrentText("Kadry");
+    EXPECT_EQ(dialog.lblStan->text(), "Drukuje (drukarka domyślna systemu).");
+    dialog.cboDrukarka->setCurrentText("Magazyn");
+    EXPECT_EQ(dialog.lblStan->text(), "Nie przyjmuje wydruków.");
+    // Resumed while the dialog is open: the next look at it says so.
+    service.stopped.clear();
+    dialog.cboDrukarka->setCurrentText("Biuro");
+    EXPECT_EQ(dialog.lblStan->text(), "Gotowa.");
+    // Removed from the system after the list was made.
+    service.queues.removeAll("Magazyn");
+    dialog.cboDrukarka->setCurrentText("Magazyn");
+    EXPECT_EQ(dialog.lblStan->text(), "Tej drukarki nie ma już w systemie.");
+}
+
+// By hand, on a real CUPS queue: QWIL_REAL_QUEUE names it (pause it first
+// with cupsdisable); QWIL_REAL_QUEUE_SHOTS, when set, gets a picture of the
+// dialog. The job goes to the queue through the program's own print path.
+TEST(PrinterSetupDialogByHand, TheMachinesQueue)
+{
+    const QString queue = qEnvironmentVariable("QWIL_REAL_QUEUE");
+    if (queue.isEmpty())
+        GTEST_SKIP() << "QWIL_REAL_QUEUE names no queue";
+    report::PrintService& service = *report::systemPrintService();
+    TPrinterSetupDialog dialog(service, queue);
+    ASSERT_EQ(dialog.PrinterName(), queue) << "the queue is not listed";
+    std::cout << "Stan: " << dialog.lblStan->text().toStdString() << std::endl;
+    if (const QString shots = qEnvironmentVariable("QWIL_REAL_QUEUE_SHOTS"); !shots.isEmpty()) {
+        dialog.show();
+        dialog.grab().save(QDir(shots).filePath(QStringLiteral("printer-setup-%1.png").arg(queue)));
+    }
+
+    MessageRecorder boxes;
+    report::ReportSystem rs;
+    rs.allowSetup = false;
+    rs.defaultDest = report::Destination::Printer;
+    rs.documentTitle = QStringLiteral("FV 1/2026");
+    rs.onPrintPage = [](report::Canvas& c) {
+        c.printXY(20, 20, QStringLiteral("Wydruk próbny do kolejki"));
+        return report::PageResult::last();
+    };
+    report::ReportSystem::setPrinterChoice(queue, 0);
+    const bool sent = rs.execute();
+    report::ReportSystem::setPrinterChoice(QString(), -1);
+    std::cout << "Wysłany: " << (sent ? "tak" : "nie") << std::endl;
+    for (const QString& text : boxes.texts())
+        std::cout << "Komunikat: " << text.toStdString() << std::endl;
+    if (const QString shots = qEnvironmentVariable("QWIL_REAL_QUEUE_SHOTS"); !shots.isEmpty() && !boxes.empty()) {
+        const auto box = ui::MessageBox::build(boxes.last());
+        box->show();
+        box->grab().save(QDir(shots).filePath(QStringLiteral("message-%1.png").arg(queue)));
+    }
+    const bool paused = service.queueState(queue).kind == report::QueueState::Stopped;
+    EXPECT_EQ(dialog.lblStan->text().startsWith("Wstrzymana"), paused);
+    // A paused queue refusing jobs says that instead.
+    EXPECT_EQ(!boxes.empty() && boxes.last().text.contains("jest wstrzymana"), paused && sent);
+}
+
+} // namespace
