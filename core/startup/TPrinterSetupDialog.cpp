@@ -1,6 +1,7 @@
 #include "core/startup/TPrinterSetupDialog.h"
 
 #include "platform/report/PrintService.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -56,6 +57,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, co
     const auto showState = [this] { lblStan->setText(StateText(m_service, PrinterName())); };
     connect(cboDrukarka, &QComboBox::currentIndexChanged, this, showState);
     showState();
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
 }
 
 QStringList TPrinterSetupDialog::Choices(const report::PrintService& service)

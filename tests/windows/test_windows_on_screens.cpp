@@ -10,6 +10,7 @@
 #include "core/operators/TfrmHasloNew.h"
 #include "core/settings/TConfigForm.h"
 #include "core/startup/TMainForm.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "documents/currencies/TfrmWalutaKurs.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/customers/TfrmTools.h"
@@ -36,6 +37,7 @@
 #include "printing/reports/TfrmZestawienia.h"
 
 #include "support/NextModal.h"
+#include "support/PrinterStandIn.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 
@@ -187,6 +189,12 @@ protected:
              [preview](QWidget* m) { return std::make_unique<ReportPreview>(preview->rs, preview->rec, m); },
              Placement::BesideMain},
             {"rebuild", [](QWidget* m) { return std::make_unique<TReindexForm>(m); }, Placement::Centred},
+            {"printer set-up",
+             [](QWidget* m) {
+                 static StandInPrintService service{QString()};
+                 return std::make_unique<TPrinterSetupDialog>(service, QStringLiteral("Biuro"), m);
+             },
+             Placement::BesideMain},
             {"backup deletion",
              [](QWidget* m) {
                  auto w = std::make_unique<TfrmBackUpDelete>(m);
