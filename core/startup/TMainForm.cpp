@@ -608,6 +608,7 @@ bool TMainForm::BeforeBackUp()
     if (RecordBeingEdited(Database()))
         return false;
     Database().closeAll();
+    m_lastBackupBefore = Ini().ReadFloat(kGlobal, QStringLiteral("LastBackup"), 0);
     return true;
 }
 
@@ -622,6 +623,14 @@ QString TMainForm::BackUpPathName(const QString& name) const
 
 void TMainForm::AfterBackUp()
 {
+    // A restored settings file predates the backups made since it was saved;
+    // forgetting them would ask for a backup that was made.
+    if (m_lastBackupBefore) {
+        const QString key = QStringLiteral("LastBackup");
+        if (*m_lastBackupBefore > Ini().ReadFloat(kGlobal, key, 0))
+            Ini().WriteFloat(kGlobal, key, *m_lastBackupBefore);
+        m_lastBackupBefore.reset();
+    }
     db::Database& d = Database();
     DataPath = ShortPathName(DataFolder());
     try {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -99,7 +100,8 @@ public:
     QString BackUpPathName(const QString& name) const;
     // Reconnects to the data folder (read again from the INI file), lets every
     // long-lived window reopen its data sets, and stamps "LastBackup" after a
-    // successful backup.
+    // successful backup. A settings file restored in between keeps the later
+    // "LastBackup" of its own and the one known at BeforeBackUp.
     void AfterBackUp();
 
     // ---- closing ----
@@ -161,6 +163,8 @@ private:
     bool m_firstActivationQueued = false;
     bool m_terminated = false;
     bool m_lastRunBackedUp = false;
+    // "LastBackup" as it stood when the data was closed for a backup or restore.
+    std::optional<double> m_lastBackupBefore;
 };
 
 // The program's main window (null before the start-up creates it).

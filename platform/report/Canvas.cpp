@@ -291,28 +291,68 @@ void Canvas::printFitted(const QString& text)
 void Canvas::print(const QString& text)
 {
     const QStringList parts = text.split(QLatin1Char('\t'));
-    // Cells this line leaves empty and no line closes off lend their room: a
-    // left-aligned text may go on over the empty cells after it, a
-    // right-aligned one over the empty cells before it.
-    const auto open = [this](int a, int b) {
-        const Cell& l = m_tabs[size_t(a)];
-        const Cell& r = m_tabs[size_t(b)];
+    const int n = int(parts.size());
+    // parts[p] for p >= 1 goes into the cell first + p - 1.
+    const int first = m_tabIndex;
+    const auto hasCell = [&](int p) { return p >= 1 && first + p - 1 < int(m_tabs.size()); };
+    const auto cellOf = [&](int p) -> const Cell& { return m_tabs[size_t(first + p - 1)]; };
+    const auto innerLeft = [&](int p) { return cellOf(p).left + cellOf(p).margin; };
+    const auto innerRight = [&](int p) { return cellOf(p).left + cellOf(p).width - cellOf(p).margin; };
+    // Whether the cells of parts p and p + 1 touch with no line between them.
+    const auto open = [&](int p) {
+        const Cell& l = cellOf(p);
+        const Cell& r = cellOf(p + 1);
         return !(l.sides & SideRight) && !(r.sides & SideLeft) && std::abs(l.left + l.width - r.left) < 1e-6;
     };
-    for (int i = 0; i < parts.size(); ++i) {
+    const auto emptyAndOpen = [&](int p, int towards) {
+        return hasCell(p) && parts[p].isEmpty() && open(std::min(p, towards));
+    };
+    const auto fits = [&](const QString& s, double x1, double x2) {
+        return textWidth(s) <= x2 - x1 + kSlack || textWidth(s.trimmed()) <= x2 - x1 + kSlack;
+    };
+
+    // Cells this line leaves empty and no line closes off lend their room: a
+    // left-aligned text may go on over the empty cells after it, a
+    // right-aligned one over the empty cells before it. Each empty cell goes
+    // to one text at most: where both claim the same cells, the left text
+    // takes those it needs and the right one what is left.
+    std::vector<double> x1(size_t(std::max(n, 1))), x2(size_t(std::max(n, 1)));
+    std::vector<bool> lent(size_t(std::max(n, 1)), false);
+    for (int p = 1; p < n && hasCell(p); ++p) {
+        x1[size_t(p)] = innerLeft(p);
+        x2[size_t(p)] = innerRight(p);
+    }
+    for (int p = 1; p < n && hasCell(p); ++p) {
+        if (parts[p].isEmpty() || cellOf(p).align != Align::Left)
+            continue;
+        int end = p + 1;
+        while (end < n && emptyAndOpen(end, end - 1))
+            ++end;
+        int last = end - 1;   // the last cell lent
+        const bool shared = end > p + 1 && end < n && hasCell(end) && !parts[end].isEmpty()
+                            && cellOf(end).align == Align::Right && open(end - 1);
+        if (shared) {
+            last = p;
+            while (last < end - 1 && !fits(parts[p], x1[size_t(p)], innerRight(last)))
+                ++last;
+        }
+        x2[size_t(p)] = innerRight(last);
+        for (int q = p + 1; q <= last; ++q)
+            lent[size_t(q)] = true;
+    }
+    for (int p = 1; p < n && hasCell(p); ++p) {
+        if (parts[p].isEmpty() || cellOf(p).align != Align::Right)
+            continue;
+        int from = p;
+        while (from - 1 >= 1 && !lent[size_t(from - 1)] && emptyAndOpen(from - 1, from))
+            --from;
+        x1[size_t(p)] = innerLeft(from);
+    }
+
+    for (int i = 0; i < n; ++i) {
         if (i > 0) {
-            const int k = m_tabIndex;
             if (const Cell* c = tab()) {
-                double x1 = c->left + c->margin, x2 = c->left + c->width - c->margin;
-                if (c->align == Align::Left)
-                    for (int p = i + 1, j = k + 1; p < parts.size() && j < int(m_tabs.size()) && parts[p].isEmpty()
-                                                   && open(j - 1, j);
-                         ++p, ++j)
-                        x2 = m_tabs[size_t(j)].left + m_tabs[size_t(j)].width - m_tabs[size_t(j)].margin;
-                if (c->align == Align::Right)
-                    for (int p = i - 1, j = k - 1; p >= 1 && j >= 0 && parts[p].isEmpty() && open(j, j + 1); --p, --j)
-                        x1 = m_tabs[size_t(j)].left + m_tabs[size_t(j)].margin;
-                printInCell(*c, parts[i], x1, x2);
+                printInCell(*c, parts[i], x1[size_t(i)], x2[size_t(i)]);
                 continue;
             }
         }

@@ -148,7 +148,9 @@ public:
     // next cell (drawing it) and the text after it takes the cell's alignment.
     // A text too wide for its cell may take the room of the cells next to it
     // that this text leaves empty, where no line stands between them: after
-    // it when it is left-aligned, before it when right-aligned.
+    // it when it is left-aligned, before it when right-aligned. An empty cell
+    // lends its room to one text only: between a left- and a right-aligned
+    // text the left one takes the cells it needs, the right one the rest.
     void print(const QString& text);
     // A text on `baseline` placed between x1 and x2 by its alignment. One
     // that is wider loses its padding blanks; then its font goes down by half

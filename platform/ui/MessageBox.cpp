@@ -102,6 +102,43 @@ QString MessageBox::buttonText(Button button)
     return QString();
 }
 
+QStringList MessageBox::buttonCaptions(Buttons buttons)
+{
+    QStringList captions;
+    QString taken;
+    for (Button b : displayOrder) {
+        if (!buttons.testFlag(b))
+            continue;
+        const QString text = buttonText(b);
+        // "OK" answers Enter; the others take their first letter no button
+        // before them in the box has, "Tak", "Nie" and "Anuluj" always their first.
+        int at = -1;
+        if (b != Button::Ok)
+            for (int i = 0; i < text.size() && at < 0; ++i)
+                if (text.at(i).isLetter() && !taken.contains(text.at(i).toLower()))
+                    at = i;
+        if (at < 0) {
+            captions << text;
+            continue;
+        }
+        taken += text.at(at).toLower();
+        captions << text.left(at) + QLatin1Char('&') + text.mid(at);
+    }
+    return captions;
+}
+
+QString MessageBox::plainText(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&' && i + 1 < caption.size())
+            ++i;   // "&&" stands for one "&"
+        out.append(caption.at(i));
+    }
+    return out;
+}
+
 MessageBox::Button MessageBox::firstButton(Buttons buttons)
 {
     for (Button b : displayOrder)
@@ -165,11 +202,13 @@ std::unique_ptr<QMessageBox> MessageBox::build(const Request& request, QWidget* 
     if (request.helpContext != 0)
         box->setProperty("helpContext", request.helpContext);   // for F1
     const Button escape = escapeButton(request.buttons);
+    const QStringList captions = buttonCaptions(request.buttons);
+    int shown = 0;
     for (Button b : displayOrder) {
         if (!request.buttons.testFlag(b))
             continue;
         // One role for all keeps the buttons in our order on every desktop.
-        QPushButton* pb = box->addButton(buttonText(b), QMessageBox::ActionRole);
+        QPushButton* pb = box->addButton(captions.at(shown++), QMessageBox::ActionRole);
         pb->setObjectName(QStringLiteral("btn") + buttonText(b));
         pb->setProperty("uiButton", static_cast<unsigned>(b));
         if (b == request.defaultButton)

@@ -3,6 +3,7 @@
 // \r\n, \n\r) included; the box shows each line end as one line break.
 #include <QFlags>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -66,7 +67,15 @@ public:
     static QString displayText(const QString& text);
     // "Ostrzeżenie", "Błąd", "Informacja", "Potwierdzenie".
     static QString defaultCaption(Kind kind);
+    // The word on a button ("Tak"), without its letter mark.
     static QString buttonText(Button button);
+    // The captions of a box's buttons in the order shown, each word with the
+    // letter that presses it marked by "&" ("&Tak", "&Nie", "&Anuluj";
+    // "&Przerwij", "P&onów", "&Ignoruj"), no letter twice in one box; "OK"
+    // has none (Enter presses it).
+    static QStringList buttonCaptions(Buttons buttons);
+    // A caption as read: the "&" marks dropped ("&&" is one "&").
+    static QString plainText(const QString& caption);
     static Button firstButton(Buttons buttons);
     static Button escapeButton(Buttons buttons);
 
@@ -76,7 +85,9 @@ public:
                                int helpContext = 0);
     // The window show() opens for a request, not yet shown. Each button
     // carries its Button value in the property "uiButton" and is named
-    // "btn" + its text.
+    // "btn" + its word ("btnTak"); its text has the letter mark of
+    // buttonCaptions(). In the box the letter presses the button, alone or
+    // with Alt.
     static std::unique_ptr<QMessageBox> build(const Request& request, QWidget* parent = nullptr);
 
     // Tests answer boxes instead of a user. While a handler is set no window

@@ -6,6 +6,9 @@
 #include "core/startup/TMainForm.h"
 #include "core/startup/TSetup.h"
 #include "core/controls/TAboutDialogVLM.h"
+#include "core/controls/TRadioGroup.h"
+#include "core/backup/TdlgSelect.h"
+#include "core/backup/TfrmBackUp.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
@@ -14,6 +17,7 @@
 #include "support/FixedClock.h"
 #include "support/MessageRecorder.h"
 #include "support/NextModal.h"
+#include "support/QtPrint.h"
 #include "support/SetupScope.h"
 #include "support/TempDataFolder.h"
 #include "support/TempIni.h"
@@ -26,13 +30,16 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -358,6 +365,71 @@ TEST_F(MainFormTest, BackupFromTheReminderEndsTheProgramWhenMade)
     EXPECT_EQ(QDir(backups.path()).entryList({"Kopia QWIL z dnia 24 03 15.bck"}, QDir::Files).size(), 1);
     EXPECT_EQ(setup->read("Global", "LastBackup"), QString::number(DayNumber(QDate(2024, 3, 15))));
     EXPECT_TRUE(folder.db().isOpen());
+}
+
+// A restore brings back a settings file saved before the backups made since:
+// the later "LastBackup" of the two stays, so closing asks for no backup that
+// was made.
+TEST_F(MainFormTest, RestoreKeepsTheLaterOfTheTwoLastBackups)
+{
+    struct Case
+    {
+        const char* name;
+        QDate inArchive;            // "LastBackup" of the settings file backed up
+        std::optional<QDate> known; // set before the restore; else the backup's own stamp
+        QDate kept;
+    };
+    const Case cases[] = {
+        {"the backup made before the restore", QDate(2024, 3, 1), std::nullopt, QDate(2024, 3, 15)},
+        {"the restored file's later date", QDate(2024, 3, 14), QDate(2024, 3, 1), QDate(2024, 3, 14)},
+    };
+    FixedClock clock(QDate(2024, 3, 15));
+    boxes.answer(MessageRecorder::Button::No);   // a reminder, were it asked, would not start a backup
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir backups;
+        MakeForm("[Global]\nLastBackup=" + QString::number(DayNumber(c.inArchive)) + "\nMarker=backed up\n"
+                 + "[Database]\nBackup_path=" + backups.path() + "\n");
+        form->FirstActivation();
+        boxes.clear();
+
+        OnNextModal([](QWidget* w) {
+            auto* window = qobject_cast<TfrmBackUp*>(w);
+            ASSERT_NE(window, nullptr);
+            QTest::mouseClick(window->btnDo, Qt::LeftButton);
+            QTest::mouseClick(window->btnClose, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form->runEntry("Backup"));
+        ASSERT_EQ(setup->read("Global", "LastBackup"), QString::number(DayNumber(QDate(2024, 3, 15))));
+        if (c.known)
+            ::Setup->IniFile->WriteString("Global", "LastBackup", QString::number(DayNumber(*c.known)));
+        ::Setup->IniFile->WriteString("Global", "Marker", "after the backup");
+
+        OnNextModal([](QWidget* w) {
+            auto* window = qobject_cast<TfrmBackUp*>(w);
+            ASSERT_NE(window, nullptr);
+            window->rdgActionType->Button(1)->click();
+            OnNextModal([](QWidget* d) {
+                auto* select = qobject_cast<TdlgSelect*>(d);
+                ASSERT_NE(select, nullptr);
+                ASSERT_EQ(select->lstBackUpSelect->count(), 1);
+                QListWidgetItem* item = select->lstBackUpSelect->item(0);
+                QTest::mouseClick(select->lstBackUpSelect->viewport(), Qt::LeftButton, {},
+                                  select->lstBackUpSelect->visualItemRect(item).center());
+                QTest::mouseClick(select->OKBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(window->btnDo, Qt::LeftButton);
+            QTest::mouseClick(window->btnClose, Qt::LeftButton);
+        });
+        ASSERT_TRUE(form->runEntry("Backup"));
+
+        EXPECT_EQ(setup->read("Global", "Marker"), "backed up");   // the settings file was restored
+        EXPECT_EQ(setup->read("Global", "LastBackup"), QString::number(DayNumber(c.kept)));
+        EXPECT_TRUE(folder.db().isOpen());
+        EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(form->CloseQuery());
+        EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+    }
 }
 
 TEST_F(MainFormTest, DeletionReportsSuccessOnlyWhenEveryTickedArchiveIsGone)

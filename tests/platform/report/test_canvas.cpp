@@ -4,6 +4,7 @@
 #include "platform/report/Playback.h"
 
 #include "support/NamedCase.h"
+#include "support/TextClashes.h"
 
 #include <QFontMetricsF>
 #include <QTemporaryDir>
@@ -163,6 +164,87 @@ TEST_F(CanvasTest, ATabbedTextTakesTheRoomOfEmptyNeighboursNoLineClosesOff)
     EXPECT_EQ(t[2]->text, QStringLiteral("ABCDEFGHIJKLMNO"));
     EXPECT_DOUBLE_EQ(t[2]->font.size, 6.5);
     EXPECT_DOUBLE_EQ(t[2]->x, 40 - 15 * 1.3);
+}
+
+namespace {
+
+// A left-aligned text in a 10 mm cell at 10 mm, empty cells of 10 mm after
+// it, and a right-aligned text in the 10 mm cell after them; no margins, no
+// lines. Both texts may take the empty cells, each empty cell goes to one.
+struct SharedRoomCase
+{
+    const char* name;
+    int emptyCells;
+    const char* left;
+    const char* right;
+    const char* leftPrinted;
+    double leftSize;
+    const char* rightPrinted;
+    double rightSize;
+};
+NAMED_CASE_PRINTS_ITS_NAME(SharedRoomCase)
+
+const SharedRoomCase kSharedRooms[] = {
+    // 16 mm each at 8 pt: the left one takes the cell, the right one goes down to 5 pt (10 mm).
+    {"both want the one empty cell", 1, "ABCDEFGHIJ", "KLMNOPQRST", "ABCDEFGHIJ", 8, "KLMNOPQRST", 5},
+    {"the left fits its own cell", 1, "ABCDE", "KLMNOPQRST", "ABCDE", 8, "KLMNOPQRST", 8},
+    {"one empty cell for each", 2, "ABCDEFGHIJ", "KLMNOPQRST", "ABCDEFGHIJ", 8, "KLMNOPQRST", 8},
+    {"a figure left without room is made smaller, never cut", 1, "ABCDEFGHIJ", "1 234 567,89", "ABCDEFGHIJ", 8,
+     "1 234 567,89", 4},
+    // 30 characters do not fit 20 mm even at 5 pt: cut there; the right one is cut to its own cell.
+    {"the left needs more than there is", 1, "ABCDEFGHIJKLMNOPQRSTUVWXYZABCD", "KLMNOPQRSTUVWXY",
+     "ABCDEFGHIJKLMNOPQRST", 5, "KLMNOPQRST", 5},
+};
+
+class SharedRoom : public ::testing::TestWithParam<SharedRoomCase>
+{
+};
+
+} // namespace
+
+TEST_P(SharedRoom, EmptyCellGoesToOneTextAndTheTwoNeverOverlap)
+{
+    const SharedRoomCase& k = GetParam();
+    auto metrics = std::make_shared<FakeMetrics>();
+    Canvas c{metrics};
+    c.setMargins(10, 10, 10, 10);
+    c.setFont(QStringLiteral("Arial CE"), 8);
+    c.beginPage();
+    c.setTab(10, Align::Left, 10, 0);
+    for (int i = 0; i < k.emptyCells; ++i)
+        c.setTab(-1, Align::Left, 10, 0);
+    c.setTab(-1, Align::Right, 10, 0);
+    c.println(QLatin1Char('\t') + QString::fromUtf8(k.left) + QString(k.emptyCells + 1, QLatin1Char('\t'))
+              + QString::fromUtf8(k.right));
+
+    const auto t = c.recording().pages.back().texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0]->text, QString::fromUtf8(k.leftPrinted));
+    EXPECT_DOUBLE_EQ(t[0]->font.size, k.leftSize);
+    EXPECT_DOUBLE_EQ(t[0]->x, 10);
+    EXPECT_EQ(t[1]->text, QString::fromUtf8(k.rightPrinted));
+    EXPECT_DOUBLE_EQ(t[1]->font.size, k.rightSize);
+    // The right one still ends at its cell's right edge.
+    EXPECT_NEAR(t[1]->x + metrics->width(t[1]->font, t[1]->text), 10 + 10 * (k.emptyCells + 2), 1e-9);
+    ExpectNoClashes(c.recording(), *metrics);
+}
+
+INSTANTIATE_TEST_SUITE_P(Canvas, SharedRoom, ::testing::ValuesIn(kSharedRooms), CaseTestName<SharedRoomCase>);
+
+// A line between the two texts' cells parts the empty cells: each text keeps
+// the ones on its side.
+TEST_F(CanvasTest, ALineBetweenEmptyCellsPartsTheirRoom)
+{
+    c.setTab(10, Align::Left, 10, 0);
+    c.setTab(-1, Align::Left, 10, 0);
+    c.setTab(-1, Align::Left, 10, 0, SideLeft);
+    c.setTab(-1, Align::Right, 10, 0);
+    c.println(QStringLiteral("\tABCDEFGHIJ\t\t\tKLMNOPQRST"));
+    const auto t = page().texts();
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_DOUBLE_EQ(t[0]->font.size, 8);
+    EXPECT_DOUBLE_EQ(t[1]->font.size, 8);
+    ExpectNoClashes(c.recording(), *c.metricsPtr());
 }
 
 TEST(Figure, IsDigitsWithSeparatorsSignsAndACurrency)

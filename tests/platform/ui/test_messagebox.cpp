@@ -1,10 +1,13 @@
 #include "platform/ui/MessageBox.h"
 
 #include "support/MessageRecorder.h"
+#include "support/QtPrint.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using Box = ui::MessageBox;
@@ -109,9 +112,9 @@ TEST(MessageBoxTest, WindowHasPolishButtonsInOrder)
     QStringList texts;
     for (QAbstractButton* b : box->buttons())
         texts << b->text();
-    EXPECT_EQ(texts, (QStringList{"Tak", "Nie", "Anuluj", "Pomoc"}));
-    EXPECT_EQ(box->defaultButton()->text(), "Tak");
-    EXPECT_EQ(box->escapeButton()->text(), "Anuluj");
+    EXPECT_EQ(texts, (QStringList{"&Tak", "&Nie", "&Anuluj", "&Pomoc"}));
+    EXPECT_EQ(box->defaultButton()->text(), "&Tak");
+    EXPECT_EQ(box->escapeButton()->text(), "&Anuluj");
     auto* nie = box->findChild<QPushButton*>("btnNie");
     ASSERT_NE(nie, nullptr);
     EXPECT_EQ(static_cast<Button>(nie->property("uiButton").toUInt()), Button::No);
@@ -155,3 +158,99 @@ TEST(MessageBoxTest, HelpTopicIsTheCallersOrTheWindowsBelow)
     auto box = Box::build(Box::makeRequest(Kind::Warning, "!", Buttons(Button::Ok), QString(), Button::None, 77));
     EXPECT_EQ(box->property("helpContext").toInt(), 77);
 }
+
+// Every box marks one letter on each button but "OK", never the same letter
+// twice, and the words stay as they were.
+TEST(MessageBoxTest, ButtonLettersDifferWithinEveryBox)
+{
+    const QList<Button> all = {Button::Yes, Button::No,    Button::Ok,     Button::Cancel,
+                               Button::Abort, Button::Retry, Button::Ignore, Button::Help};
+    for (unsigned mask = 1; mask < 0x100; ++mask) {
+        const Buttons buttons = Buttons::fromInt(mask);
+        const QStringList captions = Box::buttonCaptions(buttons);
+        QList<Button> shown;
+        for (Button b : all)
+            if (buttons.testFlag(b))
+                shown << b;
+        ASSERT_EQ(captions.size(), shown.size()) << mask;
+        QString letters;
+        for (int i = 0; i < shown.size(); ++i) {
+            const QString& caption = captions.at(i);
+            EXPECT_EQ(Box::plainText(caption), Box::buttonText(shown.at(i))) << caption.toStdString();
+            const int mark = int(caption.indexOf(u'&'));
+            if (shown.at(i) == Button::Ok) {
+                EXPECT_EQ(mark, -1);
+                continue;
+            }
+            ASSERT_GE(mark, 0) << caption.toStdString();
+            const QChar letter = caption.at(mark + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << "mask " << mask << ": " << caption.toStdString();
+            letters += letter;
+        }
+        // Yes, No and Cancel come first and keep the letters everyone knows.
+        if (buttons.testFlag(Button::Yes))
+            EXPECT_EQ(captions.first(), "&Tak");
+        if (buttons.testFlag(Button::No))
+            EXPECT_TRUE(captions.contains("&Nie"));
+        if (buttons.testFlag(Button::Cancel))
+            EXPECT_TRUE(captions.contains("&Anuluj"));
+    }
+    EXPECT_EQ(Box::buttonCaptions(Buttons(Button::Abort) | Button::Retry | Button::Ignore),
+              (QStringList{"&Przerwij", QString::fromUtf8("P&onów"), "&Ignoruj"}));
+    EXPECT_EQ(Box::buttonCaptions(Buttons(Button::Retry) | Button::Cancel | Button::Help),
+              (QStringList{"&Anuluj", QString::fromUtf8("&Ponów"), "P&omoc"}));
+    EXPECT_EQ(Box::plainText("A&&B &C"), "A&B C");
+}
+
+namespace {
+
+struct LetterCase
+{
+    const char* name;
+    Buttons buttons;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    Button answer;
+};
+
+void PrintTo(const LetterCase& c, std::ostream* os) { *os << c.name; }
+
+class ButtonLetter : public ::testing::TestWithParam<LetterCase>
+{
+};
+
+const Buttons kReminder = Buttons(Button::Yes) | Button::No | Button::Cancel;
+const Buttons kRetry = Buttons(Button::Abort) | Button::Retry | Button::Ignore | Button::Help;
+
+const LetterCase kLetters[] = {
+    {"T", kReminder, Qt::Key_T, Qt::NoModifier, Button::Yes},
+    {"N", kReminder, Qt::Key_N, Qt::NoModifier, Button::No},
+    {"A", kReminder, Qt::Key_A, Qt::NoModifier, Button::Cancel},
+    {"AltT", kReminder, Qt::Key_T, Qt::AltModifier, Button::Yes},
+    {"AltN", kReminder, Qt::Key_N, Qt::AltModifier, Button::No},
+    {"AltA", kReminder, Qt::Key_A, Qt::AltModifier, Button::Cancel},
+    {"P_Przerwij", kRetry, Qt::Key_P, Qt::NoModifier, Button::Abort},
+    {"O_Ponow", kRetry, Qt::Key_O, Qt::NoModifier, Button::Retry},
+    {"AltI_Ignoruj", kRetry, Qt::Key_I, Qt::AltModifier, Button::Ignore},
+    {"AltM_Pomoc", kRetry, Qt::Key_M, Qt::AltModifier, Button::Help},
+};
+
+} // namespace
+
+// The box shown on a screen, answered from the keyboard as a user does it.
+TEST_P(ButtonLetter, PressesItsButton)
+{
+    const LetterCase& c = GetParam();
+    auto box = Box::build(Box::makeRequest(Kind::Warning, "Czy?", c.buttons));
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(box.get()));
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : box.get(), c.key, c.modifiers);
+    // A plain letter presses its button after the short press animation.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->clickedButton() != nullptr; }, 3000));
+    EXPECT_EQ(static_cast<Button>(box->clickedButton()->property("uiButton").toUInt()), c.answer);
+    EXPECT_FALSE(box->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(MessageBox, ButtonLetter, ::testing::ValuesIn(kLetters),
+                         [](const auto& info) { return std::string(info.param.name); });
