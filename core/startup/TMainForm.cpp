@@ -20,6 +20,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -172,7 +173,9 @@ TMainForm::TMainForm(QWidget* parent)
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     adjustSize();
     setFixedSize(sizeHint());
-    move(0, 0);
+    // Below a panel at the top of the desktop, not under it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    move(screen ? screen->availableGeometry().topLeft() : QPoint(0, 0));
 }
 
 TMainForm::~TMainForm()
