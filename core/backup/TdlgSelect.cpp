@@ -3,7 +3,6 @@
 #include "core/backup/BackUpArchive.h"
 #include "core/controls/FormBuild.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,7 +36,6 @@ TdlgSelect::TdlgSelect(QWidget* parent) : QDialog(parent)
     layout->addLayout(labels);
     layout->addWidget(lstBackUpSelect);
     layout->addLayout(buttons);
-    ui::FitTitle(*this);
 
     connect(lstBackUpSelect, &QListWidget::itemSelectionChanged, this, &TdlgSelect::lstBackUpSelectClick);
     connect(lstBackUpSelect, &QListWidget::itemDoubleClicked, this, &TdlgSelect::lstBackUpSelectDblClick);

@@ -4,7 +4,6 @@
 #include "core/controls/FormBuild.h"
 #include "platform/db/Query.h"
 #include "platform/ui/MessageBox.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -58,7 +57,6 @@ TfrmHasloNew::TfrmHasloNew(QWidget* parent)
     layout->addLayout(grid);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    ui::FitTitle(*this);
 }
 
 TfrmHasloNew::~TfrmHasloNew()

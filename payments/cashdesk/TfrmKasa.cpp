@@ -167,10 +167,8 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
         dialog.setWindowTitle(QStringLiteral("Bilans otwarcia"));
         dialog.setInputMode(QInputDialog::TextInput);
         dialog.setLabelText(QStringLiteral("Wartość:"));
-        // Setting the buttons builds the dialog's layout, which the title then widens.
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Anuluj"));
-        ui::FitTitle(dialog);
         if (dialog.exec() != QDialog::Accepted)
             return false;
         answer = dialog.textValue();

@@ -7,7 +7,6 @@
 #include "payments/cashdesk/KasaList.h"
 #include "payments/cashdesk/TfrmKasaSpecEdit.h"
 #include "platform/ui/StoredValues.h"
-#include "platform/ui/WindowPlacement.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -69,7 +68,6 @@ TfrmKasaFiltr::TfrmKasaFiltr(QWidget* parent) : QDialog(parent)
     buttons->addWidget(btnOK);
     buttons->addWidget(btnZamknij);
     layout->addLayout(buttons);
-    ui::FitTitle(*this);
     btnOK->hide();
 
     UpperCaseWhileTyping(edtSymbol, [this] { Changed(); });

@@ -1,5 +1,7 @@
 // The window tests run on two screens of the offscreen platform, side by
 // side: a small one of 1024 x 768 and a large one of 1600 x 1000.
+#include "platform/ui/WindowPlacement.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,6 +22,8 @@ int main(int argc, char** argv)
     f.close();
     setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    // As the program does: every dialog as wide as its title.
+    ui::FitTitlesOfDialogs();
     QApplication::setOrganizationName("Velmora-Tests");
     QApplication::setApplicationName("QWIL-Tests");
     ::testing::InitGoogleTest(&argc, argv);
