@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QStorageInfo>
 #include <QThread>
 #include <sqlite3.h>
@@ -207,6 +209,11 @@ QString BackUpEngine::ExpandMacro(const QString& macro) const
 QList<FoundFile> BackUpEngine::CollectFiles() const
 {
     QList<FoundFile> found;
+    // A file that several masks find (the settings file, when the data folder
+    // is the program's) is stored once. Found through the program folder's
+    // mask it is stored as the program's: a restore into set-up whose data
+    // live elsewhere then still brings the settings back.
+    QHash<QString, qsizetype> at;
     for (const QString& mask : FileNames) {
         QString folder;
         QString spec;
@@ -229,7 +236,15 @@ QList<FoundFile> BackUpEngine::CollectFiles() const
         for (const QString& name : MatchingFiles(from, filePart)) {
             if (IsWorkFile(name) || IsOwnArchive(from, name))
                 continue;
-            found.append({folder + name, spec, name});
+            const QString path = folder + name;
+            const QString canonical = QFileInfo(path).canonicalFilePath();
+            if (const auto it = at.constFind(canonical); !canonical.isEmpty() && it != at.constEnd()) {
+                if (spec.compare(kProg, Qt::CaseInsensitive) == 0)
+                    found[*it].Folder = spec;
+                continue;
+            }
+            at.insert(canonical, found.size());
+            found.append({path, spec, name});
         }
     }
     return found;
@@ -405,6 +420,9 @@ bool BackUpEngine::Restore(const QString& archivePath)
     };
     QList<Entry> entries;
     QStringList seen;
+    // The files already restored, by their real place: an older version
+    // stored a file twice when the data folder was the program's.
+    QSet<QString> targets;
     int dataAt = -1;
     // An archive with sums is proven whole before anything else is read
     // from it: every record's bytes, and that the records are the whole body.
@@ -467,8 +485,14 @@ bool BackUpEngine::Restore(const QString& archivePath)
         if (seen.contains(e.key, Qt::CaseInsensitive))
             throw BackUpError(Damaged());
         seen << e.key;
-        e.target = ExpandMacro(data ? QStringLiteral("data") : QStringLiteral("prog"))
-                   + (e.data ? db::Database::dataFileName() : r.Name);
+        const QString folder = ExpandMacro(data ? QStringLiteral("data") : QStringLiteral("prog"));
+        e.target = folder + (e.data ? db::Database::dataFileName() : r.Name);
+        const QFileInfo place(folder);
+        const QString real = (place.exists() ? place.canonicalFilePath() : place.absoluteFilePath()) + QLatin1Char('/')
+                             + QFileInfo(e.target).fileName();
+        if (targets.contains(real))
+            continue;
+        targets.insert(real);
         if (QFileInfo(e.target).isSymLink())
             throw BackUpError(QStringLiteral("Plik %1 jest dowiązaniem symbolicznym;\r\nodtwarzanie przerwano.")
                                   .arg(QDir::toNativeSeparators(e.target)));

@@ -450,6 +450,33 @@ void RestoreCommit::Undo()
     m_entries.clear();
 }
 
+namespace {
+
+// What a failed restore that could not be put back leaves, and what to do.
+QString PendingText(const QString& created, const BackUpError& failure, const BackUpError& back, bool finishes)
+{
+    const bool held = dynamic_cast<const DataFileHeldError*>(&failure) != nullptr;
+    const QString cause = held ? QStringLiteral("Plik danych jest otwarty w innym programie (także na innym stanowisku).")
+                               : failure.message();
+    if (finishes)
+        return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie zostało dokończone:\r\n%2\r\n"
+                              "Nie udało się też go wycofać:\r\n%3\r\n\r\n"
+                              "Ustawienia i pozostałe pliki pochodzą już z kopii zapasowej, a plik danych jest jeszcze "
+                              "sprzed odtwarzania. Odtwarzanie zostanie dokończone przy następnym uruchomieniu programu; "
+                              "do tego czasu dane pozostaną zamknięte.\r\n%4")
+            .arg(created, cause, back.message(),
+                 held ? QStringLiteral("Zamknij tamten program, a potem uruchom ten program ponownie.")
+                      : QStringLiteral("Uruchom program ponownie."));
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
+                          "Nie udało się też przywrócić wszystkich plików sprzed odtwarzania:\r\n%3\r\n\r\n"
+                          "Plik danych jest nadal sprzed odtwarzania; pozostałe pliki zostaną przywrócone przy "
+                          "następnym uruchomieniu programu, a do tego czasu dane pozostaną zamknięte.\r\n"
+                          "Uruchom program ponownie.")
+        .arg(created, cause, back.message());
+}
+
+} // namespace
+
 void RestoreCommit::Run(const std::function<void(const char*)>& step)
 {
     const auto at = [&step](const char* name) {
@@ -484,23 +511,26 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             else if (!Rename(e->fresh->path(), e->target))
                 throw BackUpError(CannotWrite(e->target));
         }
-    } catch (const BackUpError&) {
+    } catch (const BackUpError& failure) {
         // The data file's replacement is one engine transaction: whatever
         // failed, the data file is the old one. The journal says so before
         // anything is put back, so that a stop on the way back is undone
         // again, never finished. Where it cannot be said, nothing is put
-        // back: the next start finishes the restore instead.
+        // back: the next start finishes the restore instead, and the user
+        // must not work on the data before it has.
         if (dataTurn) {
-            bool said = true;
             try {
+                at("data-turn-back");
                 WriteJournal(false);
-            } catch (const BackUpError&) {
-                said = false;
+            } catch (const BackUpError& back) {
+                throw RestorePendingError(PendingText(m_created, failure, back, true));
             }
-            if (!said)
-                throw;
         }
-        Undo();
+        try {
+            Undo();
+        } catch (const BackUpError& back) {
+            throw RestorePendingError(PendingText(m_created, failure, back, false));
+        }
         throw;
     }
     at("cleanup");

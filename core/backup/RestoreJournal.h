@@ -38,6 +38,15 @@ public:
     using BackUpError::BackUpError;
 };
 
+// A restore that failed and could not be put back either: some files are
+// already the archive's, and its journal will finish or undo it at the next
+// start. Until then nothing may open the data. The message is whole.
+class RestorePendingError : public BackUpError
+{
+public:
+    using BackUpError::BackUpError;
+};
+
 // Where a recovery is asked for: the text of a refusal tells what to do next.
 enum class RecoveryCaller { Start, Restore };
 
@@ -67,7 +76,8 @@ public:
     void Add(const QString& staged, const QString& target, bool dataFile);
 
     // Replaces every file. On a failure everything is put back as it was
-    // and BackUpError thrown. `step` lets tests stop between replacements.
+    // and BackUpError thrown; RestorePendingError when it cannot be put back
+    // now. `step` lets tests stop or fail between replacements.
     void Run(const std::function<void(const char* step)>& step);
 
 private:

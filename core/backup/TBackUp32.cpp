@@ -40,6 +40,7 @@ backup::BackUpEngine TBackUp32::MakeEngine(QObject* sender) const
     e.DestDir = m_destDir;
     e.SettingsFile = SettingsFile;
     e.StagingRoot = m_workDir;
+    e.StepHook = StepHook;
     auto getPath = OnGetPath;
     e.GetPath = [getPath, sender](const QString& macro) {
         QString path = macro;

@@ -41,6 +41,10 @@ public:
     std::function<void(QObject* sender, bool& allow)> OnBeforeBackUp;
     std::function<void(QObject* sender, QString& path)> OnGetPath;
     std::function<void(QObject* sender, bool succes)> OnAfterBackUp;
+    // A restore that failed and could not be put back: it waits for the next
+    // start, and the data must stay closed until then. Fired in place of
+    // OnAfterBackUp, after the user has been told; the owner ends the program.
+    std::function<void(QObject* sender)> OnRestorePending;
     // A removable drive with too little room: allow comes in true; true tests
     // the drive again, false gives the copy up. Without it the user is asked.
     std::function<void(QObject* sender, bool& allow)> OnDiskFull;
@@ -51,6 +55,9 @@ public:
     // The removable drives offered as "Dyskietce": the machine's own, or
     // stand-ins a test sets.
     backup::DriveSystem Drives = backup::DriveSystem::Real();
+
+    // Tests make a named step of a run fail by throwing from here.
+    std::function<void(const char* step)> StepHook;
 
     // Opens the backup window modally.
     void Execute(QWidget* parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/backup/BackUpEngine.h"
 #include "core/backup/BackUpStaging.h"
+#include "core/backup/RestoreJournal.h"
 #include "core/backup/StagingFiles.h"
 #include "core/backup/TBackUp32.h"
 #include "core/backup/TdlgSelect.h"
@@ -453,6 +454,21 @@ void TfrmBackUp::DoRestore()
         SetPanel(0, verified ? QStringLiteral("Operacja zakończona pomyślnie")
                              : QStringLiteral("Operacja zakończona pomyślnie; kopii nie sprawdzono "
                                               "(starsza kopia, bez sum kontrolnych)"));
+    } catch (const backup::RestorePendingError& e) {
+        // Some files are already the archive's: the data stay closed until
+        // the next start has finished or undone the restore, and nothing
+        // more is run from here.
+        const bool ends = bool(m_component.OnRestorePending);
+        ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message()
+                                  + (ends ? QStringLiteral("\r\n\r\nProgram zostanie teraz zamknięty.") : QString()),
+                              B::Ok, QString(), this);
+        SetPanel(0, QStringLiteral("Odtwarzanie czeka na następne uruchomienie programu"));
+        CleanUp();
+        btnDo->setEnabled(false);
+        if (ends) {
+            m_component.OnRestorePending(this);
+            done(QDialog::Rejected);
+        }
     } catch (const backup::BackUpError& e) {
         ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message()
                                   + QStringLiteral("\r\n\r\nDane nie zostały zmienione."),

@@ -384,6 +384,9 @@ void TMainForm::BuildDialogs()
             Setup->Load();   // the restored settings file
         AfterBackUp();
     };
+    // The next start finishes or undoes what the restore left; nothing may
+    // be entered into the data before it has.
+    BackUp321->OnRestorePending = [this](QObject*) { Terminate(); };
     setAction(QStringLiteral("Backup"), [this] {
         BackUp321->PackedFileInfo = Setup->Imie + QLatin1Char(' ') + Setup->Nazwisko;
         BackUp321->SetDestDir(Ini().ReadString(QStringLiteral("Database"), QStringLiteral("Backup_path"), QString()));

@@ -13,13 +13,22 @@
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"
 #include "stockedit/StockData.h"
+#include "core/backup/TBackUp32.h"
+#include "core/backup/TdlgSelect.h"
+#include "core/backup/TfrmBackUp.h"
+#include "core/controls/TRadioGroup.h"
 #include "support/MessageRecorder.h"
+#include "support/NextModal.h"
 #include "support/SqlHelpers.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,9 +118,18 @@ class InterruptedRestore : public BackUpTest
 protected:
     QString archive, oldDump, newDump;
 
+    // The data folder is the program's own: the settings file lies among the data.
+    virtual bool OneFolder() const { return false; }
+
     void SetUp() override
     {
         BackUpTest::SetUp();
+        if (OneFolder()) {
+            ASSERT_TRUE(QFile::rename(engine.SettingsFile, data + QStringLiteral("/QWIL.INI")));
+            ASSERT_TRUE(QDir(prog).removeRecursively());
+            prog = data;
+            engine.SettingsFile = data + QStringLiteral("/QWIL.INI");
+        }
         // The settings file names the data folder, as the program's does.
         {
             IniFile ini(engine.SettingsFile);
@@ -146,9 +164,13 @@ protected:
 
     void ExpectNothingLeft()
     {
-        QStringList dataFiles = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        QStringList dataFiles = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
         dataFiles.removeAll(QStringLiteral("qwil.db-wal"));
         dataFiles.removeAll(QStringLiteral("qwil.db-shm"));
+        if (prog == data) {
+            EXPECT_EQ(dataFiles, (QStringList{"QWIL.INI", "notatki.txt", "qwil.db"}));
+            return;
+        }
         EXPECT_EQ(dataFiles, (QStringList{"notatki.txt", "qwil.db"}));
         EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"QWIL.INI"});
     }
@@ -247,13 +269,16 @@ INSTANTIATE_TEST_SUITE_P(Restore, KilledRestore, ::testing::ValuesIn(kKills),
 struct StopCase
 {
     const char* name;
-    bool held;   // the data file open in another program during the run
+    bool held;        // the data file open in another program during the run
+    bool oneFolder;   // the settings file in the data folder
 };
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StoppedRestore : public InterruptedRestore, public ::testing::WithParamInterface<StopCase>
 {
 protected:
+    bool OneFolder() const override { return GetParam().oneFolder; }
+
     // The next start: what it tells, and that all files are on one side
     // with nothing left behind; `side` is that side.
     void NextStart(Side* side, Recovery* r, const std::string& where)
@@ -280,8 +305,9 @@ protected:
 };
 
 const StopCase kStops[] = {
-    {"ThatSucceeds", false},
-    {"WhoseDataFileIsHeldByAnotherProgram", true},
+    {"ThatSucceeds", false, false},
+    {"WhoseDataFileIsHeldByAnotherProgram", true, false},
+    {"WhoseDataFolderIsTheProgramFolder", false, true},
 };
 
 TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
@@ -462,6 +488,164 @@ TEST_F(InterruptedRestore, AStartWithTheDataFileHeldElsewhereSaysTheRestoreWaits
     EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(Sides(), Side::New);
     ExpectNothingLeft();
+}
+
+// A failed data turn whose journal cannot be taken back either: the user is
+// told what is true, the program ends without opening the data again, and
+// the next start finishes the restore and says so.
+TEST_F(InterruptedRestore, ARestoreThatCanBeNeitherFinishedNorUndoneEndsTheProgramAndWaits)
+{
+    {
+        IniFile ini(engine.SettingsFile);
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("Backup_path"), dest);
+        ASSERT_TRUE(ini.UpdateFile());
+    }
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        // Taken before this process opens the file: a child forked later
+        // would share its locks.
+        Holder holder(dataFile());
+        ASSERT_TRUE(holder.holding());
+        TStartup startup;
+        ASSERT_TRUE(startup.Start({"qwil"})) << boxes.texts().join('|').toStdString();
+        ASSERT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
+        // The journal's rewrite after the refused data turn fails, as on a full disk.
+        MainForm->BackUp321->StepHook = [](const char* step) {
+            if (strcmp(step, "data-turn-back") == 0)
+                throw BackUpError(QStringLiteral("Brak miejsca na dysku."));
+        };
+        bool leftOpen = false;
+        WhenModal<TfrmBackUp>([&leftOpen](TfrmBackUp* form) {
+            form->rdgActionType->Button(1)->click();
+            OnNextModal([](QWidget* w) {
+                auto* dlg = qobject_cast<TdlgSelect*>(w);
+                ASSERT_NE(dlg, nullptr);
+                dlg->lstBackUpSelect->setCurrentRow(0);
+                QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+            });
+            QTest::mouseClick(form->btnDo, Qt::LeftButton);
+            leftOpen = form->isVisible();
+            if (leftOpen)
+                form->done(QDialog::Rejected);
+        });
+        ASSERT_TRUE(MainForm->runEntry(QStringLiteral("Backup")));
+        EXPECT_FALSE(leftOpen) << "the window stays open";
+
+        ASSERT_EQ(boxes.count(), 1) << boxes.texts().join('|').toStdString();
+        const QString text = boxes.last().text;
+        EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+        for (const char* says : {"Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 nie zostało dokończone",
+                                 "Plik danych jest otwarty w innym programie", "Brak miejsca na dysku.",
+                                 "Odtwarzanie zostanie dokończone przy następnym uruchomieniu programu",
+                                 "Zamknij tamten program, a potem uruchom ten program ponownie.",
+                                 "Program zostanie teraz zamknięty."})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(says))) << says << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Dane nie zostały zmienione"))) << text.toStdString();
+        EXPECT_TRUE(MainForm->Terminated());
+        EXPECT_FALSE(db::Database::main().isOpen()) << "the data opened again";
+        EXPECT_TRUE(QFileInfo::exists(journal()));
+        EXPECT_EQ(Sides(), Side::Mixed);
+    }
+    db::Database::main().closeAll();
+
+    boxes.clear();
+    {
+        TStartup startup;
+        ASSERT_TRUE(startup.Start({"qwil"})) << boxes.texts().join('|').toStdString();
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
+        EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("Zostało teraz dokończone"))) << boxes.last().text.toStdString();
+    }
+    db::Database::main().closeAll();
+    EXPECT_EQ(Sides(), Side::New);
+    ExpectNothingLeft();
+}
+
+// The data folder is the program's own: both masks find the settings file.
+class OneFolderRestore : public InterruptedRestore
+{
+protected:
+    bool OneFolder() const override { return true; }
+};
+
+// Every file an archive holds, as folder and name.
+QStringList Stored(const QString& archive)
+{
+    const QByteArray bytes = ReadAll(archive);
+    backup::Header h;
+    QStringList out;
+    if (!backup::DecodeHeader(bytes, &h))
+        return out;
+    qsizetype at = backup::kHeaderSize;
+    for (int i = 0; i < h.FileCount; ++i) {
+        backup::Record r;
+        if (!backup::DecodeRecord(bytes.mid(at, backup::kRecordSize), &r))
+            break;
+        out << r.Folder + r.Name;
+        at += backup::kRecordSize + r.Size;
+    }
+    return out;
+}
+
+// An older version's archive of such a folder: no sums, and the settings
+// file stored through each mask, the data folder's first.
+QByteArray WithTheSettingsTwice(const QByteArray& archive)
+{
+    QByteArray out = WithoutSums(archive);
+    backup::Header h;
+    if (!backup::DecodeHeader(out, &h))
+        return out;
+    qsizetype at = backup::kHeaderSize;
+    for (int i = 0; i < h.FileCount; ++i) {
+        backup::Record r;
+        if (!backup::DecodeRecord(out.mid(at, backup::kRecordSize), &r))
+            break;
+        const qsizetype whole = backup::kRecordSize + r.Size;
+        if (r.Name == QLatin1String("QWIL.INI")) {
+            QByteArray copy = out.mid(at, whole);
+            r.Folder = QStringLiteral("%data%");
+            copy.replace(0, backup::kRecordSize, backup::EncodeRecord(r));
+            out.insert(backup::kHeaderSize, copy);
+            ++h.FileCount;
+            out.replace(0, backup::kHeaderSize, backup::EncodeHeader(h));
+            break;
+        }
+        at += whole;
+    }
+    return out;
+}
+
+// Stored once, as the program's, and restored once; an older archive that
+// holds it twice too, without a word, and its journal is the program's own.
+TEST_F(OneFolderRestore, TheSettingsFileIsStoredAndRestoredOnce)
+{
+    EXPECT_EQ(Stored(archive).filter(QStringLiteral("QWIL.INI")), QStringList{"%prog%QWIL.INI"});
+    EXPECT_EQ(Stored(archive).size(), 3);
+
+    WriteFile(archive, WithTheSettingsTwice(ReadAll(archive)));
+    ASSERT_EQ(Stored(archive).filter(QStringLiteral("QWIL.INI")), (QStringList{"%data%QWIL.INI", "%prog%QWIL.INI"}));
+    const Folders old = Save();
+    QStringList told;
+    engine.Notice = [&told](const QString& text) { told << text; };
+    EXPECT_FALSE(engine.Restore(archive));   // unchecked: an older archive
+    EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+    ExpectAll(true);
+    EXPECT_EQ(IniFile(engine.SettingsFile).ReadString(QStringLiteral("Database"), QStringLiteral("Data_path"), QString()),
+              data);
+
+    // Stopped at the data file's turn, its journal names the file once and
+    // the next start finishes it.
+    Put(old);
+    KillRestoreAt("data", 1);
+    QJsonArray files = QJsonDocument::fromJson(ReadAll(journal())).object().value(QStringLiteral("files")).toArray();
+    int settings = 0;
+    for (const QJsonValue& f : files)
+        settings += f.toObject().value(QStringLiteral("target")).toString().endsWith(QStringLiteral("/QWIL.INI"));
+    EXPECT_EQ(settings, 1);
+    QString message;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &message), Recovery::Finished) << message.toStdString();
+    ExpectAll(true);
 }
 
 // A journal names only the program's own files: anything else is refused,
