@@ -562,6 +562,40 @@ TEST_F(InterruptedRestore, ARestoreThatCanBeNeitherFinishedNorUndoneEndsTheProgr
     ExpectNothingLeft();
 }
 
+// A failure before the data file's turn whose putting back fails too: told
+// as waiting, never as unchanged, and undone by the next start.
+TEST_F(InterruptedRestore, AFailureThatCannotBePutBackIsToldAndUndoneByTheNextStart)
+{
+    struct Unhook
+    {
+        ~Unhook() { backup::FileStepHook = nullptr; }
+    } unhook;
+    int installs = 0;
+    engine.StepHook = [&installs](const char* s) {
+        if (strcmp(s, "install") == 0 && ++installs == 2) {
+            // The first step of putting back fails, as a lost disk would.
+            backup::FileStepHook = [] {
+                backup::FileStepHook = nullptr;
+                throw BackUpError(QStringLiteral("Błąd wejścia-wyjścia."));
+            };
+            throw BackUpError(QStringLiteral("Nie można zapisać pliku QWIL.INI."));
+        }
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored";
+    } catch (const backup::RestorePendingError& e) {
+        for (const char* says : {"nie powiodło się", "Nie można zapisać pliku QWIL.INI.", "Błąd wejścia-wyjścia.",
+                                 "zostaną przywrócone przy następnym uruchomieniu programu"})
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(says))) << says << "\n" << e.message().toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(journal()));
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Undone);
+    EXPECT_TRUE(told.contains(QStringLiteral("Zostało teraz wycofane"))) << told.toStdString();
+    ExpectAll(false);
+}
+
 // The data folder is the program's own: both masks find the settings file.
 class OneFolderRestore : public InterruptedRestore
 {
