@@ -503,8 +503,8 @@ TEST_F(InterruptedRestore, ARestoreThatCanBeNeitherFinishedNorUndoneEndsTheProgr
     StartIn start(prog);
     MessageRecorder boxes;
     {
-        // Taken before this process opens the file: a child forked later
-        // would share its locks.
+        // Taken before this process opens the file: the engine's locks are
+        // not a second program's in a child forked while it is open.
         Holder holder(dataFile());
         ASSERT_TRUE(holder.holding());
         TStartup startup;
