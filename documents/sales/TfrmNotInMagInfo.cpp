@@ -1,6 +1,8 @@
 #include "documents/sales/TfrmNotInMagInfo.h"
 
 #include "core/controls/TTabListBox.h"
+#include "platform/ui/ButtonLetters.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -101,9 +103,12 @@ TfrmNotInMagInfo::TfrmNotInMagInfo(QWidget* parent) : QDialog(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    btnTak = new QPushButton(QStringLiteral("&Tak"), this);
+    // The letters of a message box's "Tak" and "Nie", pressed as there.
+    const QStringList captions = ui::MessageBox::buttonCaptions(ui::MessageBox::Buttons(ui::MessageBox::Button::Yes)
+                                                                | ui::MessageBox::Button::No);
+    btnTak = new QPushButton(captions.at(0), this);
     btnTak->setObjectName(QStringLiteral("btnTak"));
-    btnNie = new QPushButton(QStringLiteral("&Nie"), this);
+    btnNie = new QPushButton(captions.at(1), this);
     btnNie->setObjectName(QStringLiteral("btnNie"));
     btnTak->setDefault(true);
     buttons->addWidget(btnTak);
@@ -112,6 +117,7 @@ TfrmNotInMagInfo::TfrmNotInMagInfo(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
     connect(btnTak, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(btnNie, &QPushButton::clicked, this, [this] { done(mrNo); });
+    ui::AnswerByLetters(*this);
 }
 
 void TfrmNotInMagInfo::reject()

@@ -3,8 +3,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <cstdlib>
-#include <cstring>
 #include <cups/cups.h>
 
 namespace report {
@@ -26,28 +24,6 @@ public:
         httpClose(http);
         return true;
     }
-    QueueState queueState(const QString& name) const override
-    {
-        const QByteArray queue = name.toUtf8();
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
-        // Without a scheduler the library says "not found" of every queue.
-        if (!dest)
-            return {cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND && running() ? QueueState::Missing
-                                                                                : QueueState::Unknown,
-                    true};
-        QueueState s;
-        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-        switch (state ? std::atoi(state) : 0) {
-        case IPP_PSTATE_IDLE: s.kind = QueueState::Idle; break;
-        case IPP_PSTATE_PROCESSING: s.kind = QueueState::Printing; break;
-        case IPP_PSTATE_STOPPED: s.kind = QueueState::Stopped; break;
-        default: s.kind = QueueState::Unknown; break;
-        }
-        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-        s.accepting = !accepting || std::strcmp(accepting, "false") != 0;
-        cupsFreeDests(1, dest);
-        return s;
-    }
     std::unique_ptr<QPrinter> printer(const QString& name) const override
     {
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
@@ -55,12 +31,56 @@ public:
             return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
+
+protected:
+    QueueAnswer askQueue(const QByteArray& queue, const QByteArray& instance) const override
+    {
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                             instance.isEmpty() ? nullptr : instance.constData());
+        if (!dest)
+            return {cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? QueueAnswer::NotFound : QueueAnswer::NoAnswer,
+                    {}, {}};
+        const auto option = [dest](const char* name) {
+            return QByteArray(cupsGetOption(name, dest->num_options, dest->options));
+        };
+        QueueAnswer found{QueueAnswer::Found, option("printer-state"), option("printer-is-accepting-jobs")};
+        cupsFreeDests(1, dest);
+        return found;
+    }
 };
 
-PrinterTarget queue(const QString& name) { return {PrinterTarget::Queue, name, {}}; }
+PrinterTarget queueTarget(const QString& name) { return {PrinterTarget::Queue, name, {}}; }
 PrinterTarget none(const QString& error) { return {PrinterTarget::None, {}, error}; }
 
 } // namespace
+
+QueueState PrintService::queueState(const QString& name) const
+{
+    // Listed as "queue/instance"; the service knows the queue by its own name.
+    const qsizetype slash = name.indexOf(u'/');
+    const QByteArray queue = queueOf(name).toUtf8();
+    const QByteArray instance = slash < 0 ? QByteArray() : name.mid(slash + 1).toUtf8();
+    const QueueAnswer answer = askQueue(queue, instance);
+    // Without a scheduler the library says "not found" of every queue.
+    if (answer.answer != QueueAnswer::Found)
+        return {answer.answer == QueueAnswer::NotFound && running() ? QueueState::Missing : QueueState::Unknown,
+                true};
+    // The service finds any instance of a queue it has, one removed since
+    // the list was made too.
+    if (slash >= 0 && !printerNames().contains(name))
+        return {QueueState::Missing, true};
+    QueueState s;
+    switch (answer.printerState.toInt()) {
+    case IPP_PSTATE_IDLE: s.kind = QueueState::Idle; break;
+    case IPP_PSTATE_PROCESSING: s.kind = QueueState::Printing; break;
+    case IPP_PSTATE_STOPPED: s.kind = QueueState::Stopped; break;
+    default: s.kind = QueueState::Unknown; break;
+    }
+    s.accepting = answer.acceptingJobs != "false";
+    return s;
+}
+
+QString queueOf(const QString& name) { return name.section(u'/', 0, 0); }
 
 std::shared_ptr<PrintService> systemPrintService()
 {
@@ -83,18 +103,18 @@ PrinterTarget resolvePrinter(const PrintService& service, const QString& chosenN
                         .arg(pdfPrinterName(), printerSetupMenu()));
     if (!chosenName.isEmpty()) {
         if (names.contains(chosenName))
-            return queue(chosenName);
+            return queueTarget(chosenName);
         return none(QStringLiteral("Drukarka „%1”, wybrana w ustawieniach programu, nie jest już "
                                    "zainstalowana.\rWybierz drukarkę w %2.")
                         .arg(chosenName, printerSetupMenu()));
     }
     if (chosenIndex >= 0 && chosenIndex < names.size())
-        return queue(names.at(chosenIndex));
+        return queueTarget(names.at(chosenIndex));
     const QString def = service.defaultPrinterName();
     if (!def.isEmpty() && names.contains(def))
-        return queue(def);
+        return queueTarget(def);
     if (!names.isEmpty())
-        return queue(names.front());
+        return queueTarget(names.front());
     return none(QStringLiteral("Nie zainstalowano żadnej drukarki.\rWydruk nie jest możliwy.\r"
                                "Do pliku PDF można drukować po wybraniu „%1” w %2.")
                     .arg(pdfPrinterName(), printerSetupMenu()));
@@ -132,8 +152,8 @@ QString heldJobNotice(const QString& name, const QueueState& state)
         return {};
     return QStringLiteral("Drukarka „%1” jest wstrzymana: wydruk czeka w jej kolejce i zostanie wydrukowany "
                           "dopiero po jej wznowieniu.\r"
-                          "Wznów drukarkę w ustawieniach drukarek systemu (np. poleceniem cupsenable %1).")
-        .arg(name);
+                          "Wznów drukarkę w ustawieniach drukarek systemu (np. poleceniem cupsenable %2).")
+        .arg(name, queueOf(name));
 }
 
 int printerIndex(const QStringList& queues, const QString& name)

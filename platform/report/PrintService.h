@@ -2,6 +2,7 @@
 // The printers of the system as the report system sees them, and the choice
 // of the settings resolved among them. The PDF file is a printer like the
 // others: chosen by its own name, it asks for a file at each printout.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,20 +20,42 @@ struct QueueState
     bool accepting = true;
 };
 
+// What the print service answers when asked for one destination: a queue,
+// or an instance of one (the queue with options of its own, which has no
+// state of its own).
+struct QueueAnswer
+{
+    enum Answer { Found, NotFound, NoAnswer };
+    Answer answer = NoAnswer;
+    // The queue's attributes in the service's words: "printer-state" 3 idle,
+    // 4 processing, 5 stopped; "printer-is-accepting-jobs" "true" or "false".
+    QByteArray printerState;
+    QByteArray acceptingJobs;
+};
+
 class PrintService
 {
 public:
     virtual ~PrintService() = default;
+    // Queues, and their instances as "queue/instance".
     virtual QStringList printerNames() const = 0;
     // Empty when the system has no default printer.
     virtual QString defaultPrinterName() const = 0;
     // False only when the print service is known to be stopped.
     virtual bool running() const = 0;
-    // Unknown when the service cannot be asked.
-    virtual QueueState queueState(const QString& name) const = 0;
-    // A printer on the queue; null when there is no such queue.
+    // The state of a queue or of an instance (its queue's); Unknown when the
+    // service cannot be asked.
+    QueueState queueState(const QString& name) const;
+    // A printer on the queue or instance; null when there is no such one.
     virtual std::unique_ptr<QPrinter> printer(const QString& name) const = 0;
+
+protected:
+    // The service asked for a queue, with the instance's name when there is one.
+    virtual QueueAnswer askQueue(const QByteArray& queue, const QByteArray& instance) const = 0;
 };
+
+// The queue of a printer name: "Biuro" of "Biuro/dwustronnie" and of "Biuro".
+QString queueOf(const QString& name);
 
 // The printers of the machine: Qt's list of queues, their states from the
 // print service (CUPS) itself.

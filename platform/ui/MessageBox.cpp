@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/ui/ButtonLetters.h"
 #include "platform/ui/Help.h"
 
 #include <QApplication>
@@ -216,6 +217,7 @@ std::unique_ptr<QMessageBox> MessageBox::build(const Request& request, QWidget* 
         if (b == escape)
             box->setEscapeButton(pb);
     }
+    AnswerByLetters(*box);
     return box;
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class StandInPrintService : public report::PrintService
 {
@@ -20,31 +21,23 @@ public:
     QStringList queues;
     QString defaultQueue;
     bool serviceRunning = true;
-    // Queues refusing new jobs, stopped (paused), busy with a job; the state
-    // of a queue not listed is missing, of any queue while the service is
-    // stopped unknown.
+    // Queues refusing new jobs, stopped (paused), busy with a job, by the
+    // queue's name: its instances ("queue/instance" in the list) share its
+    // state. The state of a queue not listed is missing, of any queue while
+    // the service is stopped unknown.
     QSet<QString> refusing;
     QSet<QString> stopped;
     QSet<QString> busy;
     // The queues a printer was made for, in order: the n-th prints, if at
     // all, into jobFile(n).
     mutable QStringList jobs;
+    // What the service was asked for, in order: the queue and the instance
+    // (empty for the queue itself).
+    mutable QList<std::pair<QString, QString>> asked;
 
     QStringList printerNames() const override { return serviceRunning ? queues : QStringList(); }
     QString defaultPrinterName() const override { return serviceRunning ? defaultQueue : QString(); }
     bool running() const override { return serviceRunning; }
-    report::QueueState queueState(const QString& name) const override
-    {
-        using report::QueueState;
-        if (!serviceRunning)
-            return {QueueState::Unknown, true};
-        if (!queues.contains(name))
-            return {QueueState::Missing, true};
-        const QueueState::Kind kind = stopped.contains(name) ? QueueState::Stopped
-                                      : busy.contains(name)  ? QueueState::Printing
-                                                             : QueueState::Idle;
-        return {kind, !refusing.contains(name)};
-    }
     std::unique_ptr<QPrinter> printer(const QString& name) const override
     {
         if (!printerNames().contains(name))
@@ -57,6 +50,20 @@ public:
     }
     // The PDF of the n-th job, from 1.
     QString jobFile(int n) const { return QDir(m_folder).filePath(QStringLiteral("zadanie%1.pdf").arg(n)); }
+
+protected:
+    // As the print service answers: a queue it has, whatever instance is
+    // asked for, in the state of the queue; without the service, no queue.
+    report::QueueAnswer askQueue(const QByteArray& queue, const QByteArray& instance) const override
+    {
+        using report::QueueAnswer;
+        const QString name = QString::fromUtf8(queue);
+        asked.append({name, QString::fromUtf8(instance)});
+        if (!serviceRunning || !queues.contains(name))
+            return {QueueAnswer::NotFound, {}, {}};
+        const QByteArray state = stopped.contains(name) ? "5" : busy.contains(name) ? "4" : "3";
+        return {QueueAnswer::Found, state, refusing.contains(name) ? "false" : "true"};
+    }
 
 private:
     QString m_folder;

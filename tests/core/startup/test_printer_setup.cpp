@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <utility>
 
 namespace {
 
@@ -41,9 +42,33 @@ TEST(PrinterSetupDialog, ShowsTheStateOfTheQueueChosenAsTheServiceReportsItNow)
     EXPECT_EQ(dialog.lblStan->text(), "Tej drukarki nie ma już w systemie.");
 }
 
-// By hand, on a real CUPS queue: QWIL_REAL_QUEUE names it (pause it first
-// with cupsdisable); QWIL_REAL_QUEUE_SHOTS, when set, gets a picture of the
-// dialog. The job goes to the queue through the program's own print path.
+// An instance ("queue/instance", made with lpoptions) is its queue with
+// options of its own: it shows its queue's state.
+TEST(PrinterSetupDialog, ShowsTheStateOfAnInstancesQueue)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Biuro/dwustronnie", "Magazyn"};
+    service.stopped = {"Biuro"};
+    TPrinterSetupDialog dialog(service, "Biuro/dwustronnie");
+    EXPECT_EQ(dialog.PrinterName(), "Biuro/dwustronnie");
+    EXPECT_EQ(dialog.lblStan->text(),
+              "Wstrzymana. Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
+    service.refusing = {"Biuro"};
+    dialog.cboDrukarka->setCurrentText("Magazyn");
+    dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");
+    EXPECT_EQ(dialog.lblStan->text(), "Wstrzymana i nie przyjmuje wydruków.");
+    service.queues.removeAll("Biuro/dwustronnie");
+    dialog.cboDrukarka->setCurrentText("Magazyn");
+    dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");
+    EXPECT_EQ(dialog.lblStan->text(), "Tej drukarki nie ma już w systemie.");
+    EXPECT_EQ(service.asked.last(), (std::pair<QString, QString>{"Biuro", "dwustronnie"}));
+}
+
+// By hand, on a real CUPS queue or an instance of one ("queue/instance"):
+// QWIL_REAL_QUEUE names it (pause it first with cupsdisable, make it refuse
+// jobs with cupsreject); QWIL_REAL_QUEUE_SHOTS, when set, gets a picture of
+// the dialog and of the message. The job goes to the queue through the
+// program's own print path.
 TEST(PrinterSetupDialogByHand, TheMachinesQueue)
 {
     const QString queue = qEnvironmentVariable("QWIL_REAL_QUEUE");
@@ -55,7 +80,7 @@ TEST(PrinterSetupDialogByHand, TheMachinesQueue)
     std::cout << "Stan: " << dialog.lblStan->text().toStdString() << std::endl;
     if (const QString shots = qEnvironmentVariable("QWIL_REAL_QUEUE_SHOTS"); !shots.isEmpty()) {
         dialog.show();
-        dialog.grab().save(QDir(shots).filePath(QStringLiteral("printer-setup-%1.png").arg(queue)));
+        dialog.grab().save(QDir(shots).filePath(QStringLiteral("printer-setup-%1.png").arg(report::safeFileName(queue))));
     }
 
     MessageRecorder boxes;
@@ -76,11 +101,17 @@ TEST(PrinterSetupDialogByHand, TheMachinesQueue)
     if (const QString shots = qEnvironmentVariable("QWIL_REAL_QUEUE_SHOTS"); !shots.isEmpty() && !boxes.empty()) {
         const auto box = ui::MessageBox::build(boxes.last());
         box->show();
-        box->grab().save(QDir(shots).filePath(QStringLiteral("message-%1.png").arg(queue)));
+        box->grab().save(QDir(shots).filePath(QStringLiteral("message-%1.png").arg(report::safeFileName(queue))));
     }
-    const bool paused = service.queueState(queue).kind == report::QueueState::Stopped;
+    const report::QueueState state = service.queueState(queue);
+    EXPECT_NE(state.kind, report::QueueState::Missing);
+    EXPECT_NE(state.kind, report::QueueState::Unknown);
+    const bool paused = state.kind == report::QueueState::Stopped;
     EXPECT_EQ(dialog.lblStan->text().startsWith("Wstrzymana"), paused);
-    // A paused queue refusing jobs says that instead.
+    EXPECT_EQ(dialog.lblStan->text().contains("nie przyjmuje wydruków", Qt::CaseInsensitive), !state.accepting);
+    // A queue refusing jobs gets none; a paused one takes it and the user is told.
+    EXPECT_EQ(sent, state.accepting);
+    EXPECT_EQ(!boxes.empty() && boxes.last().text.contains("nie przyjmuje wydruków"), !state.accepting);
     EXPECT_EQ(!boxes.empty() && boxes.last().text.contains("jest wstrzymana"), paused && sent);
 }
 

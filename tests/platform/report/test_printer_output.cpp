@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <tuple>
+#include <utility>
 
 using namespace report;
 
@@ -314,7 +316,22 @@ TEST_F(PrinterRun, AnExistingFileIsReplacedOnlyAfterTak)
 
 // ---- the queues' states ----
 
-// A queue "Biuro" in one state, the other queue "Magazyn" ready.
+// The printer under test: the queue "Biuro" itself, or its instance
+// "Biuro/dwustronnie", which the service knows only by its queue.
+struct PrinterCase
+{
+    const char* name;
+    QString printer;
+    QString instance;   // as the service is asked for it
+};
+
+const PrinterCase kPrinters[] = {
+    {"Queue", "Biuro", ""},
+    {"Instance", "Biuro/dwustronnie", "dwustronnie"},
+};
+
+// The queue "Biuro" with its instance in one state, the other queue
+// "Magazyn" ready.
 struct QueueCase
 {
     bool listed = true;
@@ -325,10 +342,10 @@ struct QueueCase
     bool isDefault = false;
 };
 
-void putInState(StandInPrintService& service, const QueueCase& c)
+void putInState(StandInPrintService& service, const QueueCase& c, const QString& printer)
 {
-    service.queues = c.listed ? QStringList{"Biuro", "Magazyn"} : QStringList{"Magazyn"};
-    service.defaultQueue = c.isDefault ? "Biuro" : "Magazyn";
+    service.queues = c.listed ? QStringList{"Biuro", "Biuro/dwustronnie", "Magazyn"} : QStringList{"Magazyn"};
+    service.defaultQueue = c.isDefault ? printer : "Magazyn";
     service.serviceRunning = c.serviceRunning;
     if (c.stopped)
         service.stopped << "Biuro";
@@ -336,6 +353,21 @@ void putInState(StandInPrintService& service, const QueueCase& c)
         service.busy << "Biuro";
     if (c.refusing)
         service.refusing << "Biuro";
+}
+
+// Whatever the state, the service heard of the queue with the instance apart.
+void expectAskedForTheQueue(const StandInPrintService& service, const PrinterCase& p)
+{
+    for (const auto& [queue, instance] : service.asked) {
+        EXPECT_EQ(queue, "Biuro");
+        EXPECT_EQ(instance, p.instance);
+    }
+}
+
+template <class Case>
+std::string CaseAndPrinterName(const ::testing::TestParamInfo<std::tuple<Case, PrinterCase>>& info)
+{
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
 }
 
 const QString kWaits = QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
@@ -347,35 +379,35 @@ struct StateTextCase
     QString text;
 };
 NAMED_CASE_PRINTS_ITS_NAME(StateTextCase)
+NAMED_CASE_PRINTS_ITS_NAME(PrinterCase)
 
-class QueueStateText : public ::testing::TestWithParam<StateTextCase> {};
+class QueueStateText : public ::testing::TestWithParam<std::tuple<StateTextCase, PrinterCase>> {};
 
 TEST_P(QueueStateText, SaysWhatTheServiceReports)
 {
+    const auto& [c, p] = GetParam();
     StandInPrintService service{QString()};
-    putInState(service, GetParam().queue);
-    EXPECT_EQ(printerStateText(service, "Biuro"), GetParam().text);
+    putInState(service, c.queue, p.printer);
+    EXPECT_EQ(printerStateText(service, p.printer), c.text);
+    expectAskedForTheQueue(service, p);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, QueueStateText,
-    ::testing::Values(
-        StateTextCase{"Ready", {}, "Gotowa."},
-        StateTextCase{"ReadyDefault", {.isDefault = true},
-                      "Gotowa (drukarka domyślna systemu)."},
-        StateTextCase{"Printing", {.busy = true}, "Drukuje."},
-        StateTextCase{"Paused", {.stopped = true}, "Wstrzymana." + kWaits},
-        StateTextCase{"PausedDefault", {.stopped = true, .isDefault = true},
-                      "Wstrzymana (drukarka domyślna systemu)." + kWaits},
-        StateTextCase{"Refusing", {.refusing = true}, "Nie przyjmuje wydruków."},
-        StateTextCase{"PrintingAndRefusing", {.busy = true, .refusing = true},
-                      "Nie przyjmuje wydruków."},
-        StateTextCase{"PausedAndRefusing", {.stopped = true, .refusing = true},
-                      "Wstrzymana i nie przyjmuje wydruków."},
-        StateTextCase{"Missing", {.listed = false}, "Tej drukarki nie ma już w systemie."},
-        StateTextCase{"ServiceStopped", {.serviceRunning = false},
-                      "Usługa drukowania nie działa."}),
-    CaseTestName<StateTextCase>);
+const StateTextCase kStateTexts[] = {
+    {"Ready", {}, "Gotowa."},
+    {"ReadyDefault", {.isDefault = true}, "Gotowa (drukarka domyślna systemu)."},
+    {"Printing", {.busy = true}, "Drukuje."},
+    {"Paused", {.stopped = true}, "Wstrzymana." + kWaits},
+    {"PausedDefault", {.stopped = true, .isDefault = true}, "Wstrzymana (drukarka domyślna systemu)." + kWaits},
+    {"Refusing", {.refusing = true}, "Nie przyjmuje wydruków."},
+    {"PrintingAndRefusing", {.busy = true, .refusing = true}, "Nie przyjmuje wydruków."},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true}, "Wstrzymana i nie przyjmuje wydruków."},
+    {"Missing", {.listed = false}, "Tej drukarki nie ma już w systemie."},
+    {"ServiceStopped", {.serviceRunning = false}, "Usługa drukowania nie działa."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, QueueStateText,
+                         ::testing::Combine(::testing::ValuesIn(kStateTexts), ::testing::ValuesIn(kPrinters)),
+                         CaseAndPrinterName<StateTextCase>);
 
 TEST(QueueStateText, ThePdfFilePrinterHasNoQueue)
 {
@@ -385,29 +417,60 @@ TEST(QueueStateText, ThePdfFilePrinterHasNoQueue)
               "Każdy wydruk zapisywany do pliku PDF, o którego nazwę program zapyta.");
 }
 
-const QString kHeld = QStringLiteral(
-    "Drukarka „Biuro” jest wstrzymana: wydruk czeka w jej kolejce i zostanie wydrukowany dopiero po jej "
-    "wznowieniu.\rWznów drukarkę w ustawieniach drukarek systemu (np. poleceniem cupsenable Biuro).");
+// The service would answer for any instance of a queue it has: one the
+// system no longer lists is gone all the same.
+TEST(QueueStateText, AnInstanceRemovedWhileItsQueueStaysIsMissing)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Magazyn"};
+    service.stopped << "Biuro";
+    EXPECT_EQ(service.queueState("Biuro/dwustronnie").kind, QueueState::Missing);
+    EXPECT_EQ(printerStateText(service, "Biuro/dwustronnie"), "Tej drukarki nie ma już w systemie.");
+    EXPECT_EQ(service.queueState("Biuro").kind, QueueState::Stopped);
+}
 
-// A job sent to "Biuro" in each state: whether it went to the queue, and the
-// one box the user reads, after the job or instead of it.
+TEST(QueueStateText, TheServiceIsAskedForTheQueueWithTheInstanceApart)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Biuro/dwustronnie"};
+    service.queueState("Biuro/dwustronnie");
+    service.queueState("Biuro");
+    using Asked = std::pair<QString, QString>;
+    EXPECT_EQ(service.asked, (QList<Asked>{{"Biuro", "dwustronnie"}, {"Biuro", ""}}));
+    EXPECT_EQ(queueOf("Biuro/dwustronnie"), "Biuro");
+    EXPECT_EQ(queueOf("Biuro"), "Biuro");
+}
+
+// The notice names the printer chosen; the command resumes its queue, the
+// one thing the system can pause.
+QString heldText(const QString& printer)
+{
+    return QStringLiteral("Drukarka „%1” jest wstrzymana: wydruk czeka w jej kolejce i zostanie wydrukowany dopiero "
+                          "po jej wznowieniu.\rWznów drukarkę w ustawieniach drukarek systemu (np. poleceniem "
+                          "cupsenable Biuro).")
+        .arg(printer);
+}
+const QString kHeld = heldText("Biuro");
+
+// A job sent to "Biuro" or its instance in each state: whether it went to
+// the queue, and the one box the user reads, after the job or instead of it.
 struct JobCase
 {
     const char* name;
     QueueCase queue;
     bool sent;
     ui::MessageBox::Kind boxKind;
-    QString box;   // the whole text, or its start for an error; empty: no box
+    QString box;   // the whole text, or its start for an error, "%1" the printer; empty: no box
 };
 NAMED_CASE_PRINTS_ITS_NAME(JobCase)
 
-struct JobToAQueue : PrinterRun, ::testing::WithParamInterface<JobCase> {};
+struct JobToAQueue : PrinterRun, ::testing::WithParamInterface<std::tuple<JobCase, PrinterCase>> {};
 
 TEST_P(JobToAQueue, IsSentOrRefusedAndTheUserToldWhereItWaits)
 {
-    const JobCase& c = GetParam();
-    putInState(*service, c.queue);
-    ReportSystem::setPrinterChoice("Biuro", 0);
+    const auto& [c, p] = GetParam();
+    putInState(*service, c.queue, p.printer);
+    ReportSystem::setPrinterChoice(p.printer, 0);
     bool jobWrittenBeforeTheBox = false;
     boxes.respondWith([&](const ui::MessageBox::Request& r) {
         jobWrittenBeforeTheBox = QFile::exists(service->jobFile(1));
@@ -415,40 +478,45 @@ TEST_P(JobToAQueue, IsSentOrRefusedAndTheUserToldWhereItWaits)
     });
     EXPECT_EQ(rs.execute(), c.sent);
     EXPECT_EQ(QFile::exists(service->jobFile(1)), c.sent);
+    expectAskedForTheQueue(*service, p);
     if (c.sent) {
+        EXPECT_EQ(service->jobs, QStringList{p.printer});
         EXPECT_TRUE(pdfText(service->jobFile(1)).contains("Pozycja faktury"));
     }
-    if (c.box.isEmpty()) {
+    const QString box = QString(c.box).replace(QLatin1String("%1"), p.printer);
+    if (box.isEmpty()) {
         EXPECT_TRUE(boxes.empty()) << boxes.texts().join(" | ").toStdString();
         return;
     }
     ASSERT_EQ(boxes.count(), 1) << boxes.texts().join(" | ").toStdString();
     EXPECT_EQ(boxes.last().kind, c.boxKind);
     if (c.sent) {
-        EXPECT_EQ(boxes.last().text, c.box);
+        EXPECT_EQ(boxes.last().text, box);
         EXPECT_TRUE(jobWrittenBeforeTheBox) << "the notice comes after the job";
         EXPECT_TRUE(rs.lastError().isEmpty()) << "the job went: no failure";
     } else {
-        EXPECT_TRUE(boxes.last().text.startsWith(c.box)) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.startsWith(box)) << boxes.last().text.toStdString();
         EXPECT_EQ(pages, 0) << "refused before any page";
     }
 }
 
 using Kind = ui::MessageBox::Kind;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JobToAQueue,
-    ::testing::Values(
-        JobCase{"Ready", {}, true, Kind::Information, {}},
-        JobCase{"Printing", {.busy = true}, true, Kind::Information, {}},
-        JobCase{"Paused", {.stopped = true}, true, Kind::Warning, kHeld},
-        JobCase{"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error,
-                "Drukarka „Biuro” nie przyjmuje wydruków."},
-        JobCase{"Missing", {.listed = false}, false, Kind::Error,
-                "Drukarka „Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana."},
-        JobCase{"ServiceStopped", {.serviceRunning = false}, false, Kind::Error,
-                "Usługa drukowania systemu (CUPS) nie działa."}),
-    CaseTestName<JobCase>);
+const JobCase kJobs[] = {
+    {"Ready", {}, true, Kind::Information, {}},
+    {"Printing", {.busy = true}, true, Kind::Information, {}},
+    {"Paused", {.stopped = true}, true, Kind::Warning, heldText("%1")},
+    {"Refusing", {.refusing = true}, false, Kind::Error, "Drukarka „%1” nie przyjmuje wydruków."},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error,
+     "Drukarka „%1” nie przyjmuje wydruków."},
+    {"Missing", {.listed = false}, false, Kind::Error,
+     "Drukarka „%1”, wybrana w ustawieniach programu, nie jest już zainstalowana."},
+    {"ServiceStopped", {.serviceRunning = false}, false, Kind::Error, "Usługa drukowania systemu (CUPS) nie działa."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JobToAQueue,
+                         ::testing::Combine(::testing::ValuesIn(kJobs), ::testing::ValuesIn(kPrinters)),
+                         CaseAndPrinterName<JobCase>);
 
 // Printing from the preview sends the recorded pages the same way.
 TEST_F(PrinterRun, PagesPrintedFromThePreviewToAPausedQueueAreSaidToWait)
