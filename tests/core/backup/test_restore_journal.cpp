@@ -587,9 +587,9 @@ TEST_P(SecondRestore, IsRefusedAndTheRunningOneRecoveredWholeOnceKilled)
         dataBefore = Contents(data);
         progBefore = Contents(prog);
     };
+    bool released = false;
     if (atItsJournal) {
         ASSERT_TRUE(first.Reached('j'));
-        bool released = false;
         engine.StepHook = [&](const char* step) {
             if (strcmp(step, "journal") == 0 && !released) {
                 released = true;
