@@ -392,13 +392,16 @@ bool BackUpEngine::Restore(const QString& archivePath)
     const QString stagingRoot = StagingRoot.isEmpty() ? DefaultStagingRoot() : StagingRoot;
     RemoveLeftovers(stagingRoot);
     {
+        // Refused here, before anything changes, while another restore runs.
         QString told;
-        if (RecoverInterruptedRestore(QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(),
-                                      QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
+        const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
+        if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
                                       RecoveryCaller::Restore)
                 != Recovery::None
-            && Notice)
+            && Notice) {
             Notice(told);
+            RecoveryMessageShown(dataFolder);
+        }
     }
     QFile in;
     if (!OpenRegularFile(in, archivePath))

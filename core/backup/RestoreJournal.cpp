@@ -2,6 +2,7 @@
 
 #include "core/backup/StagingFiles.h"
 #include "platform/db/Database.h"
+#include "platform/ini/Paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@
 #include <QSet>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -64,6 +67,45 @@ void RemoveDataCopy(const QString& path)
 QString CannotWrite(const QString& target)
 {
     return QStringLiteral("Nie można zapisać pliku %1.").arg(Shown(target));
+}
+
+// What the system said, as the user reads it.
+QString SystemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("brak miejsca na dysku");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak uprawnień");
+    case EROFS:
+        return QStringLiteral("dysk jest tylko do odczytu");
+    case EIO:
+        return QStringLiteral("błąd odczytu lub zapisu dysku");
+    case EISDIR:
+        return QStringLiteral("w tym miejscu jest folder");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("plik jest zajęty");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+QString CannotWrite(const QString& target, int error)
+{
+    return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(Shown(target), SystemReason(error));
+}
+
+// Removes a file whose staying would make the outcome untrue.
+void RemoveOrThrow(const QString& path)
+{
+    if (!Exists(path))
+        return;
+    FileStep();
+    if (::unlink(Native(path).constData()) != 0 && errno != ENOENT)
+        throw BackUpError(QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(Shown(path), SystemReason(errno)));
 }
 
 // `from`'s bytes into a temporary file; BackUpError naming `target`.
@@ -177,6 +219,94 @@ QString Untrusted(const Journal& j, const QString& dataFolder, const QString& pr
     return QString();
 }
 
+// What a file is, for a refusal; empty for a plain file.
+QString KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISLNK(mode))
+        return QStringLiteral("dowiązanie symboliczne");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("potok");
+    if (S_ISDIR(mode))
+        return QStringLiteral("folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("urządzenie");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("gniazdo");
+    return QStringLiteral("plik specjalny");
+}
+
+// Why the files a journal names cannot be acted on; empty when they can.
+// Each is looked at itself, never through a link. Any may be missing (its
+// step was already taken); one that is there is a plain file, and a new file
+// has no second name through which writing it would reach elsewhere.
+QString NotPlainFiles(const Journal& j)
+{
+    for (const Journal::Item& i : j.items) {
+        const QString* paths[] = {&i.target, &i.fresh, &i.old};
+        for (const QString* path : paths) {
+            if (path->isEmpty())
+                continue;
+            struct stat st;
+            if (::lstat(Native(*path).constData(), &st) != 0) {
+                if (errno == ENOENT)
+                    continue;
+                return QStringLiteral("wskazuje plik %1, którego nie daje się sprawdzić (%2)")
+                    .arg(Shown(*path), SystemReason(errno));
+            }
+            const QString kind = KindOf(st.st_mode);
+            if (!kind.isEmpty())
+                return QStringLiteral("wskazuje %1, który nie jest zwykłym plikiem, lecz: %2").arg(Shown(*path), kind);
+            if (path == &i.fresh && st.st_nlink > 1)
+                return QStringLiteral("wskazuje plik %1, który ma jeszcze inną nazwę (dowiązanie twarde)").arg(Shown(*path));
+        }
+    }
+    return QString();
+}
+
+// The program folder of another set-up sharing this data folder, when the
+// journal is one of its restores: every file in this data folder or in one
+// other folder, those there the settings files such a folder holds (its own
+// among them), and all else as the program writes it. Empty otherwise.
+QString OtherSetUpFolder(const Journal& j, const QString& dataFolder, const QString& progFolder)
+{
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    const QString prog = QFileInfo(progFolder).canonicalFilePath();
+    const QString settingsName = QFileInfo(GetIniFileName()).fileName();
+    QString other;
+    bool settings = false;
+    for (const Journal::Item& i : j.items) {
+        const QString folder = FolderOf(i.target);
+        if (folder.isEmpty() || !QFileInfo(i.target).isAbsolute())
+            return QString();
+        if (folder == data)
+            continue;
+        const QString name = QFileInfo(i.target).fileName();
+        if (folder == prog || (!other.isEmpty() && folder != other) || i.data
+            || !name.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+            return QString();
+        other = folder;
+        settings = settings || name.compare(settingsName, Qt::CaseInsensitive) == 0;
+    }
+    if (other.isEmpty() || !settings || !Untrusted(j, dataFolder, other).isEmpty())
+        return QString();
+    return other;
+}
+
+QString OtherSetUpText(const QString& journal, const QString& folder, const QString& created, RecoveryCaller caller)
+{
+    return QStringLiteral("Plik %1 jest dziennikiem odtwarzania danych innej instalacji programu QWIL, tej, której "
+                          "plik ustawień leży w folderze\r\n%2\r\n"
+                          "Odtwarzanie danych z kopii zapasowej z %3 zostało tam przerwane i czeka na dokończenie "
+                          "albo wycofanie. Nie zostało tu wykonane i żaden plik nie został zmieniony.\r\n"
+                          "Uruchom program QWIL w tamtym folderze (na stanowisku, na którym jest zainstalowany): "
+                          "dokończy albo wycofa odtwarzanie. Potem %4.")
+        .arg(Shown(journal), Shown(folder), created,
+             caller == RecoveryCaller::Start ? QStringLiteral("uruchom ten program ponownie")
+                                             : QStringLiteral("ponów odtwarzanie"));
+}
+
 QString UntrustedText(const QString& journal, const QString& why, RecoveryCaller caller)
 {
     return QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten program: %2.\r\n"
@@ -187,16 +317,45 @@ QString UntrustedText(const QString& journal, const QString& why, RecoveryCaller
                                              : QStringLiteral("ponów odtwarzanie"));
 }
 
-QString WaitingText(const QString& created, const QString& reason, RecoveryCaller caller)
+QString HeldText(const QString& created, RecoveryCaller caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
-                          "ale %2.\r\n%3")
-        .arg(created, reason,
+                          "ale plik danych jest otwarty w innym programie (także na innym stanowisku).\r\n%2")
+        .arg(created,
              caller == RecoveryCaller::Start
                  ? QStringLiteral("Zamknij tamten program i uruchom ten program ponownie: odtwarzanie zostanie "
                                   "wtedy dokończone.")
                  : QStringLiteral("Zamknij tamten program i ponów odtwarzanie."));
 }
+
+QString FailedText(const QString& created, bool finish, const QString& error, RecoveryCaller caller)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na %2, ale nie "
+                          "udało się go teraz %3:\r\n%4\r\n"
+                          "Dziennik odtwarzania został zachowany: odtwarzanie zostanie %5 przy następnym "
+                          "uruchomieniu programu albo przed następnym odtwarzaniem danych.\r\n%6")
+        .arg(created, finish ? QStringLiteral("dokończenie") : QStringLiteral("wycofanie"),
+             finish ? QStringLiteral("dokończyć") : QStringLiteral("wycofać"), error,
+             finish ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
+             caller == RecoveryCaller::Start
+                 ? QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku) i uruchom program "
+                                  "ponownie.")
+                 : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
+}
+
+} // namespace
+
+QString RestoreRunningText(const QString& dataFolder, RecoveryCaller caller)
+{
+    return QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej (na tym albo na innym "
+                          "stanowisku) w folderze danych\r\n%1\r\n%2")
+        .arg(Shown(dataFolder), caller == RecoveryCaller::Start
+                                    ? QStringLiteral("Program zostanie teraz zamknięty. Uruchom go ponownie po "
+                                                     "zakończeniu odtwarzania.")
+                                    : QStringLiteral("Ponów odtwarzanie po jego zakończeniu."));
+}
+
+namespace {
 
 QString Text(Recovery r, const QString& created)
 {
@@ -230,9 +389,9 @@ void UndoItems(const QList<Journal::Item>& items, const RecoveryProgress& progre
             Remove(i.old);
         } else if (!i.old.isEmpty()) {
             if (Exists(i.old) && !Rename(i.old, i.target))
-                throw BackUpError(CannotWrite(i.target));
+                throw BackUpError(CannotWrite(i.target, errno));
         } else {
-            Remove(i.target);
+            RemoveOrThrow(i.target);
         }
     }
 }
@@ -250,7 +409,7 @@ void FinishItems(const QList<Journal::Item>& items, const RecoveryProgress& prog
             continue;
         report(i);
         if (Exists(i.fresh) && !Rename(i.fresh, i.target))
-            throw BackUpError(CannotWrite(i.target));
+            throw BackUpError(CannotWrite(i.target, errno));
     }
     for (const Journal::Item& i : items) {
         if (!i.data)
@@ -260,7 +419,7 @@ void FinishItems(const QList<Journal::Item>& items, const RecoveryProgress& prog
             if (Exists(i.target))
                 ReplaceDataFile(i.target, i.fresh);
             else if (!Rename(i.fresh, i.target))
-                throw BackUpError(CannotWrite(i.target));
+                throw BackUpError(CannotWrite(i.target, errno));
         }
         RemoveDataCopy(i.fresh);
     }
@@ -277,18 +436,33 @@ void SyncFolders(const QList<Journal::Item>& items)
         SyncFolder(f);
 }
 
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+enum class Written { Yes, Taken, No };
+
 // Writes `bytes` under `path` whole or not at all: into a temporary file
 // beside it, locked before anything can read it, flushed, then renamed over
-// it. The lock goes with the file into `*lock`; the one held before is
-// released only once the new file is in place.
-bool WriteWhole(const QString& path, const QByteArray& bytes, int* lock)
+// it, or with `onlyWhereNone` put there only while no file has the name
+// (Taken when one has; never over it). The lock goes with the file into
+// `*lock`; the one held before is released only once the new file is in
+// place. On No, errno tells why.
+Written WriteWhole(const QString& path, const QByteArray& bytes, int* lock, bool onlyWhereNone = false)
 {
     QByteArray temp = Native(QFileInfo(path).dir().filePath(QStringLiteral(".qwil-tmp-XXXXXX")));
     FileStep();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return Written::No;
     bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    bool taken = false;
     FileStep();
     for (qsizetype at = 0; ok && at < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
@@ -301,31 +475,110 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, int* lock)
         FileStep();
         ok = ::fsync(fd) == 0;
     }
-    if (ok) {
+    if (ok && !onlyWhereNone) {
         FileStep();
         ok = ::rename(temp.constData(), Native(path).constData()) == 0;
+    } else if (ok) {
+        FileStep();
+        int rc = ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, Native(path).constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            // A file system without that rename: a second name, which is
+            // never given over another file, then the first name goes.
+            rc = ::link(temp.constData(), Native(path).constData());
+            if (rc == 0) {
+                FileStep();
+                ::unlink(temp.constData());
+            }
+        }
+        ok = rc == 0;
+        taken = !ok && errno == EEXIST;
     }
     if (!ok) {
+        const int error = errno;
         ::unlink(temp.constData());
         ::close(fd);
-        return false;
+        errno = error;
+        return taken ? Written::Taken : Written::No;
     }
     SyncFolder(QFileInfo(path).absolutePath());
     if (*lock >= 0)
         ::close(*lock);
     *lock = fd;
-    return true;
+    return Written::Yes;
 }
 
-struct Descriptor
+// The outcome of a recovery kept until the user has seen it.
+struct Told
 {
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
+    QString created;
+    Recovery outcome = Recovery::None;
 };
+
+QString ToldPath(const QString& dataFolder)
+{
+    return QDir(dataFolder).filePath(RestoreJournalName() + QStringLiteral("-komunikat"));
+}
+
+// What waits to be told; empty when nothing, or the file is not one the
+// program wrote. Read like a journal: never through a link, never waiting.
+QList<Told> ReadTold(const QString& dataFolder)
+{
+    const QByteArray path = Native(ToldPath(dataFolder));
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kJournalLimit)
+        return {};
+    Descriptor fd{::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC)};
+    QFile file;
+    if (fd.fd < 0 || !file.open(fd.fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.read(kJournalLimit + 1));
+    QList<Told> told;
+    for (const QJsonValue& v : doc.array()) {
+        const QString outcome = v.toObject().value(QStringLiteral("outcome")).toString();
+        const Recovery r = outcome == QLatin1String("finished") ? Recovery::Finished
+                           : outcome == QLatin1String("undone") ? Recovery::Undone
+                                                                : Recovery::None;
+        if (r == Recovery::None)
+            return {};
+        told << Told{v.toObject().value(QStringLiteral("created")).toString(), r};
+    }
+    return told;
+}
+
+bool WriteTold(const QString& dataFolder, const QList<Told>& told)
+{
+    QJsonArray list;
+    for (const Told& t : told)
+        list.append(QJsonObject{{QStringLiteral("created"), t.created},
+                                {QStringLiteral("outcome"), t.outcome == Recovery::Finished ? QStringLiteral("finished")
+                                                                                            : QStringLiteral("undone")}});
+    Descriptor lock;
+    return WriteWhole(ToldPath(dataFolder), QJsonDocument(list).toJson(), &lock.fd) == Written::Yes;
+}
+
+// The recoveries not yet told, with their text; None when there are none.
+Recovery Tell(const QList<Told>& told, QString* message)
+{
+    if (told.isEmpty())
+        return Recovery::None;
+    if (message) {
+        QStringList texts;
+        for (const Told& t : told)
+            texts << Text(t.outcome, t.created);
+        *message = texts.join(QStringLiteral("\r\n\r\n"));
+    }
+    return told.last().outcome;
+}
+
+// What earlier recoveries left to be told; a file under that name that is
+// not one the program wrote tells nothing and goes.
+Recovery PendingTold(const QString& dataFolder, QString* message)
+{
+    const QList<Told> told = ReadTold(dataFolder);
+    if (told.isEmpty())
+        Remove(ToldPath(dataFolder));
+    return Tell(told, message);
+}
 
 } // namespace
 
@@ -418,16 +671,33 @@ void RestoreCommit::WriteJournal(bool dataTurn)
     for (const auto& e : m_entries)
         j.items << e->item();
     const QString path = QDir(m_dataFolder).filePath(RestoreJournalName());
-    if (!m_journaled) {
+    if (m_journaled) {
+        if (WriteWhole(path, Encode(j), &m_journal) != Written::Yes)
+            throw BackUpError(CannotWrite(path, errno));
+        return;
+    }
+    for (int attempt = 0;; ++attempt) {
         // A journal left by a stopped run that nobody has recovered yet would
-        // be lost under this one: it is dealt with first.
+        // be lost under this one: it is dealt with first. One a running
+        // restore holds refuses this one.
         RecoverInterruptedRestore(m_dataFolder, m_progFolder, nullptr, {}, RecoveryCaller::Restore);
         // The new and kept files are on the disk before the journal names them.
         SyncFolders(j.items);
+        if (m_step)
+            m_step("journal");
+        switch (WriteWhole(path, Encode(j), &m_journal, true)) {
+        case Written::Yes:
+            m_journaled = true;
+            return;
+        case Written::Taken:
+            // Another restore began in the meantime: looked at again.
+            if (attempt < 3)
+                continue;
+            throw RestoreRunningError(RestoreRunningText(m_dataFolder, RecoveryCaller::Restore));
+        case Written::No:
+            throw BackUpError(CannotWrite(path, errno));
+        }
     }
-    if (!WriteWhole(path, Encode(j), &m_journal))
-        throw BackUpError(CannotWrite(path));
-    m_journaled = true;
 }
 
 void RestoreCommit::RemoveJournal()
@@ -483,6 +753,7 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
         if (step)
             step(name);
     };
+    m_step = step;
     WriteJournal(false);
     QList<Journal::Item> items;
     for (const auto& e : m_entries)
@@ -558,7 +829,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
                 throw refuse(QStringLiteral("nie daje się go odczytać"));
             // An older version's mark, left behind its journal, decides nothing.
             Remove(legacyMark);
-            return Recovery::None;
+            return PendingTold(dataFolder, message);
         }
         // Opened without blocking: a pipe or a device under the journal's
         // name must not stop the program.
@@ -580,15 +851,15 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
             // A running restore holds it for good; another program's look
             // only for a moment.
             if (attempt >= 20)
-                return Recovery::None;
+                throw RestoreRunningError(RestoreRunningText(dataFolder, caller));
             QThread::msleep(50);
             continue;
         }
         // Replaced or removed while this waited for its lock: read anew.
         struct stat now;
-        if (::stat(Native(path).constData(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) {
+        if (::lstat(Native(path).constData(), &now) != 0 || now.st_ino != held.st_ino || now.st_dev != held.st_dev) {
             if (attempt >= 20)
-                return Recovery::None;
+                throw RestoreRunningError(RestoreRunningText(dataFolder, caller));
             continue;
         }
         std::swap(lock.fd, opened.fd);
@@ -605,9 +876,16 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         Remove(path);
         Remove(legacyMark);
         SyncFolder(dataFolder);
-        return Recovery::None;
+        return PendingTold(dataFolder, message);
     }
-    const QString why = Untrusted(j, dataFolder, progFolder);
+    QString why = Untrusted(j, dataFolder, progFolder);
+    if (!why.isEmpty()) {
+        const QString other = OtherSetUpFolder(j, dataFolder, progFolder);
+        if (!other.isEmpty())
+            throw RecoveryError(OtherSetUpText(path, other, j.created, caller));
+        throw refuse(why);
+    }
+    why = NotPlainFiles(j);
     if (!why.isEmpty())
         throw refuse(why);
     const bool finish = j.dataTurn || (j.legacy && Exists(legacyMark));
@@ -617,22 +895,29 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         else
             UndoItems(j.items, progress);
     } catch (const DataFileHeldError&) {
-        throw RecoveryError(WaitingText(j.created, QStringLiteral("plik danych jest otwarty w innym programie (także "
-                                                                  "na innym stanowisku)"),
-                                        caller));
+        throw RecoveryError(HeldText(j.created, caller));
     } catch (const BackUpError& e) {
-        throw RecoveryError(e.message() + QStringLiteral("\r\n")
-                            + WaitingText(j.created, QStringLiteral("nie można go teraz dokończyć ani wycofać"), caller));
+        throw RecoveryError(FailedText(j.created, finish, e.message(), caller));
     }
     SyncFolders(j.items);
+    // What the user is to be told is kept before the journal goes: a stop
+    // from here on still has it told at the next start. Where it cannot be
+    // kept, it is at least told now.
+    const Recovery r = finish ? Recovery::Finished : Recovery::Undone;
+    QList<Told> told = ReadTold(dataFolder);
+    told << Told{j.created, r};
+    WriteTold(dataFolder, told);
     // The journal first: without it nothing is decided any more.
     Remove(path);
     SyncFolder(dataFolder);
     Remove(legacyMark);
-    const Recovery r = finish ? Recovery::Finished : Recovery::Undone;
-    if (message)
-        *message = Text(r, j.created);
+    Tell(told, message);
     return r;
+}
+
+void RecoveryMessageShown(const QString& dataFolder)
+{
+    Remove(ToldPath(dataFolder));
 }
 
 } // namespace backup

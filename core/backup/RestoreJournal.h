@@ -8,7 +8,9 @@
 // at the next start while the data file is still the old one, and finished
 // once the journal says the data file's turn had come. The journal is only
 // ever replaced whole, so every step of the run and of the recovery is safe
-// to stop: the journal, and nothing beside it, decides.
+// to stop: the journal, and nothing beside it, decides. It is created only
+// where there is none, and held locked by its restore for as long as that
+// runs, so no restore ever writes over another one's journal.
 #include "core/backup/BackUpArchive.h"
 
 #include <QString>
@@ -29,6 +31,14 @@ class RecoveryError : public BackUpError
 {
 public:
     using BackUpError::BackUpError;
+};
+
+// Another restore is running on the folder (its journal is held): nothing
+// may be done there until it ends. Nothing was changed.
+class RestoreRunningError : public RecoveryError
+{
+public:
+    using RecoveryError::RecoveryError;
 };
 
 // The data file is open in another program, so it cannot be replaced now.
@@ -55,12 +65,20 @@ using RecoveryProgress = std::function<void(const QString& what, int done, int t
 
 // Finishes or undoes a replacement that a stopped restore left in
 // `dataFolder`; its files may only be in `dataFolder` and `progFolder`.
-// None when there was none, or a running restore holds it. Throws
-// RecoveryError when it can do neither now. `message` gets what the user is
-// told.
+// None when there was none. Throws RestoreRunningError when a running
+// restore holds it, RecoveryError when it can do neither now. `message` gets
+// what the user is told: the outcome is kept in the data folder until
+// RecoveryMessageShown, so that a stop before the user saw it loses nothing;
+// until then it is given again (Finished or Undone) by every call.
 Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message = nullptr,
                                    const RecoveryProgress& progress = {},
                                    RecoveryCaller caller = RecoveryCaller::Start);
+
+// The user has seen the message of the recoveries done in `dataFolder`.
+void RecoveryMessageShown(const QString& dataFolder);
+
+// What a refusal says while another restore runs on `dataFolder`.
+QString RestoreRunningText(const QString& dataFolder, RecoveryCaller caller);
 
 class RestoreCommit
 {
@@ -77,7 +95,8 @@ public:
 
     // Replaces every file. On a failure everything is put back as it was
     // and BackUpError thrown; RestorePendingError when it cannot be put back
-    // now. `step` lets tests stop or fail between replacements.
+    // now; RestoreRunningError, with nothing replaced, when another restore
+    // runs on the folder. `step` lets tests stop or fail between replacements.
     void Run(const std::function<void(const char* step)>& step);
 
 private:
@@ -92,6 +111,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_journal = -1;   // the journal's lock
     bool m_journaled = false;
+    std::function<void(const char*)> m_step;
 };
 
 } // namespace backup

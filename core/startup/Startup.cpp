@@ -14,6 +14,7 @@
 #include "core/startup/TSetup.h"
 #include "core/operators/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
+#include "platform/db/PendingRestore.h"
 #include "platform/db/Table.h"
 #include "platform/ini/Paths.h"
 #include "platform/ui/Help.h"
@@ -228,22 +229,43 @@ bool TStartup::Start(const QStringList& arguments)
     };
     // A restore stopped while it replaced files is finished or undone before
     // anything reads them, and before its kept files could pass for leftovers.
+    // A refusal that says itself what waits and what to do: not a fault of Data_path.
+    const auto wait = [this](const QString& text) {
+        FreeForms();
+        delete frmSplash;
+        db::Database::main().closeAll();
+        ui::MessageBox::error(text, ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
+        return false;
+    };
     try {
         QString told;
         RecoverDataFolders(folder, QFileInfo(GetIniFileName()).absolutePath(), &told);
-        if (!told.isEmpty())
+        if (!told.isEmpty()) {
             ui::MessageBox::information(told, ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
+            backup::RecoveryMessageShown(folder);
+        }
     } catch (const backup::RecoveryError& e) {
-        // Says itself what waits and what to do: not a fault of Data_path.
-        FreeForms();
-        delete frmSplash;
-        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, TMainForm::ApplicationTitle());
-        return false;
+        return wait(e.message());
     } catch (const std::exception& e) {
         return refuse(e);
     }
     try {
         db::Database::main().open(folder);
+        // A restore begun between the look above and the opening would
+        // replace files this start has already read: looked for again now
+        // that the data file is held, from which point one begun later is
+        // undone whole.
+        switch (db::FindPendingRestore(folder)) {
+        case db::PendingRestore::None:
+            break;
+        case db::PendingRestore::Running:
+            return wait(backup::RestoreRunningText(folder, backup::RecoveryCaller::Start));
+        case db::PendingRestore::Interrupted:
+            return wait(QStringLiteral("Odtwarzanie danych z kopii zapasowej w folderze\r\n%1\r\nzostało "
+                                       "przerwane w chwili uruchamiania programu.\r\nProgram zostanie teraz "
+                                       "zamknięty. Uruchom go ponownie: dokończy albo wycofa odtwarzanie.")
+                            .arg(QDir::toNativeSeparators(folder)));
+        }
         HashClearPasswords(db::Database::main());
         stepDone(QStringLiteral("data file"));
     } catch (const std::exception& e) {

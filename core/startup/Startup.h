@@ -71,8 +71,10 @@ public:
     // What the start does before anything reads the data: a restore stopped
     // while it replaced files is finished or undone, with a progress window
     // while it works, then what stopped runs left behind is removed. `told`
-    // gets what the user is to be told. Throws backup::RecoveryError when
-    // the recovery cannot be done now.
+    // gets what the user is to be told; once it has been shown,
+    // backup::RecoveryMessageShown. Throws backup::RecoveryError when the
+    // recovery cannot be done now (backup::RestoreRunningError while a
+    // restore runs on the folder).
     static backup::Recovery RecoverDataFolders(const QString& dataFolder, const QString& progFolder, QString* told);
 
 private:

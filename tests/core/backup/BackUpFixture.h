@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <csignal>
@@ -42,12 +43,21 @@ inline QString Dump(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-// Every file of a folder with its bytes, to show that nothing changed.
+// Every file of a folder with its bytes, to show that nothing changed; a
+// link by where it points and anything else but a file by its kind, never
+// opened.
 inline QMap<QString, QByteArray> Contents(const QString& folder)
 {
     QMap<QString, QByteArray> out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        out.insert(name, ReadAll(QDir(folder).filePath(name)));
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QFileInfo info(QDir(folder).filePath(name));
+        if (info.isSymLink())
+            out.insert(name, "link to " + QFile::encodeName(info.symLinkTarget()));
+        else if (!info.isFile())
+            out.insert(name, "not a file");
+        else
+            out.insert(name, ReadAll(info.filePath()));
+    }
     return out;
 }
 

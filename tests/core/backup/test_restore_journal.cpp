@@ -21,6 +21,7 @@
 #include "support/NextModal.h"
 #include "support/SqlHelpers.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,6 +31,8 @@
 #include <QRadioButton>
 #include <QTest>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -44,6 +47,7 @@ using namespace backuptest;
 using backup::BackUpError;
 using backup::Recovery;
 using backup::RecoveryError;
+using backup::RestoreRunningError;
 
 namespace {
 
@@ -111,6 +115,140 @@ public:
 private:
     QString m_old;
 };
+
+// Waits for one byte on `fd` for at most `ms`; false when none came.
+bool ReadWithin(int fd, char* c, int ms)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) == 1 && ::read(fd, c, 1) == 1;
+}
+
+// A restore of `archive` in a process of its own, paused for good where its
+// data file's turn has come (its journal written, the other files in) until
+// it is killed. With `atItsJournal` it first waits, just before it creates
+// its journal, for Proceed().
+class PausedRestore
+{
+public:
+    PausedRestore(backup::BackUpEngine& engine, const QString& archive, bool atItsJournal)
+    {
+        int told[2], go[2];
+        if (::pipe(told) != 0 || ::pipe(go) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            ::close(told[0]);
+            ::close(go[1]);
+            const auto tell = [&](char c) { (void)!::write(told[1], &c, 1); };
+            engine.StepHook = [&](const char* step) {
+                char c = 0;
+                if (atItsJournal && strcmp(step, "journal") == 0) {
+                    tell('j');
+                    (void)!::read(go[0], &c, 1);
+                } else if (strcmp(step, "data") == 0) {
+                    tell('d');
+                    for (;;)
+                        ::pause();
+                }
+            };
+            try {
+                engine.Restore(archive);
+            } catch (...) {
+            }
+            tell('e');
+            _exit(0);
+        }
+        ::close(told[1]);
+        ::close(go[0]);
+        m_told = told[0];
+        m_go = go[1];
+    }
+    ~PausedRestore()
+    {
+        Kill();
+        if (m_told >= 0)
+            ::close(m_told);
+        if (m_go >= 0)
+            ::close(m_go);
+    }
+    // True once it has told `what` ('j' at its journal, 'd' paused).
+    bool Reached(char what)
+    {
+        char c = 0;
+        return ReadWithin(m_told, &c, 30000) && c == what;
+    }
+    void Proceed()
+    {
+        const char c = 1;
+        (void)!::write(m_go, &c, 1);
+    }
+    void Kill()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_told = -1;
+    int m_go = -1;
+};
+
+// The recovery run in a process of its own and ended if it takes more than
+// a few seconds: the message it was refused with, "trusted" when it did
+// something, nothing when it hung.
+std::optional<QString> RefusalOfRecovery(const QString& data, const QString& prog)
+{
+    int out[2];
+    if (::pipe(out) != 0)
+        return QString();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        QByteArray text = "trusted";
+        try {
+            backup::RecoverInterruptedRestore(data, prog);
+        } catch (const RecoveryError& e) {
+            text = e.message().toUtf8();
+        } catch (...) {
+            text = "another error";
+        }
+        for (qsizetype at = 0; at < text.size();) {
+            const ssize_t n = ::write(out[1], text.constData() + at, size_t(text.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        _exit(0);
+    }
+    ::close(out[1]);
+    QByteArray text;
+    bool ended = false;
+    QElapsedTimer clock;
+    clock.start();
+    for (char buf[4096];;) {
+        const qint64 left = 10000 - clock.elapsed();
+        pollfd p{out[0], POLLIN, 0};
+        if (left <= 0 || ::poll(&p, 1, int(left)) != 1)
+            break;
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) {
+            ended = true;
+            break;
+        }
+        text.append(buf, n);
+    }
+    ::close(out[0]);
+    if (!ended)
+        ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    if (!ended)
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
 
 // A backup of the fixture's folders ("new"), then every file changed ("old").
 class InterruptedRestore : public BackUpTest
@@ -257,6 +395,11 @@ TEST_P(KilledRestore, IsUndoneOrFinishedAndTheUserTold)
     EXPECT_TRUE(told.contains(finished ? QStringLiteral("Zostało teraz dokończone") : QStringLiteral("Zostało teraz wycofane")))
         << told.toStdString();
     EXPECT_TRUE(told.contains(QStringLiteral("01.12.2026, godz. 09:15"))) << told.toStdString();
+    // Until the user has seen it, every look tells it again.
+    QString again;
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog, &again), GetParam().outcome);
+    EXPECT_EQ(again, told);
+    backup::RecoveryMessageShown(data);
     ExpectAll(finished);
     EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::None) << "done once";
 }
@@ -287,6 +430,8 @@ protected:
         *r = TStartup::RecoverDataFolders(data, prog, &told);
         *side = Sides();
         ASSERT_NE(*side, Side::Mixed) << where;
+        if (*r != Recovery::None)
+            backup::RecoveryMessageShown(data);
         ExpectNothingLeft();
         switch (*r) {
         case Recovery::Finished:
@@ -367,6 +512,8 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
             if (HasFatalFailure())
                 return;
             EXPECT_EQ(second, side) << where << ", its recovery stopped at step " << m;
+            // Whichever step stopped it, the user is still told.
+            EXPECT_EQ(r2, r) << where << ", its recovery stopped at step " << m;
             if (!again)
                 break;
         }
@@ -419,13 +566,222 @@ TEST_F(InterruptedRestore, ARunningRestoresJournalIsLeftAlone)
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const auto before = Contents(data);
-    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::None);
+    try {
+        backup::RecoverInterruptedRestore(data, prog);
+        ADD_FAILURE() << "taken for none";
+    } catch (const RestoreRunningError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej")))
+            << e.message().toStdString();
+    }
     backup::RemoveLeftovers(data);
     EXPECT_EQ(Contents(data), before);
     ::close(fd);
     EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Undone);
+    backup::RecoveryMessageShown(data);
     ExpectAll(false);
 }
+
+// A second restore while one runs (another station, another copy of the
+// program) is refused before it changes anything, whether it finds the
+// running one's journal at its start or only as it goes to write its own;
+// the running one, killed then, is recovered whole.
+struct SecondCase
+{
+    const char* name;
+    bool atItsJournal;   // the first one writes its journal just before the second does
+};
+void PrintTo(const SecondCase& c, std::ostream* os) { *os << c.name; }
+
+class SecondRestore : public InterruptedRestore, public ::testing::WithParamInterface<SecondCase>
+{
+};
+
+const SecondCase kSeconds[] = {
+    {"FindingItAtItsStart", false},
+    {"FindingItAsItWritesItsJournal", true},
+};
+
+TEST_P(SecondRestore, IsRefusedAndTheRunningOneRecoveredWholeOnceKilled)
+{
+    const bool atItsJournal = GetParam().atItsJournal;
+    PausedRestore first(engine, archive, atItsJournal);
+    QByteArray journalBytes;
+    QMap<QString, QByteArray> dataBefore, progBefore;
+    const auto firstPaused = [&] {
+        ASSERT_TRUE(first.Reached('d'));
+        journalBytes = ReadAll(journal());
+        dataBefore = Contents(data);
+        progBefore = Contents(prog);
+    };
+    bool released = false;
+    if (atItsJournal) {
+        ASSERT_TRUE(first.Reached('j'));
+        engine.StepHook = [&](const char* step) {
+            if (strcmp(step, "journal") == 0 && !released) {
+                released = true;
+                first.Proceed();
+                firstPaused();
+            }
+        };
+    } else {
+        firstPaused();
+    }
+    if (HasFatalFailure())
+        return;
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "a second restore ran";
+    } catch (const RestoreRunningError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Ponów odtwarzanie po jego zakończeniu."))) << e.message().toStdString();
+    }
+    engine.StepHook = nullptr;
+    ASSERT_FALSE(journalBytes.isEmpty());
+    EXPECT_EQ(ReadAll(journal()), journalBytes);
+    // Nothing changed, nothing new; the copies the second one had made by
+    // its journal went with it.
+    for (const auto& [after, before] : {std::pair{Contents(data), dataBefore}, std::pair{Contents(prog), progBefore}}) {
+        if (!atItsJournal) {
+            EXPECT_EQ(after, before);
+        }
+        for (auto it = after.begin(); it != after.end(); ++it)
+            EXPECT_EQ(before.value(it.key(), "missing"), it.value()) << it.key().toStdString();
+    }
+
+    first.Kill();
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Finished);
+    EXPECT_TRUE(told.contains(QStringLiteral("Zostało teraz dokończone"))) << told.toStdString();
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, SecondRestore, ::testing::ValuesIn(kSeconds),
+                         [](const ::testing::TestParamInfo<SecondCase>& i) { return std::string(i.param.name); });
+
+// QWIL started while a restore runs elsewhere says so and ends without
+// opening the data; started after it, it finishes what the restore left.
+TEST_F(InterruptedRestore, AStartWhileARestoreRunsEndsWithoutOpeningTheData)
+{
+    PausedRestore running(engine, archive, false);
+    ASSERT_TRUE(running.Reached('d'));
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+        EXPECT_FALSE(db::Database::main().isOpen());
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    const QString text = boxes.last().text;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Program zostanie teraz zamknięty."))) << text.toStdString();
+    EXPECT_EQ(Contents(data), dataBefore);
+    EXPECT_EQ(Contents(prog), progBefore);
+
+    running.Kill();
+    boxes.clear();
+    {
+        TStartup startup;
+        EXPECT_TRUE(startup.Start({"qwil"}));
+    }
+    db::Database::main().closeAll();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("Zostało teraz dokończone"))) << boxes.last().text.toStdString();
+    EXPECT_EQ(Sides(), Side::New);
+    ExpectNothingLeft();
+}
+
+// A recovery whose message was never shown (the program stopped first):
+// the next start shows it, and only once.
+TEST_F(InterruptedRestore, AMessageNotYetShownIsShownByTheNextStart)
+{
+    KillRestoreAt("install", 2);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Undone);
+    StartIn start(prog);
+    MessageRecorder boxes;
+    for (int k = 0; k < 2; ++k) {
+        TStartup startup;
+        EXPECT_TRUE(startup.Start({"qwil"}));
+    }
+    db::Database::main().closeAll();
+    ASSERT_EQ(boxes.count(), 1) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("z 01.12.2026, godz. 09:15"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("Zostało teraz wycofane"))) << boxes.last().text.toStdString();
+    EXPECT_EQ(Sides(), Side::Old);
+    ExpectNothingLeft();
+}
+
+// A recovery that fails for a reason other than another program holding the
+// data file says that reason and that the restore waits for the next start;
+// it never sends the user to close a program that is not there.
+struct FailureCase
+{
+    const char* name;
+    const char* killAt;
+    int call;
+    bool folderInTheWay;   // else a write error injected at the recovery's first step
+    const char* says;
+};
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingRecovery : public InterruptedRestore, public ::testing::WithParamInterface<FailureCase>
+{
+};
+
+const FailureCase kFailures[] = {
+    {"AWriteErrorWhileFinishing", "data", 1, false, "(brak miejsca na dysku)"},
+    {"AWriteErrorWhileUndoing", "install", 2, false, "(brak miejsca na dysku)"},
+    {"AFolderWhereAKeptFileReturns", "install", 2, true, "notatki.txt (w tym miejscu jest folder)"},
+};
+
+TEST_P(FailingRecovery, SaysWhyAndThatTheRestoreWaits)
+{
+    const FailureCase& c = GetParam();
+    KillRestoreAt(c.killAt, c.call);
+    const bool finish = strcmp(c.killAt, "data") == 0;
+    const QString notes = data + QStringLiteral("/notatki.txt");
+    bool first = true;
+    backup::FileStepHook = [&] {
+        if (!std::exchange(first, false))
+            return;
+        if (!c.folderInTheWay)
+            throw BackUpError(QStringLiteral("Nie można zapisać pliku %1 (brak miejsca na dysku).").arg(notes));
+        QFile::remove(notes);
+        QDir().mkpath(notes + QStringLiteral("/w-srodku"));
+    };
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+        EXPECT_FALSE(db::Database::main().isOpen());
+    }
+    backup::FileStepHook = nullptr;
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    EXPECT_FALSE(text.contains(QStringLiteral("Zamknij tamten program"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_TRUE(text.contains(finish ? QStringLiteral("zostanie dokończone przy następnym uruchomieniu programu")
+                                     : QStringLiteral("zostanie wycofane przy następnym uruchomieniu programu")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("uruchom program ponownie."))) << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(journal()));
+
+    if (c.folderInTheWay)
+        QDir(notes).removeRecursively();
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), finish ? Recovery::Finished : Recovery::Undone);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(finish);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, FailingRecovery, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
 
 // The start-up recovers before it opens anything, shows what it does, and
 // tells the user.
@@ -593,6 +949,7 @@ TEST_F(InterruptedRestore, AFailureThatCannotBePutBackIsToldAndUndoneByTheNextSt
     QString told;
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Undone);
     EXPECT_TRUE(told.contains(QStringLiteral("Zostało teraz wycofane"))) << told.toStdString();
+    backup::RecoveryMessageShown(data);
     ExpectAll(false);
 }
 
@@ -679,21 +1036,29 @@ TEST_F(OneFolderRestore, TheSettingsFileIsStoredAndRestoredOnce)
     EXPECT_EQ(settings, 1);
     QString message;
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &message), Recovery::Finished) << message.toStdString();
+    backup::RecoveryMessageShown(data);
     ExpectAll(true);
 }
 
-// A journal names only the program's own files: anything else is refused,
-// named, and nothing is touched.
+// A journal names only the program's own files, and only plain files:
+// anything else is refused at once, named, and nothing is touched. The
+// journal of another set-up sharing the data folder is named for what it is.
+enum class Made { File, Pipe, Link, HardLink, Folder, DataCopy, LinkToADataFileOutside };
+
 struct ForeignCase
 {
     const char* name;
     // The journal's one item: target, fresh, old as paths below the test's
-    // root ("dane/...", "prog/...", "poza/..."), and the data flag.
+    // root ("dane/...", "prog/...", "poza/...", "inny/..."), and the data flag.
     const char* target;
     const char* fresh;
     const char* old;
     bool data;
-    const char* why;
+    const char* why;   // in the refusal
+    Made targetIs = Made::File;
+    Made freshIs = Made::File;
+    Made oldIs = Made::File;
+    bool otherSetUp = false;   // "inny" holds another set-up's settings file
 };
 void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
@@ -718,21 +1083,91 @@ const ForeignCase kForeign[] = {
     {"DataFlagOnAnotherFile", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "", true, "błędnie wskazuje plik danych"},
     {"DataFileWithoutItsFlag", "dane/qwil.db", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
      "błędnie wskazuje plik danych"},
+    {"NewFileAPipe", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "nie jest zwykłym plikiem, lecz: potok", Made::File, Made::Pipe},
+    {"NewFileALinkOutside", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false,
+     "nie jest zwykłym plikiem, lecz: dowiązanie symboliczne", Made::File, Made::Link},
+    {"NewFileASecondNameOfAFileOutside", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "", false, "dowiązanie twarde",
+     Made::File, Made::HardLink},
+    {"NewFileAFolder", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "", false, "nie jest zwykłym plikiem, lecz: folder",
+     Made::File, Made::Folder},
+    {"KeptFileAPipe", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false,
+     "nie jest zwykłym plikiem, lecz: potok", Made::File, Made::File, Made::Pipe},
+    {"KeptFileALinkOutside", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "nie jest zwykłym plikiem, lecz: dowiązanie symboliczne", Made::File, Made::File, Made::Link},
+    {"TargetAPipe", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false,
+     "nie jest zwykłym plikiem, lecz: potok", Made::Pipe},
+    {"DataFileALinkToADataFileOutside", "dane/qwil.db", "dane/.qwil-odtw-abc123", "", true,
+     "nie jest zwykłym plikiem, lecz: dowiązanie symboliczne", Made::LinkToADataFileOutside, Made::DataCopy},
+    {"AnotherSetUpsJournal", "inny/QWIL.INI", "inny/.qwil-odtw-abc123", "inny/.qwil-odtw-def456", false, "", Made::File,
+     Made::File, Made::File, true},
+    {"AnotherFolderWithOtherFiles", "inny/notatki.txt", "inny/.qwil-odtw-abc123", "", false,
+     "spoza folderu danych i folderu programu"},
+    {"TheDataFileInAnotherFolder", "inny/qwil.db", "inny/.qwil-odtw-abc123", "", true,
+     "spoza folderu danych i folderu programu"},
 };
 
 TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
 {
     const QString outside = root.filePath(QStringLiteral("poza"));
+    const QString other = root.filePath(QStringLiteral("inny"));
     QDir().mkpath(outside);
+    QDir().mkpath(other);
     QDir().mkpath(data + QStringLiteral("/pod"));
+    WriteFile(outside + QStringLiteral("/hasla.txt"), "tajne\n");
+    WriteFile(other + QStringLiteral("/QWIL.INI"), kIni);
     const auto at = [this](const char* rel) {
         return *rel ? root.path() + QLatin1Char('/') + QString::fromUtf8(rel) : QString();
     };
     const ForeignCase& c = GetParam();
     // Every file it names is there, so a recovery that trusted it would act.
-    for (const char* rel : {c.target, c.fresh, c.old})
-        if (*rel && !QFileInfo::exists(at(rel)))
-            WriteFile(at(rel), "byle co\n");
+    const auto make = [&](const char* rel, Made how) {
+        if (!*rel)
+            return;
+        const QString path = at(rel);
+        const QByteArray native = QFile::encodeName(path);
+        if (how != Made::File && how != Made::LinkToADataFileOutside)
+            ::unlink(native.constData());
+        switch (how) {
+        case Made::File:
+            if (!QFileInfo::exists(path))
+                WriteFile(path, "byle co\n");
+            break;
+        case Made::Pipe:
+            ASSERT_EQ(::mkfifo(native.constData(), 0600), 0);
+            break;
+        case Made::Link:
+            ASSERT_TRUE(QFile::link(outside + QStringLiteral("/hasla.txt"), path));
+            break;
+        case Made::HardLink:
+            ASSERT_EQ(::link(QFile::encodeName(outside + QStringLiteral("/hasla.txt")).constData(), native.constData()), 0);
+            break;
+        case Made::Folder:
+            ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/w-srodku")));
+            break;
+        case Made::DataCopy:
+            ASSERT_TRUE(QFile::copy(dataFile(), path));
+            break;
+        case Made::LinkToADataFileOutside: {
+            // Another program's data file, which a recovery that followed
+            // the link would overwrite with the new copy.
+            const QString foreign = outside + QStringLiteral("/inna.db");
+            ASSERT_TRUE(QFile::copy(dataFile(), foreign));
+            {
+                maint::Connection f(foreign, false);
+                maint::exec(f.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; UPDATE FIRMY SET Adr_nazwa = 'poza'"));
+            }
+            ::unlink(native.constData());
+            ASSERT_TRUE(QFile::link(foreign, path));
+            break;
+        }
+        }
+    };
+    make(c.fresh, c.freshIs);
+    make(c.old, c.oldIs);
+    make(c.target, c.targetIs);
+    if (HasFatalFailure())
+        return;
     QJsonObject item{{"target", at(c.target)}, {"fresh", at(c.fresh)}, {"old", at(c.old)}, {"data", c.data}};
     for (bool dataTurn : {false, true}) {
         WriteFile(journal(), QJsonDocument(QJsonObject{{"created", "01.12.2026, godz. 09:15"},
@@ -742,20 +1177,31 @@ TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
         const auto dataBefore = Contents(data);
         const auto progBefore = Contents(prog);
         const auto outsideBefore = Contents(outside);
+        const auto otherBefore = Contents(other);
         const auto belowBefore = Contents(data + QStringLiteral("/pod"));
-        try {
-            backup::RecoverInterruptedRestore(data, prog);
-            ADD_FAILURE() << "trusted";
-        } catch (const RecoveryError& e) {
-            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych")
-                                                   .arg(journal())))
-                << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QStringLiteral("żaden plik nie został zmieniony")));
+        const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+        ASSERT_TRUE(refusal.has_value()) << "the recovery did not end";
+        const std::string shown = refusal->toStdString();
+        if (c.otherSetUp) {
+            EXPECT_TRUE(refusal->startsWith(QStringLiteral("Plik %1 jest dziennikiem odtwarzania danych innej instalacji "
+                                                           "programu QWIL")
+                                                .arg(journal())))
+                << shown;
+            EXPECT_TRUE(refusal->contains(QStringLiteral("plik ustawień leży w folderze\r\n%1\r\n")
+                                              .arg(QFileInfo(other).canonicalFilePath())))
+                << shown;
+            EXPECT_TRUE(refusal->contains(QStringLiteral("Uruchom program QWIL w tamtym folderze"))) << shown;
+            EXPECT_FALSE(refusal->contains(QStringLiteral("Usuń"))) << shown;
+        } else {
+            EXPECT_TRUE(refusal->startsWith(QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych").arg(journal())))
+                << shown;
+            EXPECT_TRUE(refusal->contains(QString::fromUtf8(c.why))) << shown;
         }
+        EXPECT_TRUE(refusal->contains(QStringLiteral("żaden plik nie został zmieniony"))) << shown;
         EXPECT_EQ(Contents(data), dataBefore);
         EXPECT_EQ(Contents(prog), progBefore);
         EXPECT_EQ(Contents(outside), outsideBefore);
+        EXPECT_EQ(Contents(other), otherBefore);
         EXPECT_EQ(Contents(data + QStringLiteral("/pod")), belowBefore);
     }
 }
