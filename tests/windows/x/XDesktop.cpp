@@ -1,0 +1,203 @@
+#include "XDesktop.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+#include <QTest>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs a program with its output thrown away; it ends with the test program.
+pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != keepFd)
+            close(fd);
+    std::vector<char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+void Stop(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+bool Exited(pid_t pid)
+{
+    return waitpid(pid, nullptr, WNOHANG) == pid;
+}
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> r(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr), &free);
+    return r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+// The CARDINAL/WINDOW values of a property, empty when it is not set.
+std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type)
+{
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> r(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, property, type, 0, 16), nullptr), &free);
+    if (!r || r->format != 32)
+        return {};
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r.get()));
+    return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
+}
+
+// A window manager announces itself on the root window.
+bool Managed(xcb_connection_t* c)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto check = Property(c, root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    const auto area = Property(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    return !check.empty() && area.size() >= 4;
+}
+
+xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+} // namespace
+
+bool XDesktop::fail(const QString& why)
+{
+    m_failure = why;
+    Stop(m_manager);
+    Stop(m_server);
+    return false;
+}
+
+bool XDesktop::start(QSize screen)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return fail(QStringLiteral("no pipe: %1").arg(QString::fromLocal8Bit(strerror(errno))));
+    const std::string size = std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + "x24";
+    m_server = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", size, "-nolisten", "tcp",
+                      "-noreset"},
+                     pipeFds[1]);
+    close(pipeFds[1]);
+    // Xvfb writes the display number it took once it accepts connections.
+    std::string number;
+    pollfd p{pipeFds[0], POLLIN, 0};
+    char ch = 0;
+    while (poll(&p, 1, 10000) > 0 && read(pipeFds[0], &ch, 1) == 1 && ch != '\n')
+        number += ch;
+    close(pipeFds[0]);
+    if (number.empty())
+        return fail(QStringLiteral("Xvfb did not start (is the package xvfb installed?)"));
+    m_display = QStringLiteral(":") + QString::fromStdString(number);
+
+    setenv("DISPLAY", m_display.toLocal8Bit().constData(), 1);
+    m_manager = Spawn({"openbox", "--sm-disable"});
+    xcb_connection_t* c = xcb_connect(m_display.toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return fail(QStringLiteral("no connection to Xvfb on %1").arg(m_display));
+    }
+    QElapsedTimer waited;
+    waited.start();
+    bool managed = false;
+    while (!(managed = Managed(c)) && !Exited(m_manager) && waited.elapsed() < 10000)
+        usleep(20000);
+    xcb_disconnect(c);
+    if (!managed)
+        return fail(QStringLiteral("openbox did not take the screen (is the package openbox installed?)"));
+    return true;
+}
+
+XDesktop::~XDesktop()
+{
+    Stop(m_manager);
+    Stop(m_server);
+}
+
+XDesktop& Desktop()
+{
+    static XDesktop desktop;
+    return desktop;
+}
+
+bool HaveDesktop()
+{
+    return !Desktop().display().isEmpty() && Desktop().failure().isEmpty();
+}
+
+QRect WmFrame(const QWidget& window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window.windowHandle())
+        return {};
+    const auto id = xcb_window_t(window.winId());
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr), &free);
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+        return {};
+    const auto extents = Property(c, id, Atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL);
+    if (extents.size() != 4)
+        return {};
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr), &free);
+    if (!geometry)
+        return {};
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> at(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, geometry->root, 0, 0), nullptr), &free);
+    if (!at)
+        return {};
+    const int left = int(extents[0]), right = int(extents[1]), top = int(extents[2]), bottom = int(extents[3]);
+    return QRect(at->dst_x - left, at->dst_y - top, geometry->width + left + right, geometry->height + top + bottom);
+}
+
+QRect SettledFrame(const QWidget& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QRect last;
+    qint64 since = 0;
+    while (clock.elapsed() < 5000) {
+        QTest::qWait(10);
+        const QRect now = WmFrame(window);
+        if (now != last) {
+            last = now;
+            since = clock.elapsed();
+        } else if (!now.isNull() && clock.elapsed() - since >= 250) {
+            break;
+        }
+    }
+    return last;
+}
