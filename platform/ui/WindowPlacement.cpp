@@ -335,7 +335,8 @@ public:
     {
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && qobject_cast<QDialog*>(w) && !w->property(kSeen).toBool()) {
+            if (w->isWindow() && w->windowType() == Qt::Dialog && qobject_cast<QDialog*>(w)
+                && !w->property(kSeen).toBool()) {
                 w->setProperty(kSeen, true);
                 // Placed by the code (moved before it was shown, or placed
                 // on showing) or by Qt over its parent (not moved).

@@ -8,6 +8,7 @@
 #include "payments/cashdesk/TfrmKasa.h"
 #include "payments/cashdesk/TfrmKasaFiltr.h"
 #include "payments/transfers/TfrmWybDoPaska.h"
+#include <QDialog>
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
@@ -150,6 +151,64 @@ TEST_F(WindowsOnScreens, EveryDialogIsWidenedToItsTitleWhenFirstShown)
         QCoreApplication::processEvents();
         EXPECT_GE(dialog->frameGeometry().width(), ui::TitleWidth(dialog->windowTitle()));
         dialog->hide();
+    }
+}
+
+// A dialog with a title longer than a small second screen is wide is made as
+// wide as that screen allows, not as the primary screen would.
+TEST_F(WindowsOnScreens, TheTitleFitMeasuresOnTheScreenTheDialogIsShownOn)
+{
+    for (const char* name : {"tiny", "small"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr);
+        const QRect area = screen->availableGeometry();
+        ShowMainOn(screen);
+        for (QLayout::SizeConstraint constraint : {QLayout::SetFixedSize, QLayout::SetDefaultConstraint}) {
+            QDialog dialog(main.get());
+            dialog.setWindowTitle(QStringLiteral("Zestawienie sprzedaży w okresie ").repeated(6));
+            auto* layout = new QVBoxLayout(&dialog);
+            layout->addWidget(new QLabel(QStringLiteral("Tak"), &dialog));
+            layout->setSizeConstraint(constraint);
+            dialog.show();
+            QCoreApplication::processEvents();
+            const QRect frame = dialog.frameGeometry();
+            EXPECT_EQ(dialog.screen(), screen);
+            EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString() << " on " << Text(area).toStdString();
+            EXPECT_EQ(frame.width(), area.width());
+        }
+    }
+}
+
+// A dialog nobody placed, of the main window, opens centred on its screen;
+// one asked by another window opens over that window; neither covers the
+// main window.
+TEST_F(WindowsOnScreens, ADialogNobodyPlacedOpensOverTheWindowThatAsks)
+{
+    for (const char* name : {"small", "large"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr);
+        const QRect area = screen->availableGeometry();
+        const QRect mainFrame = ShowMainOn(screen);
+
+        QDialog ofMain(main.get());
+        ofMain.resize(300, 150);
+        ofMain.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ofMain.frameGeometry().center() == area.center()) << Text(ofMain.frameGeometry()).toStdString();
+        EXPECT_FALSE(ofMain.frameGeometry().intersects(mainFrame));
+
+        TfrmKasa desk(main.get());
+        desk.show();
+        QCoreApplication::processEvents();
+        QDialog ofDesk(&desk);
+        ofDesk.resize(300, 150);
+        ofDesk.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ofDesk.frameGeometry().center() == desk.frameGeometry().center())
+            << Text(ofDesk.frameGeometry()).toStdString() << " over " << Text(desk.frameGeometry()).toStdString();
+        EXPECT_FALSE(ofDesk.frameGeometry().intersects(mainFrame));
     }
 }
 
