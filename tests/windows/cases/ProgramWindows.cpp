@@ -24,6 +24,7 @@
 #include "platform/report/Metrics.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/StoredValues.h"
 #include "printing/designer/TfrmDocConfig.h"
 #include "printing/layout/StandardLayouts.h"
@@ -32,6 +33,7 @@
 #include "support/PrinterStandIn.h"
 
 #include <QCoreApplication>
+#include <QHelpEngine>
 #include <QScreen>
 
 using ui::Placement;
@@ -89,6 +91,13 @@ std::vector<ProgramWindow> ProgramWindowsTest::Windows()
         canvas.beginPage();
         preview->rec = canvas.takeRecording();
     }
+    // The help window on an empty collection of its own.
+    struct Help
+    {
+        QTemporaryDir dir;
+        QHelpEngine engine{dir.filePath(QStringLiteral("help.qhc"))};
+    };
+    auto help = std::make_shared<Help>();
     return {
         {"document list", [](QWidget* m) { return std::make_unique<TDocListForm>(m); }, Placement::BesideMain},
         {"customers", [](QWidget* m) { return std::make_unique<TFirmyForm>(m); }, Placement::BesideMain},
@@ -134,6 +143,8 @@ std::vector<ProgramWindow> ProgramWindowsTest::Windows()
              static StandInPrintService service{QString()};
              return std::make_unique<TPrinterSetupDialog>(service, QStringLiteral("Biuro"), m);
          },
+         Placement::BesideMain},
+        {"help", [help](QWidget* m) { return std::make_unique<ui::HelpWindow>(&help->engine, m); },
          Placement::BesideMain},
         {"backup deletion",
          [](QWidget* m) {
