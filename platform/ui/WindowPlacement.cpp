@@ -134,6 +134,14 @@ QWidget* MainWindow(const QWidget& window)
     return nullptr;
 }
 
+// The frame as the window system knows it now; a widget's own copy of its
+// frame edges is refreshed only when it is moved or resized.
+QRect FrameOf(const QWidget& w)
+{
+    const QWindow* handle = w.windowHandle();
+    return handle && w.isVisible() ? handle->frameGeometry() : w.frameGeometry();
+}
+
 QWidget* ParentWindow(const QWidget& window)
 {
     return window.parentWidget() ? window.parentWidget()->window() : nullptr;
@@ -165,11 +173,16 @@ bool Resizable(const QWidget& w)
 }
 
 // The frame edges the window manager has given the window; none until it has
-// framed it (and never on a platform without frames).
+// framed it (and never on a platform without frames). While the window
+// manager is still framing it the window system may work them out against a
+// size it has not caught up with yet; such edges are not a frame's.
 QMargins RealEdges(const QWidget& w)
 {
     const QWindow* handle = w.windowHandle();
-    return handle && w.isVisible() ? handle->frameMargins() : QMargins();
+    const QMargins m = handle && w.isVisible() ? handle->frameMargins() : QMargins();
+    const bool plausible = m.left() >= 0 && m.right() >= 0 && m.top() >= 0 && m.bottom() >= 0 && m.left() <= 64
+                           && m.right() <= 64 && m.bottom() <= 64 && m.top() <= 128;
+    return plausible ? m : QMargins();
 }
 
 // The edges last seen on a framed window, one kind for windows of a fixed size
@@ -186,6 +199,10 @@ QMargins& SeenEdges(bool resizable)
 // parent). Where there are no frames, none.
 QMargins ExpectedEdges(const QWidget& window, const QWidget* shown)
 {
+    const Qt::WindowType type = window.windowType();
+    if ((window.windowFlags() & Qt::FramelessWindowHint) || type == Qt::SplashScreen || type == Qt::Popup
+        || type == Qt::ToolTip)
+        return {};
     QMargins edges = RealEdges(window);
     if (edges.isNull())
         edges = SeenEdges(Resizable(window));
@@ -228,7 +245,7 @@ class FrameWatch : public QObject
 {
 public:
     FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected)
-        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected)
+        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_size(window.size())
     {
         window.setProperty(kWatched, true);
         window.installEventFilter(this);
@@ -276,8 +293,10 @@ private:
             return;
         auto* window = static_cast<QWidget*>(parent());
         const QMargins real = RealEdges(*window);
-        // A frameless window or a platform without frames: nothing to learn.
-        if (real.isNull() && m_clock.elapsed() < 3000)
+        // Framed, and the window system knows the size asked for. A frameless
+        // window or a platform without frames has nothing to learn.
+        const bool framed = !real.isNull() && window->size() == m_size;
+        if (!framed && m_clock.elapsed() < 3000)
             return;
         m_done = true;
         killTimer(m_timer);
@@ -294,6 +313,7 @@ private:
     Placement m_how;
     QPointer<const QWidget> m_owner;
     QMargins m_expected;
+    QSize m_size;
     QElapsedTimer m_clock;
     int m_timer = 0;
     bool m_done = false;
@@ -406,7 +426,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
         least = least.expandedTo(window.minimumSizeHint());
     const QSize frame = window.size() + extra;
     const QSize minimum = least.isValid() ? least + extra : extra;
-    const QRect mainFrame = main ? main->frameGeometry() : QRect();
+    const QRect mainFrame = main ? FrameOf(*main) : QRect();
 
     QRect placed;
     switch (how) {
@@ -419,7 +439,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
     case Placement::OverOwner:
         if (owner && owner->screen() != screen)
             owner = nullptr;
-        placed = OverIn(frame, available, owner ? owner->frameGeometry() : available, mainFrame, minimum);
+        placed = OverIn(frame, available, owner ? FrameOf(*owner) : available, mainFrame, minimum);
         break;
     }
     window.setGeometry(placed.marginsRemoved(edges));
