@@ -77,13 +77,38 @@ std::vector<uint32_t> Property(xcb_connection_t* c, xcb_window_t w, xcb_atom_t p
     return std::vector<uint32_t>(v, v + xcb_get_property_value_length(r.get()) / 4);
 }
 
-// A window manager announces itself on the root window.
-bool Managed(xcb_connection_t* c)
+// A window manager announces itself on the root window, but frames new
+// windows only once it has started whole: a probe window tells.
+bool Managed(xcb_connection_t* c, const QElapsedTimer& clock, pid_t manager)
 {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    const auto check = Property(c, root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    const auto area = Property(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
-    return !check.empty() && area.size() >= 4;
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    while (Property(c, screen->root, Atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty()) {
+        if (Exited(manager) || clock.elapsed() > 10000)
+            return false;
+        usleep(20000);
+    }
+    const xcb_window_t probe = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, 0, nullptr);
+    xcb_map_window(c, probe);
+    xcb_flush(c);
+    // Mapped while the window manager was still starting, it stays unframed:
+    // mapped again now and then until it is framed.
+    const xcb_atom_t extents = Atom(c, "_NET_FRAME_EXTENTS");
+    bool framed = false;
+    for (int round = 1; !(framed = !Property(c, probe, extents, XCB_ATOM_CARDINAL).empty()); ++round) {
+        if (Exited(manager) || clock.elapsed() > 10000)
+            break;
+        usleep(20000);
+        if (round % 10 == 0) {
+            xcb_unmap_window(c, probe);
+            xcb_map_window(c, probe);
+            xcb_flush(c);
+        }
+    }
+    xcb_destroy_window(c, probe);
+    xcb_flush(c);
+    return framed;
 }
 
 xcb_connection_t* Connection()
@@ -97,12 +122,15 @@ xcb_connection_t* Connection()
 bool XDesktop::fail(const QString& why)
 {
     m_failure = why;
+    if (m_panel)
+        xcb_disconnect(m_panel);
+    m_panel = nullptr;
     Stop(m_manager);
     Stop(m_server);
     return false;
 }
 
-bool XDesktop::start(QSize screen)
+bool XDesktop::start(QSize screen, int panel)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -132,17 +160,46 @@ bool XDesktop::start(QSize screen)
     }
     QElapsedTimer waited;
     waited.start();
-    bool managed = false;
-    while (!(managed = Managed(c)) && !Exited(m_manager) && waited.elapsed() < 10000)
-        usleep(20000);
-    xcb_disconnect(c);
-    if (!managed)
+    if (!Managed(c, waited, m_manager)) {
+        xcb_disconnect(c);
         return fail(QStringLiteral("openbox did not take the screen (is the package openbox installed?)"));
-    return true;
+    }
+    if (panel <= 0) {
+        xcb_disconnect(c);
+        return true;
+    }
+    // A panel as desktops have one: a dock window reserving the top strip.
+    xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t dock = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, dock, root->root, 0, 0, uint16_t(screen.width()), uint16_t(panel), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, root->root_visual, 0, nullptr);
+    const xcb_atom_t dockType = Atom(c, "_NET_WM_WINDOW_TYPE_DOCK");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, Atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &dockType);
+    // left, right, top, bottom, then the start and end of each along its edge
+    const uint32_t strut[12] = {0, 0, uint32_t(panel), 0, 0, 0, 0, 0, 0, uint32_t(screen.width() - 1), 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, Atom(c, "_NET_WM_STRUT_PARTIAL"), XCB_ATOM_CARDINAL, 32, 12,
+                        strut);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, dock, Atom(c, "_NET_WM_STRUT"), XCB_ATOM_CARDINAL, 32, 4, strut);
+    xcb_map_window(c, dock);
+    xcb_flush(c);
+    m_panel = c;
+    waited.restart();
+    for (;;) {
+        const auto area = Property(c, root->root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+        if (area.size() >= 4 && int(area[1]) == panel)
+            return true;
+        if (waited.elapsed() > 10000)
+            return fail(QStringLiteral("openbox did not leave room for a panel (work area %1,%2)")
+                            .arg(area.size() >= 2 ? int(area[0]) : -1)
+                            .arg(area.size() >= 2 ? int(area[1]) : -1));
+        usleep(20000);
+    }
 }
 
 XDesktop::~XDesktop()
 {
+    if (m_panel)
+        xcb_disconnect(m_panel);
     Stop(m_manager);
     Stop(m_server);
 }

@@ -12,8 +12,10 @@ class XDesktop
 {
 public:
     // Starts Xvfb with one screen of this size on a free display, then
-    // openbox on it, and waits until openbox manages the screen.
-    bool start(QSize screen);
+    // openbox on it, and waits until openbox manages the screen. A panel
+    // this high (a dock window) then takes the top of the screen, out of the
+    // available area.
+    bool start(QSize screen, int panel = 0);
     ~XDesktop();
 
     QString display() const { return m_display; }   // ":N"
@@ -23,6 +25,7 @@ private:
     bool fail(const QString& why);
     pid_t m_server = 0;
     pid_t m_manager = 0;
+    struct xcb_connection_t* m_panel = nullptr;   // holds the panel while the program runs
     QString m_display;
     QString m_failure;
 };
