@@ -173,13 +173,14 @@ bool Resizable(const QWidget& w)
 }
 
 // The frame edges the window manager has given the window; none until it has
-// framed it (and never on a platform without frames). While the window
-// manager is still framing it the window system may work them out against a
-// size it has not caught up with yet; such edges are not a frame's.
+// framed it and shown it (and never on a platform without frames). Asked
+// earlier, while the window manager is still framing it, the window system
+// may work them out against a size it has not caught up with; such edges
+// are not a frame's.
 QMargins RealEdges(const QWidget& w)
 {
     const QWindow* handle = w.windowHandle();
-    const QMargins m = handle && w.isVisible() ? handle->frameMargins() : QMargins();
+    const QMargins m = handle && w.isVisible() && handle->isExposed() ? handle->frameMargins() : QMargins();
     const bool plausible = m.left() >= 0 && m.right() >= 0 && m.top() >= 0 && m.bottom() >= 0 && m.left() <= 64
                            && m.right() <= 64 && m.bottom() <= 64 && m.top() <= 128;
     return plausible ? m : QMargins();
@@ -302,7 +303,7 @@ private:
         killTimer(m_timer);
         window->removeEventFilter(this);
         window->setProperty(kWatched, false);
-        if (!real.isNull()) {
+        if (framed) {
             SeenEdges(Resizable(*window)) = real;
             if (real != m_expected)
                 PlaceWith(*window, m_how, m_owner, real);
@@ -408,7 +409,9 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
 void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
     const QWidget* main = MainWindow(window);
-    const QScreen* screen = ShownOn(window, how == Placement::BesideMain ? main : nullptr);
+    const QScreen* screen = how == Placement::BesideMain ? ShownOn(window, main)
+                            : owner && owner->screen()   ? owner->screen()
+                                                         : ShownOn(window, nullptr);
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
@@ -437,8 +440,6 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
         placed = CentredIn(frame, available, minimum);
         break;
     case Placement::OverOwner:
-        if (owner && owner->screen() != screen)
-            owner = nullptr;
         placed = OverIn(frame, available, owner ? FrameOf(*owner) : available, mainFrame, minimum);
         break;
     }
@@ -462,7 +463,10 @@ void Place(QWidget& window, Placement how)
     const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
     const QWidget* owner = how == Placement::OverOwner ? Owner(window, main) : nullptr;
     PlaceWith(window, how, owner, edges);
-    if (RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
+    // The offscreen and minimal platforms draw no frames.
+    const QString platform = QGuiApplication::platformName();
+    const bool frames = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (frames && RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
         new FrameWatch(window, how, owner, edges);
 }
 
