@@ -215,6 +215,20 @@ bool HaveDesktop()
     return !Desktop().display().isEmpty() && Desktop().failure().isEmpty();
 }
 
+QRect WmWorkArea()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto desktop = Property(c, root, Atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+    const auto areas = Property(c, root, Atom(c, "_NET_WORKAREA"), XCB_ATOM_CARDINAL);
+    const size_t at = 4 * (desktop.empty() ? 0 : desktop[0]);
+    if (areas.size() < at + 4)
+        return {};
+    return QRect(int(areas[at]), int(areas[at + 1]), int(areas[at + 2]), int(areas[at + 3]));
+}
+
 QRect WmFrame(const QWidget& window)
 {
     xcb_connection_t* c = Connection();

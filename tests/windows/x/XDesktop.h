@@ -34,6 +34,10 @@ private:
 XDesktop& Desktop();
 bool HaveDesktop();
 
+// The area windows may take, as the window manager reports it
+// (_NET_WORKAREA of the current desktop).
+QRect WmWorkArea();
+
 // The window's frame, read from the X server: where its inside is on the
 // root window, widened by the _NET_FRAME_EXTENTS the window manager set.
 // Null while the window is not mapped or has no frame yet.

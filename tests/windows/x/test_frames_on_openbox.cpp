@@ -52,8 +52,8 @@ protected:
             GTEST_SKIP() << "NO X SERVER: " << Desktop().failure().toStdString()
                          << ". The window frames on a real window manager are NOT checked.";
         ProgramWindowsTest::SetUp();
-        area = QGuiApplication::primaryScreen()->availableGeometry();
-        mainFrame = ShowMainOn(QGuiApplication::primaryScreen());
+        area = WmWorkArea();
+        ShowMainOn(QGuiApplication::primaryScreen());
         mainFrame = SettledFrame(*main);
         Print("main window", mainFrame);
     }
@@ -85,7 +85,8 @@ protected:
 
 TEST_F(FramesOnOpenbox, TheMainWindowIsAtTheTopLeftOfTheScreen)
 {
-    EXPECT_EQ(mainFrame.topLeft(), area.topLeft()) << Text(mainFrame).toStdString();
+    EXPECT_TRUE(mainFrame.topLeft() == area.topLeft())
+        << Text(mainFrame).toStdString() << " on " << Text(area).toStdString();
     EXPECT_TRUE(area.contains(mainFrame)) << Text(mainFrame).toStdString();
 }
 
