@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev
   fonts-liberation fonts-dejavu-core
   xvfb xauth poppler-utils
+  openbox libxcb1-dev   # the window test: a real window manager, and its frames read from the X server
   zint zbar-tools
   libcups2-dev          # the print queues' states
   python3               # the layer check among the tests

@@ -69,6 +69,8 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", 28);
     auto* top = new QVBoxLayout(this);
+    // Tight enough to fit, frame and all, below the main window on a 1024 x 768 screen.
+    top->setSpacing(4);
 
     auto* kind = new QHBoxLayout;
     rbnPrzelew = named(new QRadioButton(QStringLiteral("Polecenie przelewu"), this), "rbnPrzelew");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ButtonLetters.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -244,6 +245,8 @@ MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons butt
     }
 
     auto box = build(request, parent ? parent : QApplication::activeWindow());
+    // Over the window that asks, never over the main window's menu.
+    Place(*box, Placement::OverOwner);
     for (;;) {
         box->exec();
         Button pressed = fallback;

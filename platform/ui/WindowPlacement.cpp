@@ -3,20 +3,25 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace ui {
 
 namespace {
+
+void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges);
 
 // One side of a window of length want, at least least, in [from, from + room).
 // Returns the start and the length.
@@ -79,6 +84,26 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
     return FitAt(frame.boundedTo(available.size()), minimum, belowCorner, available);
 }
 
+QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame, QSize minimum)
+{
+    const QSize shown(std::max(std::min(frame.width(), available.width()), minimum.width()),
+                      std::max(std::min(frame.height(), available.height()), minimum.height()));
+    const QPoint corner(over.left() + (over.width() - shown.width()) / 2,
+                        over.top() + (over.height() - shown.height()) / 2);
+    const QRect centred = FitAt(shown, minimum, corner, available);
+    const QRect main = mainFrame.intersected(available);
+    if (main.isEmpty() || !centred.intersects(main))
+        return centred;
+    // Moved off the main window as little as it takes: down, else right.
+    const QRect below(available.left(), main.bottom() + 1, available.width(), available.bottom() - main.bottom());
+    if (Fits(centred.size(), below))
+        return FitAt(centred.size(), minimum, {centred.left(), below.top()}, below);
+    const QRect right(main.right() + 1, available.top(), available.right() - main.right(), available.height());
+    if (Fits(centred.size(), right))
+        return FitAt(centred.size(), minimum, {right.left(), centred.top()}, right);
+    return BesideMainIn(frame, available, mainFrame, minimum);
+}
+
 int TitleWidth(const QString& title)
 {
     // The window manager draws the title; Qt knows its font only through the
@@ -99,11 +124,100 @@ int TitleWidth(const QString& title)
     return fm.horizontalAdvance(title) + 4 * bar + 16;
 }
 
-void FitTitle(QWidget& window)
+namespace {
+
+QWidget* MainWindow(const QWidget& window)
 {
-    int need = TitleWidth(window.windowTitle());
-    if (const QScreen* s = window.screen())
-        need = std::min(need, s->availableGeometry().width());
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w->isVisible() && !w->isMinimized() && w->objectName() == QLatin1String("MainForm"))
+            return w;
+    return nullptr;
+}
+
+// The frame as the window system knows it now; a widget's own copy of its
+// frame edges is refreshed only when it is moved or resized.
+QRect FrameOf(const QWidget& w)
+{
+    const QWindow* handle = w.windowHandle();
+    return handle && w.isVisible() ? handle->frameGeometry() : w.frameGeometry();
+}
+
+QWidget* ParentWindow(const QWidget& window)
+{
+    return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
+// The screen the window is to be shown on: the main window's for a window
+// beside it, else its parent's, else its own. Qt moves a window to its
+// parent's screen only when it shows it, after it has been measured.
+const QScreen* ShownOn(const QWidget& window, const QWidget* main)
+{
+    const QScreen* screen = nullptr;
+    if (main)
+        screen = main->screen();
+    else if (const QWidget* parent = ParentWindow(window))
+        screen = parent->screen();
+    else if (const QWidget* anyMain = MainWindow(window))
+        screen = anyMain->screen();
+    else
+        screen = window.screen();
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+bool Resizable(const QWidget& w)
+{
+    const QLayout* layout = w.layout();
+    if (layout && layout->sizeConstraint() == QLayout::SetFixedSize)
+        return false;
+    return w.minimumSize() != w.maximumSize();
+}
+
+// The frame edges the window manager has given the window; none until it has
+// framed it and shown it (and never on a platform without frames). Asked
+// earlier, while the window manager is still framing it, the window system
+// may work them out against a size it has not caught up with; such edges
+// are not a frame's.
+QMargins RealEdges(const QWidget& w)
+{
+    const QWindow* handle = w.windowHandle();
+    const QMargins m = handle && w.isVisible() && handle->isExposed() ? handle->frameMargins() : QMargins();
+    const bool plausible = m.left() >= 0 && m.right() >= 0 && m.top() >= 0 && m.bottom() >= 0 && m.left() <= 64
+                           && m.right() <= 64 && m.bottom() <= 64 && m.top() <= 128;
+    return plausible ? m : QMargins();
+}
+
+// The edges last seen on a framed window, one kind for windows of a fixed size
+// and one for those the user can resize (window managers often give these a
+// thicker edge to drag).
+QMargins& SeenEdges(bool resizable)
+{
+    static QMargins seen[2];
+    return seen[resizable ? 1 : 0];
+}
+
+// The edges a window not yet framed will get: those last seen on a window of
+// its kind, else those of a window already shown (the main window or the
+// parent). Where there are no frames, none.
+QMargins ExpectedEdges(const QWidget& window, const QWidget* shown)
+{
+    const Qt::WindowType type = window.windowType();
+    if ((window.windowFlags() & Qt::FramelessWindowHint) || type == Qt::SplashScreen || type == Qt::Popup
+        || type == Qt::ToolTip)
+        return {};
+    QMargins edges = RealEdges(window);
+    if (edges.isNull())
+        edges = SeenEdges(Resizable(window));
+    if (edges.isNull() && shown)
+        edges = RealEdges(*shown);
+    return edges;
+}
+
+void FitTitleWithin(QWidget& window, int screenWidth, const QMargins& edges)
+{
+    // The title needs a frame this wide; the window's inside is the frame
+    // less its side edges.
+    const int frame = std::min(TitleWidth(window.windowTitle()), screenWidth);
+    const int need = frame - edges.left() - edges.right();
     QLayout* layout = window.layout();
     auto* box = qobject_cast<QBoxLayout*>(layout);
     const QLayout::SizeConstraint sets = layout ? layout->sizeConstraint() : QLayout::SetDefaultConstraint;
@@ -124,28 +238,96 @@ void FitTitle(QWidget& window)
         window.resize(std::min(need, window.maximumWidth()), window.height());
 }
 
-namespace {
-
-QWidget* MainWindow(const QWidget& window)
+// Puts the window's frame, not its inside, where the placement wants it.
+// Before the window manager has framed a window its edges are only
+// expected; once it reports them, the window is placed again with the real
+// ones if they differ. That happens once, as the window first appears.
+class FrameWatch : public QObject
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != &window && w->isVisible() && !w->isMinimized() && w->objectName() == QLatin1String("MainForm"))
-            return w;
-    return nullptr;
-}
+public:
+    FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected)
+        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_size(window.size())
+    {
+        window.setProperty(kWatched, true);
+        window.installEventFilter(this);
+        if (window.isVisible())
+            begin();
+    }
 
-QMargins FrameMargins(const QWidget& w)
-{
-    const QRect frame = w.frameGeometry();
-    const QRect inner = w.geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
+    static constexpr const char* kWatched = "qwilFrameWatched";
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != parent())
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+            if (!m_timer)
+                begin();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+            if (m_timer)
+                check();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+protected:
+    void timerEvent(QTimerEvent*) override { check(); }
+
+private:
+    void begin()
+    {
+        m_timer = startTimer(15);
+        m_clock.start();
+    }
+
+    void check()
+    {
+        if (m_done)
+            return;
+        auto* window = static_cast<QWidget*>(parent());
+        const QMargins real = RealEdges(*window);
+        // Framed, and the window system knows the size asked for. A frameless
+        // window or a platform without frames has nothing to learn.
+        const bool framed = !real.isNull() && window->size() == m_size;
+        if (!framed && m_clock.elapsed() < 3000)
+            return;
+        m_done = true;
+        killTimer(m_timer);
+        window->removeEventFilter(this);
+        window->setProperty(kWatched, false);
+        if (framed) {
+            SeenEdges(Resizable(*window)) = real;
+            if (real != m_expected)
+                PlaceWith(*window, m_how, m_owner, real);
+        }
+        deleteLater();
+    }
+
+    Placement m_how;
+    QPointer<const QWidget> m_owner;
+    QMargins m_expected;
+    QSize m_size;
+    QElapsedTimer m_clock;
+    int m_timer = 0;
+    bool m_done = false;
+};
 
 class FirstShow : public QObject
 {
 public:
-    FirstShow(QWidget& window, Placement how) : QObject(&window), m_how(how) { window.installEventFilter(this); }
+    FirstShow(QWidget& window, Placement how) : QObject(&window), m_how(how)
+    {
+        window.setProperty(kPlacesItself, true);
+        window.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -158,11 +340,15 @@ public:
         return false;
     }
 
+    static constexpr const char* kPlacesItself = "qwilPlacesItself";
+
 private:
     Placement m_how;
 };
 
-class TitleFit : public QObject
+// Every dialog as wide as its title; those that nobody placed, over the
+// window that asks for them.
+class DialogRules : public QObject
 {
 public:
     using QObject::QObject;
@@ -170,27 +356,97 @@ public:
     {
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && qobject_cast<QDialog*>(w) && !qobject_cast<QMessageBox*>(w)
-                && !w->property(kTitleFitted).toBool()) {
-                w->setProperty(kTitleFitted, true);
-                FitTitle(*w);
+            if (w->isWindow() && w->windowType() == Qt::Dialog && qobject_cast<QDialog*>(w)
+                && !w->property(kSeen).toBool()) {
+                w->setProperty(kSeen, true);
+                // Placed by the code (moved before it was shown, or placed
+                // on showing) or by Qt over its parent (not moved).
+                if (w->testAttribute(Qt::WA_Moved) || w->property(FirstShow::kPlacesItself).toBool()) {
+                    if (!qobject_cast<QMessageBox*>(w))
+                        FitTitle(*w);
+                } else {
+                    Place(*w, Placement::OverOwner);
+                }
             }
         }
         return false;
     }
-    static constexpr const char* kTitleFitted = "qwilTitleFitted";
+    static constexpr const char* kSeen = "qwilDialogSeen";
 };
 
 } // namespace
 
+void FitTitle(QWidget& window)
+{
+    const QScreen* screen = ShownOn(window, nullptr);
+    FitTitleWithin(window, screen ? screen->availableGeometry().width() : QWIDGETSIZE_MAX,
+                   ExpectedEdges(window, ParentWindow(window)));
+}
+
 void FitTitlesOfDialogs()
 {
-    static TitleFit* filter = nullptr;
+    static DialogRules* filter = nullptr;
     if (!filter && qApp) {
-        filter = new TitleFit(qApp);
+        filter = new DialogRules(qApp);
         qApp->installEventFilter(filter);
     }
 }
+
+namespace {
+
+// The window that asks for a dialog: its parent, or when the main window is
+// the parent (or there is none), the active window. None when the main window
+// itself asks: the dialog then takes the screen.
+const QWidget* Owner(const QWidget& window, const QWidget* main)
+{
+    const QWidget* parent = ParentWindow(window);
+    const QWidget* owner = parent && parent != main ? parent : QApplication::activeWindow();
+    if (owner == &window || owner == main || (owner && !owner->isVisible()))
+        return nullptr;
+    return owner;
+}
+
+void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
+{
+    const QWidget* main = MainWindow(window);
+    const QScreen* screen = how == Placement::BesideMain ? ShownOn(window, main)
+                            : owner && owner->screen()   ? owner->screen()
+                                                         : ShownOn(window, nullptr);
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // A message box settles its size only when shown: have it do so now.
+    if (qobject_cast<QMessageBox*>(&window)) {
+        QEvent settle(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(&window, &settle);
+    } else {
+        FitTitleWithin(window, available.width(), edges);
+    }
+
+    const QSize extra(edges.left() + edges.right(), edges.top() + edges.bottom());
+    QSize least = window.minimumSize();
+    if (least.isEmpty())
+        least = least.expandedTo(window.minimumSizeHint());
+    const QSize frame = window.size() + extra;
+    const QSize minimum = least.isValid() ? least + extra : extra;
+    const QRect mainFrame = main ? FrameOf(*main) : QRect();
+
+    QRect placed;
+    switch (how) {
+    case Placement::BesideMain:
+        placed = main ? BesideMainIn(frame, available, mainFrame, minimum) : CentredIn(frame, available, minimum);
+        break;
+    case Placement::Centred:
+        placed = CentredIn(frame, available, minimum);
+        break;
+    case Placement::OverOwner:
+        placed = OverIn(frame, available, owner ? FrameOf(*owner) : available, mainFrame, minimum);
+        break;
+    }
+    window.setGeometry(placed.marginsRemoved(edges));
+}
+
+} // namespace
 
 void Place(QWidget& window, Placement how)
 {
@@ -202,36 +458,16 @@ void Place(QWidget& window, Placement how)
         l->activate();
     if (!window.testAttribute(Qt::WA_Resized))
         window.adjustSize();
-    FitTitle(window);
 
-    const QWidget* main = how == Placement::BesideMain ? MainWindow(window) : nullptr;
-    const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
-    const QScreen* screen = main ? main->screen() : parent ? parent->screen() : window.screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-
-    // A window never shown has no frame yet: it will get one like the main
-    // window's (or its parent's).
-    QMargins margins = FrameMargins(window);
-    if (!window.isVisible() || margins.isNull()) {
-        if (const QWidget* shown = main ? main : parent)
-            margins = FrameMargins(*shown);
-    }
-    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
-    QSize least = window.minimumSize();
-    if (least.isEmpty())
-        least = least.expandedTo(window.minimumSizeHint());
-    const QSize frame = window.size() + extra;
-    const QSize minimum = least.isValid() ? least + extra : extra;
-
-    const QRect placed = main ? BesideMainIn(frame, available, main->frameGeometry(), minimum)
-                              : CentredIn(frame, available, minimum);
-    if (placed.size() != frame)
-        window.resize(placed.size() - extra);
-    window.move(placed.topLeft());
+    const QWidget* main = MainWindow(window);
+    const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
+    const QWidget* owner = how == Placement::OverOwner ? Owner(window, main) : nullptr;
+    PlaceWith(window, how, owner, edges);
+    // The offscreen and minimal platforms draw no frames.
+    const QString platform = QGuiApplication::platformName();
+    const bool frames = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+    if (frames && RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
+        new FrameWatch(window, how, owner, edges);
 }
 
 void PlaceOnFirstShow(QWidget& window, Placement how)

@@ -12,7 +12,9 @@ class QWidget;
 
 namespace ui {
 
-enum class Placement { Centred, BesideMain };
+// Centred on the screen; beside the main window; or centred over the window
+// that asks (a dialog nobody placed), never over the main window.
+enum class Placement { Centred, BesideMain, OverOwner };
 
 // Plain geometry, all rectangles with the window frame. A window larger than
 // the area is made smaller to fit; one that cannot be made smaller than
@@ -23,19 +25,31 @@ QRect CentredIn(QSize frame, const QRect& available, QSize minimum = QSize());
 // clear of the main window as far as it can and stays inside the area.
 QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, QSize minimum = QSize());
 
+// Centred over the rectangle over (the window that asks, or the area), inside
+// the area; one that would cover the main window is moved off it, down or
+// else to the right, as little as it takes.
+QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame,
+             QSize minimum = QSize());
+
 // The width a window's frame needs to show this title whole: the title in the
 // title-bar font plus the room of the frame's icon, buttons and edges.
 int TitleWidth(const QString& title);
-// Widens the window so that its title fits (within the available width).
+// Widens the window so that its title fits, frame and all, within the width
+// of the screen it is to be shown on (its parent's).
 void FitTitle(QWidget& window);
 // From now on every dialog of the program is widened to its title when it is
-// first shown (message boxes see to their titles themselves).
+// first shown (message boxes see to their titles themselves), and one that
+// nobody placed opens centred over the window that asks for it, or on the
+// screen when the main window asks, never over the main window.
 void FitTitlesOfDialogs();
 
-// Places the window now: centred on its parent's screen, or beside the
+// Places the window now: centred on its parent's screen, beside the
 // program's main window (the shown top-level window named "MainForm") on the
-// main window's screen. Without a shown main window it is centred. A window
-// too large for the area is made smaller, down to its minimum size.
+// main window's screen, or over the window that asks. Without a shown main
+// window it is centred. A window too large for the area is made smaller, down
+// to its minimum size. The frame lands there: until the window manager has
+// framed the window its edges are expected from windows framed before, and
+// once it reports them the window is placed again if they differ.
 void Place(QWidget& window, Placement how);
 // Places the window each time it is shown from hidden for the first time;
 // later shows keep where the user put it.

@@ -1,69 +1,33 @@
 // Every window the main window opens, on a small and a large screen: wholly
 // inside the available area, and either centred or clear of the main window's
 // menu and button bar. Narrow dialogs are as wide as their titles.
+#include "cases/ProgramWindows.h"
 #include "core/backup/TdlgSelect.h"
-#include "core/backup/TfrmBackUpDelete.h"
-#include "core/controls/FormBuild.h"
-#include "core/maintenance/TReindexForm.h"
-#include "core/operators/TLoginForm.h"
-#include "core/operators/TOperForm.h"
 #include "core/operators/TfrmHasloNew.h"
-#include "core/settings/TConfigForm.h"
-#include "core/startup/TMainForm.h"
-#include "core/startup/TPrinterSetupDialog.h"
-#include "documents/currencies/TfrmWalutaKurs.h"
-#include "documents/customers/TFirmyForm.h"
-#include "documents/customers/TfrmTools.h"
-#include "documents/goods/TTowaryForm.h"
-#include "documents/numbering/TfrmNbrStyl.h"
 #include "documents/numbering/TfrmNbrStylFormat.h"
-#include "documents/sales/TDocListForm.h"
-#include "documents/sales/TDocument.h"
-#include "documents/sales/TDokumentForm.h"
 #include "payments/cashdesk/TfrmKasa.h"
 #include "payments/cashdesk/TfrmKasaFiltr.h"
-#include "payments/transfers/TPrzelewForm.h"
 #include "payments/transfers/TfrmWybDoPaska.h"
-#include "payments/transfers/TfrmPrzelewPrev.h"
-#include "platform/db/Table.h"
-#include "platform/report/Canvas.h"
-#include "platform/report/Metrics.h"
-#include "platform/report/ReportDialogs.h"
-#include "platform/report/ReportSystem.h"
-#include "platform/ui/StoredValues.h"
+#include <QDialog>
 #include "platform/ui/WindowPlacement.h"
-#include "printing/designer/TfrmDocConfig.h"
-#include "printing/layout/StandardLayouts.h"
-#include "printing/reports/TfrmZestawienia.h"
 
 #include "support/NextModal.h"
-#include "support/PrinterStandIn.h"
-#include "support/SetupScope.h"
-#include "support/TempDataFolder.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QPainter>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <functional>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
 using ui::Placement;
-using report::Canvas;
-using report::FakeMetrics;
-using report::Recording;
-using report::ReportPreview;
-using report::ReportSystem;
 
 QScreen* ScreenNamed(const char* name)
 {
@@ -71,11 +35,6 @@ QScreen* ScreenNamed(const char* name)
         if (s->name() == QLatin1String(name))
             return s;
     return nullptr;
-}
-
-QString Text(const QRect& r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // The screen with the windows drawn where they stand, frames outlined, for
@@ -94,121 +53,7 @@ QImage Picture(const QScreen& screen, std::initializer_list<QWidget*> windows)
     return picture;
 }
 
-class WindowsOnScreens : public DataFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
-        setup = std::make_unique<SetupScope>(QStringLiteral("[Database]\nData_path=") + folder.path() + "\n");
-        main = std::make_unique<TMainForm>();
-        main->ShowTipAtStartup = false;
-        if (!main->datblOPERATOR->isOpen())
-            main->datblOPERATOR->open();
-        WriteStandardLayouts(folder.db());
-    }
-    void TearDown() override
-    {
-        ::Setup->NoBackupRem = true;
-        main.reset();
-        setup.reset();
-        ui::StoredValues::setStorageFile(QString());
-    }
-
-    // The main window at the top-left of the screen's available area, as the
-    // program puts it.
-    QRect ShowMainOn(QScreen* screen)
-    {
-        main->hide();
-        main->move(screen->availableGeometry().topLeft());
-        main->show();
-        QCoreApplication::processEvents();
-        return main->frameGeometry();
-    }
-
-    struct Case
-    {
-        const char* window;
-        std::function<std::unique_ptr<QWidget>(QWidget* main)> make;
-        Placement placement;
-    };
-
-    std::vector<Case> Cases()
-    {
-        auto layouts = std::make_shared<TDocument>();
-        // A page taller than the small screen.
-        struct Preview
-        {
-            ReportSystem rs;
-            Recording rec;
-        };
-        auto preview = std::make_shared<Preview>();
-        {
-            Canvas canvas(std::make_shared<FakeMetrics>());
-            canvas.beginPage();
-            preview->rec = canvas.takeRecording();
-        }
-        return {
-            {"document list", [](QWidget* m) { return std::make_unique<TDocListForm>(m); }, Placement::BesideMain},
-            {"customers", [](QWidget* m) { return std::make_unique<TFirmyForm>(m); }, Placement::BesideMain},
-            {"goods", [](QWidget* m) { return std::make_unique<TTowaryForm>(m); }, Placement::BesideMain},
-            {"tools", [](QWidget* m) { return std::make_unique<TfrmTools>(m); }, Placement::BesideMain},
-            {"currencies", [](QWidget* m) { return std::make_unique<TfrmWalutaKurs>(m); }, Placement::BesideMain},
-            {"document editor", [](QWidget* m) { return std::make_unique<TDokumentForm>(m); }, Placement::BesideMain},
-            {"numbering", [](QWidget* m) { return std::make_unique<TfrmNbrStyl>(m); }, Placement::BesideMain},
-            {"cash desk", [](QWidget* m) { return std::make_unique<TfrmKasa>(m); }, Placement::BesideMain},
-            {"transfer", [](QWidget* m) { return std::make_unique<TPrzelewForm>(m); }, Placement::BesideMain},
-            {"transfer list", [](QWidget* m) { return std::make_unique<TfrmPrzelewPrev>(m); }, Placement::BesideMain},
-            {"layout designer",
-             [layouts](QWidget* m) { return std::make_unique<TfrmDocConfig>(*layouts, m); }, Placement::BesideMain},
-            {"settings", [](QWidget* m) { return std::make_unique<TConfigForm>(m); }, Placement::BesideMain},
-            {"report chooser", [](QWidget* m) { return std::make_unique<TfrmZestawienia>(m); }, Placement::BesideMain},
-            {"operators",
-             [this](QWidget* m) {
-                 auto w = std::make_unique<TOperForm>(m);
-                 w->Prepare(*main->datblOPERATOR);
-                 return w;
-             },
-             Placement::Centred},
-            {"backup choice",
-             [](QWidget* m) {
-                 auto w = std::make_unique<TdlgSelect>(m);
-                 // What the restore does before it shows the choice.
-                 CentreOnScreen(*w);
-                 return w;
-             },
-             Placement::Centred},
-            {"login",
-             [](QWidget* m) {
-                 auto w = std::make_unique<TLoginForm>(m);
-                 CentreOnScreen(*w);
-                 return w;
-             },
-             Placement::Centred},
-            {"print preview",
-             [preview](QWidget* m) { return std::make_unique<ReportPreview>(preview->rs, preview->rec, m); },
-             Placement::BesideMain},
-            {"rebuild", [](QWidget* m) { return std::make_unique<TReindexForm>(m); }, Placement::Centred},
-            {"printer set-up",
-             [](QWidget* m) {
-                 static StandInPrintService service{QString()};
-                 return std::make_unique<TPrinterSetupDialog>(service, QStringLiteral("Biuro"), m);
-             },
-             Placement::BesideMain},
-            {"backup deletion",
-             [](QWidget* m) {
-                 auto w = std::make_unique<TfrmBackUpDelete>(m);
-                 CentreOnScreen(*w);
-                 return w;
-             },
-             Placement::Centred},
-        };
-    }
-
-    QTemporaryDir store;
-    std::unique_ptr<SetupScope> setup;
-    std::unique_ptr<TMainForm> main;
-};
+using WindowsOnScreens = ProgramWindowsTest;
 
 TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainWindow)
 {
@@ -218,8 +63,8 @@ TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainW
         const QRect area = screen->availableGeometry();
         const QRect mainFrame = ShowMainOn(screen);
         ASSERT_TRUE(area.contains(mainFrame)) << Text(mainFrame).toStdString();
-        for (const Case& c : Cases()) {
-            SCOPED_TRACE(std::string(name) + ": " + c.window);
+        for (const ProgramWindow& c : Windows()) {
+            SCOPED_TRACE(std::string(name) + ": " + c.name);
             std::unique_ptr<QWidget> window = c.make(main.get());
             window->show();
             QCoreApplication::processEvents();
@@ -236,7 +81,7 @@ TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainW
                 Picture(*screen, {main.get(), window.get()})
                     .save(QStringLiteral("%1/%2-%3.png")
                               .arg(qEnvironmentVariable("QWIL_WINDOW_SHOTS"), QLatin1String(name),
-                                   QString::fromLatin1(c.window).replace(u' ', u'-')));
+                                   QString::fromLatin1(c.name).replace(u' ', u'-')));
             window->hide();
         }
     }
@@ -306,6 +151,64 @@ TEST_F(WindowsOnScreens, EveryDialogIsWidenedToItsTitleWhenFirstShown)
         QCoreApplication::processEvents();
         EXPECT_GE(dialog->frameGeometry().width(), ui::TitleWidth(dialog->windowTitle()));
         dialog->hide();
+    }
+}
+
+// A dialog with a title longer than a small second screen is wide is made as
+// wide as that screen allows, not as the primary screen would.
+TEST_F(WindowsOnScreens, TheTitleFitMeasuresOnTheScreenTheDialogIsShownOn)
+{
+    for (const char* name : {"tiny", "small"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr);
+        const QRect area = screen->availableGeometry();
+        ShowMainOn(screen);
+        for (QLayout::SizeConstraint constraint : {QLayout::SetFixedSize, QLayout::SetDefaultConstraint}) {
+            QDialog dialog(main.get());
+            dialog.setWindowTitle(QStringLiteral("Zestawienie sprzedaży w okresie ").repeated(6));
+            auto* layout = new QVBoxLayout(&dialog);
+            layout->addWidget(new QLabel(QStringLiteral("Tak"), &dialog));
+            layout->setSizeConstraint(constraint);
+            dialog.show();
+            QCoreApplication::processEvents();
+            const QRect frame = dialog.frameGeometry();
+            EXPECT_EQ(dialog.screen(), screen);
+            EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString() << " on " << Text(area).toStdString();
+            EXPECT_EQ(frame.width(), area.width());
+        }
+    }
+}
+
+// A dialog nobody placed, of the main window, opens centred on its screen;
+// one asked by another window opens over that window; neither covers the
+// main window.
+TEST_F(WindowsOnScreens, ADialogNobodyPlacedOpensOverTheWindowThatAsks)
+{
+    for (const char* name : {"small", "large"}) {
+        SCOPED_TRACE(name);
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr);
+        const QRect area = screen->availableGeometry();
+        const QRect mainFrame = ShowMainOn(screen);
+
+        QDialog ofMain(main.get());
+        ofMain.resize(300, 150);
+        ofMain.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ofMain.frameGeometry().center() == area.center()) << Text(ofMain.frameGeometry()).toStdString();
+        EXPECT_FALSE(ofMain.frameGeometry().intersects(mainFrame));
+
+        TfrmKasa desk(main.get());
+        desk.show();
+        QCoreApplication::processEvents();
+        QDialog ofDesk(&desk);
+        ofDesk.resize(300, 150);
+        ofDesk.show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ofDesk.frameGeometry().center() == desk.frameGeometry().center())
+            << Text(ofDesk.frameGeometry()).toStdString() << " over " << Text(desk.frameGeometry()).toStdString();
+        EXPECT_FALSE(ofDesk.frameGeometry().intersects(mainFrame));
     }
 }
 

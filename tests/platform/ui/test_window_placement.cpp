@@ -56,8 +56,9 @@ TEST(WindowPlacement, BesideTheMainWindowEveryWindowIsOnTheScreenAndClearOfTheMa
                                    && frame.width() <= s.available.width();
             const bool fitsRight = frame.width() <= s.available.right() - s.main.right()
                                    && frame.height() <= s.available.height();
-            if (fitsBelow || fitsRight)
+            if (fitsBelow || fitsRight) {
                 EXPECT_EQ(r.size(), frame);
+            }
         }
 }
 
@@ -100,6 +101,38 @@ TEST(WindowPlacement, CentredInTheAvailableArea)
             EXPECT_LE(std::abs(r.center().y() - s.available.center().y()), 1) << Text(r);
             EXPECT_EQ(r.size(), frame.boundedTo(s.available.size()));
         }
+}
+
+// A dialog nobody placed: centred over the window that asks (or the area),
+// inside the area, and moved off the main window as little as it takes.
+TEST(WindowPlacement, OverTheWindowThatAsksButNeverOverTheMainWindow)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QRect main(0, 0, 467, 106);
+    struct Case
+    {
+        const char* what;
+        QSize frame;
+        QRect over;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"the main window asks: the screen's centre", {377, 163}, area, QRect(323, 302, 377, 163)},
+        {"over an editor below the main window", {310, 235}, QRect(0, 106, 882, 662), QRect(286, 319, 310, 235)},
+        {"over a window at the screen's edge: kept inside", {400, 300}, QRect(824, 600, 200, 168),
+         QRect(624, 468, 400, 300)},
+        {"centred it would cover the main window: moved below it", {300, 200}, QRect(0, 0, 467, 200),
+         QRect(83, 106, 300, 200)},
+        {"too tall for below: moved right of it", {300, 700}, area, QRect(467, 34, 300, 700)},
+        {"too large for either: beside the main window, made smaller", {1000, 700}, area, QRect(0, 106, 1000, 662)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = ui::OverIn(c.frame, area, c.over, main);
+        EXPECT_EQ(Text(r), Text(c.expected));
+        EXPECT_TRUE(area.contains(r)) << Text(r);
+        EXPECT_FALSE(r.intersects(main)) << Text(r);
+    }
 }
 
 TEST(WindowPlacement, TheTitleDecidesTheWidthOfANarrowDialog)
