@@ -1,8 +1,10 @@
 #include "platform/report/PrintService.h"
 
+#include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cups/cups.h>
 
 namespace report {
@@ -24,15 +26,29 @@ public:
         httpClose(http);
         return true;
     }
-    std::unique_ptr<QPrinter> printer(const QString& name) const override
+
+protected:
+    std::unique_ptr<QPrinter> queuePrinter(const QString& name) const override
     {
         const QPrinterInfo info = QPrinterInfo::printerInfo(name);
         if (info.isNull())
             return nullptr;
         return std::make_unique<QPrinter>(info, QPrinter::HighResolution);
     }
-
-protected:
+    // The queue's attributes with the user's saved options over them, as
+    // lp reads them for a job: the instance's from the lpoptions files.
+    std::optional<PrintOptions> askOptions(const QByteArray& queue, const QByteArray& instance) const override
+    {
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                             instance.isEmpty() ? nullptr : instance.constData());
+        if (!dest)
+            return std::nullopt;
+        PrintOptions options;
+        for (int i = 0; i < dest->num_options; ++i)
+            options.append({QByteArray(dest->options[i].name), QByteArray(dest->options[i].value)});
+        cupsFreeDests(1, dest);
+        return options;
+    }
     QueueAnswer askQueue(const QByteArray& queue, const QByteArray& instance) const override
     {
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
@@ -81,6 +97,124 @@ QueueState PrintService::queueState(const QString& name) const
 }
 
 QString queueOf(const QString& name) { return name.section(u'/', 0, 0); }
+
+std::unique_ptr<QPrinter> PrintService::printer(const QString& name, QString* error) const
+{
+    std::unique_ptr<QPrinter> p = queuePrinter(name);
+    if (!p) {
+        if (error)
+            *error = QStringLiteral("Drukarka „%1” nie jest dostępna.").arg(name);
+        return nullptr;
+    }
+    // The system's printer on an instance is its queue's: the instance's
+    // options would stay behind.
+    const qsizetype slash = name.indexOf(u'/');
+    if (slash < 0)
+        return p;
+    const QByteArray queue = queueOf(name).toUtf8();
+    const std::optional<PrintOptions> own = askOptions(queue, {});
+    const std::optional<PrintOptions> instance = askOptions(queue, name.mid(slash + 1).toUtf8());
+    if (!own || !instance) {
+        if (error)
+            *error = QStringLiteral("Nie udało się odczytać ustawień drukarki „%1” z usługi drukowania.\r"
+                                    "Wydruk nie został wysłany.")
+                         .arg(name);
+        return nullptr;
+    }
+    if (!applyPrintOptions(*p, instanceOptions(*own, *instance), error))
+        return nullptr;
+    return p;
+}
+
+namespace {
+
+QByteArray lower(const QByteArray& s) { return s.toLower(); }
+
+// What the service lists of the queue itself beside the options: never
+// options of a job.
+bool describesTheQueue(const QByteArray& name)
+{
+    static const QByteArrayList names{
+        "auth-info-required", "device-uri",         "printer-commands",          "printer-info",
+        "printer-is-accepting-jobs", "printer-is-shared", "printer-is-temporary", "printer-location",
+        "printer-make-and-model", "printer-state",  "printer-state-change-time", "printer-state-reasons",
+        "printer-type",       "printer-uri-supported"};
+    return name.startsWith("marker-") || names.contains(name);
+}
+
+// The page is the program's, from the layout; the job's name is the
+// document's. The system's engine sends these itself, and a job with an
+// attribute twice is malformed.
+bool programsOwn(const QByteArray& name)
+{
+    static const QByteArrayList names{"media", "pagesize", "pageregion", "landscape", "orientation-requested",
+                                      "job-name"};
+    return names.contains(name);
+}
+
+} // namespace
+
+PrintOptions instanceOptions(const PrintOptions& queue, const PrintOptions& instance)
+{
+    PrintOptions own;
+    for (const auto& [name, value] : instance) {
+        const QByteArray key = lower(name);
+        if (describesTheQueue(key))
+            continue;
+        const auto same = std::find_if(queue.begin(), queue.end(), [&](const auto& o) {
+            return lower(o.first) == key && o.second == value;
+        });
+        if (same == queue.end())
+            own.append({name, value});
+    }
+    return own;
+}
+
+bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QString* error)
+{
+    QStringList rest;
+    for (const auto& [name, value] : options) {
+        const QByteArray key = lower(name);
+        if (key == "sides") {
+            // A queue that cannot print on both sides keeps one side.
+            if (value == "one-sided")
+                printer.setDuplex(QPrinter::DuplexNone);
+            else if (value == "two-sided-long-edge")
+                printer.setDuplex(QPrinter::DuplexLongSide);
+            else if (value == "two-sided-short-edge")
+                printer.setDuplex(QPrinter::DuplexShortSide);
+        } else if (key == "copies") {
+            bool ok = false;
+            const int n = value.toInt(&ok);
+            if (ok && n >= 1)
+                printer.setCopyCount(n);
+        } else if (key == "collate") {
+            printer.setCollateCopies(lower(value) == "true");
+        } else if (!programsOwn(key)) {
+            rest << QString::fromUtf8(name) << QString::fromUtf8(value);
+        }
+    }
+    if (rest.isEmpty())
+        return true;
+    // Qt's CUPS engine adds these to the options it sends with the job, as
+    // its own print dialog hands it the options chosen there. An engine that
+    // does not know the property ignores it and gives nothing back.
+    QPrintEngine* engine = printer.printEngine();
+    const auto property = QPrintEngine::PrintEnginePropertyKey(kJobOptionsProperty);
+    const QStringList all = engine->property(property).toStringList() + rest;
+    engine->setProperty(property, all);
+    if (engine->property(property).toStringList() == all)
+        return true;
+    if (error) {
+        QStringList said;
+        for (qsizetype i = 0; i + 1 < rest.size(); i += 2)
+            said << rest[i] + u'=' + rest[i + 1];
+        *error = QStringLiteral("Nie można przekazać drukarce „%1” ustawień zapisanych dla niej w systemie (%2).\r"
+                                "Wydruk nie został wysłany.")
+                     .arg(printer.printerName(), said.join(QStringLiteral(", ")));
+    }
+    return false;
+}
 
 std::shared_ptr<PrintService> systemPrintService()
 {

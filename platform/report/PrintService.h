@@ -4,8 +4,11 @@
 // others: chosen by its own name, it asks for a file at each printout.
 #include <QByteArray>
 #include <QString>
+#include <QList>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPrinter;
 
@@ -33,6 +36,10 @@ struct QueueAnswer
     QByteArray acceptingJobs;
 };
 
+// Options as the print service keeps them for a destination, name and value
+// in its own words ("sides", "two-sided-long-edge"), in its order.
+using PrintOptions = QList<std::pair<QByteArray, QByteArray>>;
+
 class PrintService
 {
 public:
@@ -46,13 +53,37 @@ public:
     // The state of a queue or of an instance (its queue's); Unknown when the
     // service cannot be asked.
     QueueState queueState(const QString& name) const;
-    // A printer on the queue or instance; null when there is no such one.
-    virtual std::unique_ptr<QPrinter> printer(const QString& name) const = 0;
+    // A printer on the queue, or on the instance with the instance's own
+    // options on it; null, with why in *error, when there is none or it
+    // cannot carry the instance's options.
+    std::unique_ptr<QPrinter> printer(const QString& name, QString* error = nullptr) const;
 
 protected:
     // The service asked for a queue, with the instance's name when there is one.
     virtual QueueAnswer askQueue(const QByteArray& queue, const QByteArray& instance) const = 0;
+    // A printer on the queue or instance as the system makes it; null when
+    // there is no such one.
+    virtual std::unique_ptr<QPrinter> queuePrinter(const QString& name) const = 0;
+    // The options the service keeps for the queue (instance empty) or for one
+    // of its instances; none when it does not know the destination.
+    virtual std::optional<PrintOptions> askOptions(const QByteArray& queue, const QByteArray& instance) const = 0;
 };
+
+// What a job to an instance carries beyond what its queue gets: the options
+// the instance has and the queue has not, or has otherwise, without the
+// queue's description the service lists among them (its state, make, URI).
+PrintOptions instanceOptions(const PrintOptions& queue, const PrintOptions& instance);
+
+// Puts the options on a printer before its first page: those the printer
+// has a setting for through it, the rest handed to the system's print
+// engine for the job. Page size and orientation stay the program's. False,
+// with why, when the printer would send the job without them.
+bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QString* error);
+
+// The print engine property under which the system's (CUPS) print engine
+// takes options for the job: a flat list, name, value, name, value...
+// Read back from the engine, it says whether the engine took them.
+constexpr int kJobOptionsProperty = 0xfe00;
 
 // The queue of a printer name: "Biuro" of "Biuro/dwustronnie" and of "Biuro".
 QString queueOf(const QString& name);

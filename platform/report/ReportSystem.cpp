@@ -156,10 +156,10 @@ ReportSystem::Output ReportSystem::findPrinter()
     }
     out.target = resolvePrinter(printService(), choice().name, choice().index);
     if (out.target.kind == PrinterTarget::Queue) {
-        out.printer = printService().printer(out.target.name);
+        QString error;
+        out.printer = printService().printer(out.target.name, &error);
         if (!out.printer)
-            out.target = {PrinterTarget::None, {},
-                          QStringLiteral("Drukarka „%1” nie jest dostępna.").arg(out.target.name)};
+            out.target = {PrinterTarget::None, {}, error};
     }
     return out;
 }

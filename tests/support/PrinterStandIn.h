@@ -1,17 +1,104 @@
 #pragma once
 // Stand-ins for the machine's printers: a print service whose queues a test
 // lists, pauses, keeps busy and makes refuse jobs, or stops whole, each queue
-// printing into a PDF file; and a printer with hardware margins as a real queue has them.
+// printing into a PDF file and keeping what a job would send beside its pages
+// (two sides, copies, the options handed to the system's engine), the options
+// saved for queues and instances; and a printer with hardware margins as a
+// real queue has them.
 #include "platform/report/PrintService.h"
 
 #include <QDir>
+#include <QHash>
 #include <QPageLayout>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <utility>
+
+// What a job's printer was set to send besides its pages.
+struct SentJob
+{
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+    int copies = 1;
+    bool collate = false;
+    // Handed to the system's engine: name, value, name, value...
+    QStringList options;
+};
+
+// A queue's printer: pages into a PDF file (whose engine keeps no two
+// sides); two sides only on a queue that has them, as the system's engine
+// takes them; the engine's job options kept and given back as the system's
+// engine does.
+class StandInQueuePrinter : private std::unique_ptr<QPrinter>, public QPrinter
+{
+public:
+    StandInQueuePrinter(const QString& pdf, bool twoSided, bool takesOptions, SentJob& sent)
+        : std::unique_ptr<QPrinter>(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+          QPrinter(QPrinter::HighResolution), m_engine(*get(), twoSided, takesOptions, sent)
+    {
+        inner().setOutputFormat(QPrinter::PdfFormat);
+        inner().setOutputFileName(pdf);
+        m_engine.note();
+        setEngines(&m_engine, inner().paintEngine());
+    }
+
+private:
+    QPrinter& inner() { return *get(); }
+    class Engine : public QPrintEngine
+    {
+    public:
+        Engine(QPrinter& inner, bool twoSided, bool takesOptions, SentJob& sent)
+            : m_inner(inner), m_twoSided(twoSided), m_takesOptions(takesOptions), m_sent(sent)
+        {
+        }
+        void setProperty(PrintEnginePropertyKey key, const QVariant& value) override
+        {
+            if (key == PrintEnginePropertyKey(report::kJobOptionsProperty)) {
+                if (m_takesOptions)
+                    m_options = value.toStringList();
+            } else if (key == PPK_Duplex) {
+                if (m_twoSided || value.toInt() == QPrinter::DuplexNone)
+                    m_duplex = QPrinter::DuplexMode(value.toInt());
+            } else {
+                inner()->setProperty(key, value);
+            }
+            note();
+        }
+        QVariant property(PrintEnginePropertyKey key) const override
+        {
+            if (key == PrintEnginePropertyKey(report::kJobOptionsProperty))
+                return m_options;
+            if (key == PPK_Duplex)
+                return int(m_duplex);
+            return inner()->property(key);
+        }
+        bool newPage() override { return inner()->newPage(); }
+        bool abort() override { return inner()->abort(); }
+        int metric(QPaintDevice::PaintDeviceMetric m) const override { return inner()->metric(m); }
+        QPrinter::PrinterState printerState() const override { return inner()->printerState(); }
+        void note()
+        {
+            m_sent.duplex = m_duplex;
+            m_sent.copies = inner()->property(PPK_CopyCount).toInt();
+            m_sent.collate = inner()->property(PPK_CollateCopies).toBool();
+            m_sent.options = m_options;
+        }
+
+    private:
+        QPrintEngine* inner() const { return m_inner.printEngine(); }
+        QPrinter& m_inner;
+        bool m_twoSided;
+        bool m_takesOptions;
+        SentJob& m_sent;
+        QPrinter::DuplexMode m_duplex = QPrinter::DuplexNone;
+        QStringList m_options;
+    };
+    Engine m_engine;
+};
 
 class StandInPrintService : public report::PrintService
 {
@@ -28,9 +115,18 @@ public:
     QSet<QString> refusing;
     QSet<QString> stopped;
     QSet<QString> busy;
+    // Queues that print on both sides.
+    QSet<QString> twoSided;
+    // False: the printers' engine is not the system's and ignores job options.
+    bool enginesTakeOptions = true;
+    // Options saved by the user, by queue ("Biuro") or instance
+    // ("Biuro/dwustronnie"); an instance has its queue's under its own, as
+    // the service lists them, beside the queue's description.
+    QHash<QString, report::PrintOptions> saved;
     // The queues a printer was made for, in order: the n-th prints, if at
-    // all, into jobFile(n).
+    // all, into jobFile(n), and sent[n - 1] is what it would send beside.
     mutable QStringList jobs;
+    mutable std::deque<SentJob> sent;
     // What the service was asked for, in order: the queue and the instance
     // (empty for the queue itself).
     mutable QList<std::pair<QString, QString>> asked;
@@ -38,16 +134,6 @@ public:
     QStringList printerNames() const override { return serviceRunning ? queues : QStringList(); }
     QString defaultPrinterName() const override { return serviceRunning ? defaultQueue : QString(); }
     bool running() const override { return serviceRunning; }
-    std::unique_ptr<QPrinter> printer(const QString& name) const override
-    {
-        if (!printerNames().contains(name))
-            return nullptr;
-        jobs << name;
-        auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        p->setOutputFormat(QPrinter::PdfFormat);
-        p->setOutputFileName(jobFile(int(jobs.size())));
-        return p;
-    }
     // The PDF of the n-th job, from 1.
     QString jobFile(int n) const { return QDir(m_folder).filePath(QStringLiteral("zadanie%1.pdf").arg(n)); }
 
@@ -64,9 +150,45 @@ protected:
         const QByteArray state = stopped.contains(name) ? "5" : busy.contains(name) ? "4" : "3";
         return {QueueAnswer::Found, state, refusing.contains(name) ? "false" : "true"};
     }
+    std::unique_ptr<QPrinter> queuePrinter(const QString& name) const override
+    {
+        if (!printerNames().contains(name))
+            return nullptr;
+        jobs << name;
+        return std::make_unique<StandInQueuePrinter>(jobFile(int(jobs.size())), twoSided.contains(report::queueOf(name)),
+                                                     enginesTakeOptions, sent.emplace_back());
+    }
+    // The queue's defaults and description (its state's time changing at
+    // each answer), the queue's saved options over them, an instance's over those.
+    std::optional<report::PrintOptions> askOptions(const QByteArray& queue, const QByteArray& instance) const override
+    {
+        const QString name = QString::fromUtf8(queue);
+        if (!serviceRunning || !queues.contains(name))
+            return std::nullopt;
+        report::PrintOptions options{{"copies", "1"},
+                                     {"number-up", "1"},
+                                     {"printer-info", queue},
+                                     {"printer-state-change-time", QByteArray::number(++m_answers)},
+                                     {"sides", "one-sided"}};
+        const auto over = [&options](const report::PrintOptions& mine) {
+            for (const auto& [key, value] : mine) {
+                const auto it = std::find_if(options.begin(), options.end(),
+                                             [&key](const auto& o) { return o.first == key; });
+                if (it != options.end())
+                    it->second = value;
+                else
+                    options.append({key, value});
+            }
+        };
+        over(saved.value(name));
+        if (!instance.isEmpty())
+            over(saved.value(name + u'/' + QString::fromUtf8(instance)));
+        return options;
+    }
 
 private:
     QString m_folder;
+    mutable int m_answers = 0;
 };
 
 // A printer whose page keeps the hardware margins in standard mode, as a

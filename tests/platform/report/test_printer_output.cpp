@@ -1,8 +1,9 @@
 // Output "to the printer": the printer of the settings found by name among
 // the queues there are, the PDF file printer, the queues' states (paused,
-// busy, refusing jobs) as the set-up shows them and as a job meets them, pages
-// at the paper's origin on a printer with hardware margins, and the PDF file
-// each printout proposes.
+// busy, refusing jobs) as the set-up shows them and as a job meets them, the
+// options saved for an instance carried by its jobs, pages at the paper's
+// origin on a printer with hardware margins, and the PDF file each printout
+// proposes.
 #include "platform/report/Playback.h"
 #include "platform/report/ReportDialogs.h"
 #include "platform/report/ReportSystem.h"
@@ -537,6 +538,93 @@ TEST_F(PrinterRun, PagesPrintedFromThePreviewToAPausedQueueAreSaidToWait)
     EXPECT_TRUE(pdfText(service->jobFile(int(service->jobs.size()))).contains("Pozycja faktury"));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, kHeld);
+}
+
+// ---- the options saved for an instance ----
+
+// A job to "Biuro" or to an instance of it, with options saved for either
+// (lpoptions -p Biuro/dwustronnie -o sides=...): what the job's printer sends
+// beside its pages.
+struct SavedOptionsCase
+{
+    const char* name;
+    QString printer;
+    QHash<QString, PrintOptions> saved;
+    bool twoSidedQueue;
+    QPrinter::DuplexMode duplex;
+    int copies;
+    QStringList options;   // handed to the system's engine
+};
+NAMED_CASE_PRINTS_ITS_NAME(SavedOptionsCase)
+
+struct JobToAnInstance : PrinterRun, ::testing::WithParamInterface<SavedOptionsCase> {};
+
+TEST_P(JobToAnInstance, CarriesTheInstancesOwnOptionsAndTheProgramsPage)
+{
+    const SavedOptionsCase& c = GetParam();
+    service->queues = {"Biuro", "Biuro/dwustronnie"};
+    service->saved = c.saved;
+    if (c.twoSidedQueue)
+        service->twoSided = {"Biuro"};
+    ReportSystem::setPrinterChoice(c.printer, 0);
+    ASSERT_TRUE(rs.execute()) << rs.lastError().toStdString();
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join(" | ").toStdString();
+    ASSERT_EQ(service->jobs, QStringList{c.printer});
+    const SentJob& sent = service->sent.front();
+    EXPECT_EQ(sent.duplex, c.duplex);
+    EXPECT_EQ(sent.copies, c.copies);
+    EXPECT_EQ(sent.options, c.options);
+    // The page is the layout's, whatever size or turn the instance keeps.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {service->jobFile(1)});
+    info.waitForFinished();
+    const QString pdf = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(pdf.contains(QRegularExpression("Page size: +595 x 842 pts \\(A4\\)"))) << pdf.toStdString();
+    EXPECT_TRUE(pdfText(service->jobFile(1)).contains("Pozycja faktury"));
+}
+
+const QString kInstance = QStringLiteral("Biuro/dwustronnie");
+const PrintOptions kTwoSidedTwoUp{{"number-up", "2"}, {"sides", "two-sided-long-edge"}};
+
+const SavedOptionsCase kSavedOptions[] = {
+    {"QueueSendsNothingOfItsSavedOptions", "Biuro", {{"Biuro", kTwoSidedTwoUp}}, true, QPrinter::DuplexNone, 1, {}},
+    {"QueueSendsNothingOfItsInstances", "Biuro", {{kInstance, kTwoSidedTwoUp}}, true, QPrinter::DuplexNone, 1, {}},
+    {"InstanceTwoSidedTwoUp", kInstance, {{kInstance, kTwoSidedTwoUp}}, true, QPrinter::DuplexLongSide, 1,
+     {"number-up", "2"}},
+    {"InstanceShortEdgeAndCopies", kInstance,
+     {{kInstance, {{"sides", "two-sided-short-edge"}, {"copies", "3"}, {"print-color-mode", "monochrome"}}}}, true,
+     QPrinter::DuplexShortSide, 3, {"print-color-mode", "monochrome"}},
+    {"InstanceOnAQueueWithOneSide", kInstance, {{kInstance, kTwoSidedTwoUp}}, false, QPrinter::DuplexNone, 1,
+     {"number-up", "2"}},
+    // What the queue has of its own it has for the queue too.
+    {"InstanceSendsOnlyWhatDiffersFromItsQueue", kInstance,
+     {{"Biuro", {{"number-up", "4"}, {"InputSlot", "Tray2"}}}, {kInstance, {{"number-up", "2"}}}}, true,
+     QPrinter::DuplexNone, 1, {"number-up", "2"}},
+    {"InstanceOfNothingOfItsOwn", kInstance, {{"Biuro", kTwoSidedTwoUp}}, true, QPrinter::DuplexNone, 1, {}},
+    {"InstancesPageAndNameStayTheProgramsOwn", kInstance,
+     {{kInstance,
+       {{"media", "A5"}, {"PageSize", "A5"}, {"orientation-requested", "4"}, {"landscape", "true"},
+        {"job-name", "kopia"}, {"number-up", "2"}}}},
+     true, QPrinter::DuplexNone, 1, {"number-up", "2"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, JobToAnInstance, ::testing::ValuesIn(kSavedOptions), CaseTestName<SavedOptionsCase>);
+
+// A printer whose engine would drop the instance's options gets no job: the
+// user chose the instance for them.
+TEST_F(PrinterRun, AnInstanceWhoseOptionsThePrinterWouldDropGetsNoJob)
+{
+    service->queues = {"Biuro", "Biuro/dwustronnie"};
+    service->saved = {{kInstance, kTwoSidedTwoUp}};
+    service->enginesTakeOptions = false;
+    ReportSystem::setPrinterChoice(kInstance, 0);
+    EXPECT_FALSE(rs.execute());
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(QFile::exists(service->jobFile(1)));
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.startsWith("Nie można przekazać drukarce")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("number-up=2")) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains("Wydruk nie został wysłany."));
 }
 
 } // namespace
