@@ -121,8 +121,14 @@ std::unique_ptr<QPrinter> PrintService::printer(const QString& name, QString* er
                          .arg(name);
         return nullptr;
     }
-    if (!applyPrintOptions(*p, instanceOptions(*own, *instance), error))
+    QStringList leftOut;
+    if (!applyPrintOptions(*p, instanceOptions(*own, *instance), &leftOut)) {
+        if (error)
+            *error = QStringLiteral("Nie można przekazać drukarce „%1” ustawień zapisanych dla niej w systemie (%2).\r"
+                                    "Wydruk nie został wysłany.")
+                         .arg(name, leftOut.join(QStringLiteral(", ")));
         return nullptr;
+    }
     return p;
 }
 
@@ -170,7 +176,7 @@ PrintOptions instanceOptions(const PrintOptions& queue, const PrintOptions& inst
     return own;
 }
 
-bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QString* error)
+bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QStringList* leftOut)
 {
     QStringList rest;
     for (const auto& [name, value] : options) {
@@ -196,23 +202,15 @@ bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QString* 
     }
     if (rest.isEmpty())
         return true;
-    // Qt's CUPS engine adds these to the options it sends with the job, as
-    // its own print dialog hands it the options chosen there. An engine that
-    // does not know the property ignores it and gives nothing back.
     QPrintEngine* engine = printer.printEngine();
     const auto property = QPrintEngine::PrintEnginePropertyKey(kJobOptionsProperty);
     const QStringList all = engine->property(property).toStringList() + rest;
     engine->setProperty(property, all);
     if (engine->property(property).toStringList() == all)
         return true;
-    if (error) {
-        QStringList said;
+    if (leftOut)
         for (qsizetype i = 0; i + 1 < rest.size(); i += 2)
-            said << rest[i] + u'=' + rest[i + 1];
-        *error = QStringLiteral("Nie można przekazać drukarce „%1” ustawień zapisanych dla niej w systemie (%2).\r"
-                                "Wydruk nie został wysłany.")
-                     .arg(printer.printerName(), said.join(QStringLiteral(", ")));
-    }
+            *leftOut << rest[i] + u'=' + rest[i + 1];
     return false;
 }
 

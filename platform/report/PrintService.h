@@ -3,8 +3,8 @@
 // of the settings resolved among them. The PDF file is a printer like the
 // others: chosen by its own name, it asks for a file at each printout.
 #include <QByteArray>
-#include <QString>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -77,12 +77,16 @@ PrintOptions instanceOptions(const PrintOptions& queue, const PrintOptions& inst
 // Puts the options on a printer before its first page: those the printer
 // has a setting for through it, the rest handed to the system's print
 // engine for the job. Page size and orientation stay the program's. False,
-// with why, when the printer would send the job without them.
-bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QString* error);
+// with the options left out ("number-up=2"), when the printer would send the
+// job without some.
+bool applyPrintOptions(QPrinter& printer, const PrintOptions& options, QStringList* leftOut);
 
-// The print engine property under which the system's (CUPS) print engine
-// takes options for the job: a flat list, name, value, name, value...
-// Read back from the engine, it says whether the engine took them.
+// The print engine property under which Qt's CUPS print engine takes
+// options for the job, a flat list: name, value, name, value... Qt calls it
+// PPK_CupsOptions in a header it keeps to itself; its own print dialog hands
+// the engine the options chosen there through it. The engine sends them after
+// its own (media, copies, sides), and gives the list back when asked; any
+// other engine ignores the property and gives nothing back.
 constexpr int kJobOptionsProperty = 0xfe00;
 
 // The queue of a printer name: "Biuro" of "Biuro/dwustronnie" and of "Biuro".

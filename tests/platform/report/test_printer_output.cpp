@@ -15,6 +15,8 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QMultiHash>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,7 +24,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <tuple>
 #include <utility>
 
@@ -622,9 +627,123 @@ TEST_F(PrinterRun, AnInstanceWhoseOptionsThePrinterWouldDropGetsNoJob)
     EXPECT_EQ(pages, 0);
     EXPECT_FALSE(QFile::exists(service->jobFile(1)));
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.startsWith("Nie można przekazać drukarce")) << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains("number-up=2")) << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains("Wydruk nie został wysłany."));
+    EXPECT_EQ(boxes.last().text, "Nie można przekazać drukarce „Biuro/dwustronnie” ustawień zapisanych dla niej "
+                                 "w systemie (number-up=2).\rWydruk nie został wysłany.");
+    EXPECT_EQ(rs.lastError(), boxes.last().text);
+}
+
+// ---- by hand, on the machine's print service ----
+
+// The job's attributes as the service keeps them: each name with its values
+// as the service writes them ("two-sided-long-edge", "2", "none,none").
+QMultiHash<QByteArray, QByteArray> jobAttributes(int id)
+{
+    QMultiHash<QByteArray, QByteArray> found;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/jobs/%d", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    if (!response)
+        return found;
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        if (!ippGetName(a) || ippGetGroupTag(a) != IPP_TAG_JOB)
+            continue;
+        char value[1024];
+        ippAttributeString(a, value, sizeof value);
+        found.insert(ippGetName(a), value);
+    }
+    ippDelete(response);
+    return found;
+}
+
+int lastJobOf(const QByteArray& queue)
+{
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.constData(), 0, CUPS_WHICHJOBS_ALL);
+    int last = 0;
+    for (int i = 0; i < n; ++i)
+        last = std::max(last, jobs[i].id);
+    cupsFreeJobs(n, jobs);
+    return last;
+}
+
+PrintOptions savedOptions(const QByteArray& queue, const QByteArray& instance)
+{
+    PrintOptions options;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                         instance.isEmpty() ? nullptr : instance.constData());
+    if (!dest)
+        return options;
+    for (int i = 0; i < dest->num_options; ++i)
+        options.append({QByteArray(dest->options[i].name), QByteArray(dest->options[i].value)});
+    cupsFreeDests(1, dest);
+    return options;
+}
+
+// By hand, on a real CUPS instance made with lpoptions -p queue/instance -o
+// ...: QWIL_REAL_INSTANCE names it ("Biuro/dwustronnie"). A two-page
+// printout goes to it through the program's own print path; the job the
+// service then holds carries each option of the instance's own once, two
+// sides where the queue prints them, and the layout's A4.
+TEST(JobToAnInstanceByHand, TheMachinesInstance)
+{
+    const QString name = qEnvironmentVariable("QWIL_REAL_INSTANCE");
+    if (name.isEmpty())
+        GTEST_SKIP() << "QWIL_REAL_INSTANCE names no instance";
+    ASSERT_TRUE(name.contains(u'/')) << "not queue/instance";
+    const QByteArray queue = queueOf(name).toUtf8();
+    const PrintOptions own = instanceOptions(savedOptions(queue, {}), savedOptions(queue, name.section(u'/', 1).toUtf8()));
+    for (const auto& [option, value] : own)
+        std::cout << "Opcja instancji: " << option.toStdString() << "=" << value.toStdString() << std::endl;
+    ASSERT_FALSE(own.isEmpty()) << "the instance has no options of its own";
+
+    const int before = lastJobOf(queue);
+    MessageRecorder boxes;
+    ReportSystem rs;
+    rs.allowSetup = false;
+    rs.defaultDest = Destination::Printer;
+    rs.documentTitle = QStringLiteral("FV 1/2026");
+    int page = 0;
+    rs.onPrintPage = [&page](Canvas& c) {
+        ++page;
+        c.printXY(20, 20, QStringLiteral("Faktura VAT FV 1/2026 – strona %1 z 2").arg(page));
+        c.printXY(20, 30, QStringLiteral("Zażółć gęślą jaźń"));
+        return page < 2 ? PageResult::next(true) : PageResult::last();
+    };
+    ReportSystem::setPrinterChoice(name, 0);
+    const bool sent = rs.execute();
+    ReportSystem::setPrinterChoice(QString(), -1);
+    ASSERT_TRUE(sent) << rs.lastError().toStdString();
+    const int job = lastJobOf(queue);
+    ASSERT_GT(job, before) << "no job reached the queue";
+    const auto attributes = jobAttributes(job);
+    std::cout << "Zadanie: " << queue.toStdString() << "-" << job << std::endl;
+    for (const char* a : {"job-name", "media", "sides", "copies", "number-up", "orientation-requested"})
+        for (const QByteArray& v : attributes.values(a))
+            std::cout << "  " << a << " = " << v.toStdString() << std::endl;
+
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    const QHash<QByteArray, QPrinter::DuplexMode> sides{{"one-sided", QPrinter::DuplexNone},
+                                                        {"two-sided-long-edge", QPrinter::DuplexLongSide},
+                                                        {"two-sided-short-edge", QPrinter::DuplexShortSide}};
+    for (const auto& [option, value] : own) {
+        const QByteArray key = option.toLower();
+        if (key == "sides") {
+            const bool twoSidedQueue = info.supportedDuplexModes().contains(sides.value(value));
+            EXPECT_EQ(attributes.values("sides"), QList<QByteArray>{twoSidedQueue ? value : "one-sided"});
+        } else if (key == "copies") {
+            if (value.toInt() > 1)
+                EXPECT_EQ(attributes.values("copies"), QList<QByteArray>{value});
+        } else if (key != "collate" && key != "media" && key != "pagesize" && key != "pageregion"
+                   && key != "landscape" && key != "orientation-requested" && key != "job-name") {
+            EXPECT_EQ(attributes.values(key), QList<QByteArray>{value}) << key.toStdString();
+        }
+    }
+    EXPECT_EQ(attributes.values("media"), QList<QByteArray>{"A4"});
+    EXPECT_EQ(attributes.values("job-name"), QList<QByteArray>{"FV 1/2026"});
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join(" | ").toStdString();
 }
 
 } // namespace
