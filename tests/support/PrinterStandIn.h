@@ -32,7 +32,8 @@ struct SentJob
 // A queue's printer: pages into a PDF file (whose engine keeps no two
 // sides); two sides only on a queue that has them, as the system's engine
 // takes them; the engine's job options kept and given back as the system's
-// engine does.
+// engine does. The PDF printer is a base ahead of QPrinter: made before the
+// printer that draws with its engine, gone after it.
 class StandInQueuePrinter : private std::unique_ptr<QPrinter>, public QPrinter
 {
 public:
