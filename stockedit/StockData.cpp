@@ -2,8 +2,11 @@
 
 #include "platform/db/Keys.h"
 #include "platform/db/PendingRestore.h"
+#include "platform/db/RestoreJournal.h"
+#include "platform/ini/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 
@@ -45,21 +48,26 @@ void StockData::connect(const QString& folder)
 {
     disconnect();
     try {
+        // Looked for before the data file is opened, which a restore may hold
+        // exclusively at its data file's turn: the user reads what waits and
+        // what QWIL will do with it, not that the data are busy.
+        const QString inTheWay = db::RestoreInTheWay(
+            {folder, QFileInfo(GetIniFileName()).absolutePath(), QFileInfo(GetIniFileName()).fileName()},
+            db::RestoreAsker::Stockwyn);
+        if (!inTheWay.isEmpty())
+            throw db::DbError(inTheWay);
         db_.open(folder);
-        // Looked for only with the data file open: from here on a restore
+        // Looked for again with the data file open: from here on a restore
         // cannot replace it, so one started later is undone whole.
         switch (db::FindPendingRestore(folder)) {
         case db::PendingRestore::None:
             break;
         case db::PendingRestore::Running:
-            throw db::DbError(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej.\r\n"
-                                             "Połącz się z bazą danych po jego zakończeniu."));
+            throw db::DbError(db::RestoreRunningText(folder, db::RestoreAsker::Stockwyn));
         case db::PendingRestore::Interrupted:
             throw db::DbError(QStringLiteral("Odtwarzanie danych z kopii zapasowej zostało przerwane "
-                                             "i nie jest jeszcze dokończone ani wycofane, więc dane w folderze\r\n%1\r\n"
-                                             "nie są teraz spójne.\r\n"
-                                             "Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. "
-                                             "Potem połącz się ponownie.")
+                                             "w chwili łączenia się z bazą danych w folderze\r\n%1\r\n"
+                                             "Połącz się ponownie.")
                                   .arg(QDir::toNativeSeparators(folder)));
         }
         detailKey_ = kNoGoods;

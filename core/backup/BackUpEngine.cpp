@@ -2,6 +2,7 @@
 
 #include "core/backup/BackUpStaging.h"
 #include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
@@ -20,6 +21,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <memory>
 #include <sys/stat.h>
@@ -31,9 +33,6 @@ namespace backup {
 bool IsDataFileCompanion(const QString& name);
 // "qwil.db" with the current data folder settings of the INI file kept.
 void KeepDatabaseKeys(const QString& currentIni, const QString& restoredIni);
-// The data file's content replaced by `source`'s through the engine's backup,
-// with the file held exclusively. Throws BackUpError.
-void ReplaceDataFile(const QString& target, const QString& source);
 // Recognised as this program's data file (by the start-up's test) holding
 // nothing that is not the program's, checked whole, and an older structure
 // brought up to date. Throws BackUpError.
@@ -391,24 +390,26 @@ bool BackUpEngine::Restore(const QString& archivePath)
 {
     const QString stagingRoot = StagingRoot.isEmpty() ? DefaultStagingRoot() : StagingRoot;
     RemoveLeftovers(stagingRoot);
-    {
-        // Refused here, before anything changes, while another restore runs.
-        QString told;
-        const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
-        if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
-                                      RecoveryCaller::Restore)
-                != Recovery::None
-            && Notice) {
-            Notice(told);
-            RecoveryMessageShown(dataFolder);
-        }
-    }
     QFile in;
     if (!OpenRegularFile(in, archivePath))
         throw BackUpError(QStringLiteral("Nie można otworzyć pliku %1.").arg(QDir::toNativeSeparators(archivePath)));
     Header h;
     if (!DecodeHeader(in.read(kHeaderSize), &h) || h.DiskNo != 1 || h.Continued != 0 || h.FileCount < 0)
         throw BackUpError(Damaged());
+    const QString created = FromDayNumber(h.Created).toString(QStringLiteral("dd.MM.yyyy, 'godz.' hh:mm"));
+    {
+        // Refused here, before anything changes, while another restore runs;
+        // a stopped one is finished or undone first, and told.
+        QString told;
+        const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
+        if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
+                                      RecoveryCaller::Restore, created)
+                != Recovery::None
+            && Notice) {
+            Notice(told);
+            RecoveryMessageShown(dataFolder);
+        }
+    }
 
     // First every record is read and checked, and the space it needs counted;
     // nothing is unpacked before the whole archive is known to fit.
@@ -567,7 +568,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
     // take its file stops the run before anything has changed. Then all go
     // in, or none.
     RestoreCommit commit(QFileInfo(data.target).absolutePath(), QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(),
-                         FromDayNumber(h.Created).toString(QStringLiteral("dd.MM.yyyy, 'godz.' hh:mm")));
+                         created);
     for (const Entry& e : entries)
         commit.Add(work.filePath(e.key), e.target, e.data);
     commit.Run(StepHook);
@@ -643,42 +644,85 @@ void CheckRestoredDataFile(const QString& path)
     }
 }
 
+namespace {
+
+// Why the engine failed, as the user reads it: the system's reason where
+// the engine met one.
+QString EngineReason(int rc, int systemError)
+{
+    if (systemError != 0)
+        return db::SystemReason(systemError);
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        return db::SystemReason(ENOSPC);
+    case SQLITE_READONLY:
+        return QStringLiteral("plik lub dysk jest tylko do odczytu");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return db::SystemReason(EACCES);
+    case SQLITE_IOERR:
+        return db::SystemReason(EIO);
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("nie można otworzyć pliku");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("plik jest uszkodzony");
+    default:
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    }
+}
+
+int SystemErrno(sqlite3* h) { return h ? sqlite3_system_errno(h) : 0; }
+
+} // namespace
+
 void ReplaceDataFile(const QString& target, const QString& source)
 {
-    const QString failed = QStringLiteral("Nie udało się odtworzyć pliku danych %1.").arg(QDir::toNativeSeparators(target));
+    const QString failed = QStringLiteral("Nie udało się odtworzyć pliku danych %1").arg(QDir::toNativeSeparators(target));
+    const auto because = [&failed](int rc, int systemError) {
+        return BackUpError(QStringLiteral("%1 (%2).").arg(failed, EngineReason(rc, systemError)));
+    };
     std::unique_ptr<maint::Connection> dst;
     FileStep();
     try {
-        // Held exclusively from here on: no other program reads a half-copied file.
-        dst = std::make_unique<maint::Connection>(target, true, 0);
+        // Held exclusively from here on: no other program reads a half-copied
+        // file. Never through a link put under its name.
+        dst = std::make_unique<maint::Connection>(target, true, 0, SQLITE_OPEN_NOFOLLOW);
         maint::exec(dst->handle(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
     } catch (const db::DbError& e) {
         if (e.isBusy())
             throw DataFileHeldError(QStringLiteral("Plik danych jest otwarty w innym programie.\r\n"
                                                    "Zamknij go i ponów odtwarzanie."));
-        throw BackUpError(failed + QStringLiteral("\r\n") + e.message());
+        throw because(e.code(), SystemErrno(dst ? dst->handle() : nullptr));
     }
     try {
         // The engine copies into a file in WAL mode only page for page: a
         // sound file of another page size is first rewritten to the target's.
         const int pageSize = maint::value(dst->handle(), QStringLiteral("PRAGMA page_size")).toInt();
-        maint::Connection staged(source, false);
-        if (maint::value(staged.handle(), QStringLiteral("PRAGMA page_size")).toInt() != pageSize)
-            maint::exec(staged.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=%1; VACUUM").arg(pageSize));
+        maint::Connection staged(source, false, 5000, SQLITE_OPEN_NOFOLLOW);
+        try {
+            if (maint::value(staged.handle(), QStringLiteral("PRAGMA page_size")).toInt() != pageSize)
+                maint::exec(staged.handle(),
+                            QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=%1; VACUUM").arg(pageSize));
+        } catch (const db::DbError& e) {
+            throw because(e.code(), SystemErrno(staged.handle()));
+        }
     } catch (const db::DbError& e) {
-        throw BackUpError(failed + QStringLiteral("\r\n") + e.message());
+        throw because(e.code(), 0);
     }
     Sqlite src;
-    if (sqlite3_open_v2(QFile::encodeName(source).constData(), &src.h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        throw BackUpError(failed);
+    int rc = sqlite3_open_v2(QFile::encodeName(source).constData(), &src.h, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
+    if (rc != SQLITE_OK)
+        throw because(rc, SystemErrno(src.h));
     sqlite3_backup* b = sqlite3_backup_init(dst->handle(), "main", src.h, "main");
     if (!b)
-        throw BackUpError(failed);
+        throw because(sqlite3_errcode(dst->handle()), SystemErrno(dst->handle()));
     FileStep();
-    const int rc = sqlite3_backup_step(b, -1);
+    rc = sqlite3_backup_step(b, -1);
     const int finish = sqlite3_backup_finish(b);
     if (rc != SQLITE_DONE || finish != SQLITE_OK)
-        throw BackUpError(failed);
+        throw because(rc != SQLITE_DONE ? rc : finish, SystemErrno(dst->handle()));
     FileStep();
     sqlite3_wal_checkpoint_v2(dst->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }

@@ -17,9 +17,9 @@ namespace backup {
 
 namespace {
 
-const QString kFolderPrefix = QStringLiteral("qwil-kopia-");
-const QString kTempMark = QStringLiteral(".qwil-tmp-");
-const QString kRestoreMark = QStringLiteral(".qwil-odtw-");
+const QString kFolderPrefix = db::StagingFolderMark();
+const QString kTempMark = db::TempFileMark();
+const QString kRestoreMark = db::RestoreFileMark();
 
 QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
@@ -40,11 +40,6 @@ int TryLock(const QString& path, int flags)
 } // namespace
 
 QString DefaultStagingRoot() { return QDir::tempPath(); }
-
-std::function<void()> FileStepHook;
-
-QString RestoreJournalName() { return db::RestoreJournalName(); }
-QString LegacyDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
 
 StagingFolder::StagingFolder(const QString& root)
 {
@@ -73,10 +68,9 @@ StagingFolder::~StagingFolder()
 
 QString StagingFolder::filePath(const QString& name) const { return QDir(m_path).filePath(name); }
 
-TempBeside::TempBeside(const QString& target, TempKind kind) : m_target(target)
+TempBeside::TempBeside(const QString& target) : m_target(target)
 {
-    const QString mark = kind == TempKind::Restore ? kRestoreMark : kTempMark;
-    QByteArray templ = Native(QFileInfo(target).dir().filePath(mark + QStringLiteral("XXXXXX")));
+    QByteArray templ = Native(QFileInfo(target).dir().filePath(kTempMark + QStringLiteral("XXXXXX")));
     FileStep();
     m_fd = ::mkostemp(templ.data(), O_CLOEXEC);
     if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
@@ -148,15 +142,6 @@ bool TempBeside::commit()
     return done;
 }
 
-bool IsWorkFile(const QString& name)
-{
-    for (const char* suffix : {"-wal", "-shm", "-journal", ".rebuild"})
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
-            return true;
-    return name.contains(kTempMark) || name.startsWith(kRestoreMark) || name.startsWith(kFolderPrefix)
-           || name.startsWith(RestoreJournalName());
-}
-
 void RemoveLeftovers(const QString& folder)
 {
     if (folder.isEmpty())
@@ -172,18 +157,22 @@ void RemoveLeftovers(const QString& folder)
         QDir(path).removeRecursively();
         ::close(fd);
     }
-    // A restore's files are left while its journal names them: only the
-    // journal's recovery may finish or undo with them.
+    // A restore or a recovery working in the folder holds it shared: its
+    // files are left alone, also those not yet locked. A restore's files
+    // are left while its journal names them: only the journal's recovery
+    // may finish or undo with them.
+    const db::OpenFolder open(folder);
+    if (!open.isOpen() || !open.lock(LOCK_EX | LOCK_NB))
+        return;
     QStringList masks{QLatin1Char('*') + kTempMark + QLatin1Char('*')};
-    if (!dir.exists(RestoreJournalName()))
+    if (!open.exists(RestoreJournalName()))
         masks << kRestoreMark + QLatin1Char('*');
     for (const QString& name : dir.entryList(masks, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);
         const int fd = TryLock(path, O_RDONLY);
         if (fd < 0)
             continue;
-        FileStep();
-        ::unlink(Native(path).constData());
+        open.remove(name);
         ::close(fd);
     }
 }

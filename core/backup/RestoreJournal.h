@@ -12,6 +12,7 @@
 // where there is none, and held locked by its restore for as long as that
 // runs, so no restore ever writes over another one's journal.
 #include "core/backup/BackUpArchive.h"
+#include "platform/db/RestoreJournal.h"
 
 #include <QString>
 #include <functional>
@@ -20,7 +21,7 @@
 
 namespace backup {
 
-class TempBeside;
+class RestoreFolders;
 
 enum class Recovery { None, Finished, Undone };
 
@@ -31,6 +32,17 @@ class RecoveryError : public BackUpError
 {
 public:
     using BackUpError::BackUpError;
+    // The message includes outcomes kept in this data folder until shown
+    // (RecoveryMessageShown); empty when it includes none.
+    QString toldFolder;
+};
+
+// A restore met a stopped one just as it began: that one was finished or
+// undone first, as the message says, and this one was not started.
+class RecoveredFirstError : public RecoveryError
+{
+public:
+    using RecoveryError::RecoveryError;
 };
 
 // Another restore is running on the folder (its journal is held): nothing
@@ -58,7 +70,7 @@ public:
 };
 
 // Where a recovery is asked for: the text of a refusal tells what to do next.
-enum class RecoveryCaller { Start, Restore };
+using RecoveryCaller = db::RestoreAsker;
 
 // What is being done, file by file, for a progress window.
 using RecoveryProgress = std::function<void(const QString& what, int done, int total)>;
@@ -69,16 +81,20 @@ using RecoveryProgress = std::function<void(const QString& what, int done, int t
 // restore holds it, RecoveryError when it can do neither now. `message` gets
 // what the user is told: the outcome is kept in the data folder until
 // RecoveryMessageShown, so that a stop before the user saw it loses nothing;
-// until then it is given again (Finished or Undone) by every call.
+// until then it is given again (Finished or Undone) by every call, each
+// outcome once. `archive`: the date and time of the archive a restore is
+// about to put in; another installation's stopped restore of that same
+// archive is then finished or undone in the data folder, as that
+// installation is gone (else it is refused, named for what it is). `now`
+// is set when this call itself finished or undid a stopped restore.
 Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message = nullptr,
                                    const RecoveryProgress& progress = {},
-                                   RecoveryCaller caller = RecoveryCaller::Start);
+                                   RecoveryCaller caller = RecoveryCaller::Start, const QString& archive = QString(),
+                                   bool* now = nullptr);
 
 // The user has seen the message of the recoveries done in `dataFolder`.
 void RecoveryMessageShown(const QString& dataFolder);
 
-// What a refusal says while another restore runs on `dataFolder`.
-QString RestoreRunningText(const QString& dataFolder, RecoveryCaller caller);
 
 class RestoreCommit
 {
@@ -104,10 +120,12 @@ private:
     void WriteJournal(bool dataTurn);
     void Undo();
     void RemoveJournal();
+    QList<db::RestoreJournal::Item> Items() const;
 
     QString m_dataFolder;
     QString m_progFolder;
     QString m_created;
+    std::unique_ptr<RestoreFolders> m_folders;
     std::vector<std::unique_ptr<Entry>> m_entries;
     int m_journal = -1;   // the journal's lock
     bool m_journaled = false;

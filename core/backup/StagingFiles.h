@@ -3,21 +3,16 @@
 // The copies the backup and restore runs keep while they work: a private
 // folder (only the user can read it) and files written beside their final
 // name, each locked while a run uses it.
-#include <QString>
+#include "platform/db/OpenFolder.h"
+#include "platform/db/WorkFiles.h"
 
-#include <functional>
+#include <QString>
 
 namespace backup {
 
-// Every step a run or a recovery takes on the file system (a file made,
-// written, flushed, renamed or removed, a folder flushed) passes here first,
-// so that a test can stop the program at each in turn.
-extern std::function<void()> FileStepHook;
-inline void FileStep()
-{
-    if (FileStepHook)
-        FileStepHook();
-}
+// Every step a run or a recovery takes on the file system passes here first.
+using db::FileStep;
+using db::FileStepHook;
 
 // A folder "qwil-kopia-XXXXXX" below `root`, mode 0700, locked until it is
 // removed with everything in it by the destructor. Throws BackUpError.
@@ -37,17 +32,15 @@ private:
     int m_lock = -1;
 };
 
-// A file written as ".qwil-tmp-XXXXXX" (".qwil-odtw-XXXXXX" for a restore's
-// new and kept files) in its target's folder and renamed over it by commit();
-// removed when it is neither committed nor kept. The name never grows with
-// the target's, so a target of the longest name the system allows still
-// gets one. Locked while this object holds it. Throws BackUpError.
-enum class TempKind { Work, Restore };
-
+// A file written as ".qwil-tmp-XXXXXX" in its target's folder and renamed
+// over it by commit(); removed when it is neither committed nor kept. The
+// name never grows with the target's, so a target of the longest name the
+// system allows still gets one. Locked while this object holds it. Throws
+// BackUpError.
 class TempBeside
 {
 public:
-    explicit TempBeside(const QString& target, TempKind kind = TempKind::Work);
+    explicit TempBeside(const QString& target);
     ~TempBeside();
     TempBeside(const TempBeside&) = delete;
     TempBeside& operator=(const TempBeside&) = delete;
@@ -74,14 +67,8 @@ private:
 // Flushes a folder's entries (renames, new names) to the disk.
 void SyncFolder(const QString& folder);
 
-// The journal of a restore's file replacement, in the data folder, and the
-// mark an older version put beside it when the data file's turn had come.
-QString RestoreJournalName();
-QString LegacyDataTurnName();
-
-// True for the names of the program's own work files in a data folder: the
-// data file's journals, the rebuild's copy and the runs' temporary files.
-// A backup never stores them and a restore never puts them back.
-bool IsWorkFile(const QString& name);
+using db::IsWorkFile;
+using db::LegacyDataTurnName;
+using db::RestoreJournalName;
 
 } // namespace backup

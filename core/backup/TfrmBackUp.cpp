@@ -470,9 +470,14 @@ void TfrmBackUp::DoRestore()
             done(QDialog::Rejected);
         }
     } catch (const backup::BackUpError& e) {
+        // A recovery's message says itself what it changed and what waits.
+        const auto* recovery = dynamic_cast<const backup::RecoveryError*>(&e);
+        const bool unchanged = !recovery || dynamic_cast<const backup::RestoreRunningError*>(&e);
         ui::MessageBox::error(QStringLiteral("Podczas odtwarzania z kopii zapasowej \r\nwystąpiły błędy.\r\n\r\n") + e.message()
-                                  + QStringLiteral("\r\n\r\nDane nie zostały zmienione."),
+                                  + (unchanged ? QStringLiteral("\r\n\r\nDane nie zostały zmienione.") : QString()),
                               B::Ok, QString(), this);
+        if (recovery && !recovery->toldFolder.isEmpty())
+            backup::RecoveryMessageShown(recovery->toldFolder);
         fail(QStringLiteral("Odtwarzanie zakończono niepomyślnie"), false);
     }
 }

@@ -96,11 +96,11 @@ QString quoted(const QString& id)
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-Connection::Connection(const QString& filePath, bool exclusive, int busyTimeoutMs)
+Connection::Connection(const QString& filePath, bool exclusive, int busyTimeoutMs, int openFlags)
 {
     if (!QFileInfo(filePath).isFile())
         throw db::DbError(QStringLiteral("Nie ma pliku danych \"%1\".").arg(filePath), SQLITE_CANTOPEN);
-    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &h_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &h_, SQLITE_OPEN_READWRITE | openFlags, nullptr);
     try {
         if (rc != SQLITE_OK)
             throw db::Database::errorOf(h_, rc);

@@ -25,7 +25,8 @@ QString quoted(const QString& id);
 class Connection
 {
 public:
-    Connection(const QString& filePath, bool exclusive, int busyTimeoutMs = 5000);
+    // `openFlags` adds to the engine's open flags (SQLITE_OPEN_NOFOLLOW).
+    Connection(const QString& filePath, bool exclusive, int busyTimeoutMs = 5000, int openFlags = 0);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

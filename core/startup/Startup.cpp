@@ -259,7 +259,7 @@ bool TStartup::Start(const QStringList& arguments)
         case db::PendingRestore::None:
             break;
         case db::PendingRestore::Running:
-            return wait(backup::RestoreRunningText(folder, backup::RecoveryCaller::Start));
+            return wait(db::RestoreRunningText(folder, db::RestoreAsker::Start));
         case db::PendingRestore::Interrupted:
             return wait(QStringLiteral("Odtwarzanie danych z kopii zapasowej w folderze\r\n%1\r\nzostało "
                                        "przerwane w chwili uruchamiania programu.\r\nProgram zostanie teraz "

@@ -2,12 +2,11 @@
 // A restore of a backup replaces the files of a data folder under a journal
 // kept in that folder; while the journal is there the folder is not whole.
 // Both programs look for it before they use the data.
+#include "platform/db/WorkFiles.h"
+
 #include <QString>
 
 namespace db {
-
-// The journal's name in the data folder.
-QString RestoreJournalName();
 
 enum class PendingRestore
 {

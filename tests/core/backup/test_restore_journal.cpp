@@ -1032,7 +1032,7 @@ TEST_F(OneFolderRestore, TheSettingsFileIsStoredAndRestoredOnce)
     QJsonArray files = QJsonDocument::fromJson(ReadAll(journal())).object().value(QStringLiteral("files")).toArray();
     int settings = 0;
     for (const QJsonValue& f : files)
-        settings += f.toObject().value(QStringLiteral("target")).toString().endsWith(QStringLiteral("/QWIL.INI"));
+        settings += f.toObject().value(QStringLiteral("target")).toString() == QStringLiteral("QWIL.INI");
     EXPECT_EQ(settings, 1);
     QString message;
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &message), Recovery::Finished) << message.toStdString();
@@ -1242,6 +1242,7 @@ TEST_F(InterruptedRestore, APipeUnderTheJournalsNameDoesNotHangTheStart)
 TEST_F(InterruptedRestore, StockwynWaitsForTheRestoreAndLosesNoEdit)
 {
     KillRestoreAt("data", 1);
+    StartIn start(prog);   // where Stockwyn finds the settings file
     StockData stock;
     const auto connectRefused = [&](const QString& says) {
         try {

@@ -1,0 +1,137 @@
+#include "core/backup/RecoveryMessages.h"
+
+#include "platform/db/RestoreJournal.h"
+#include "platform/db/WorkFiles.h"
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QStringList>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+// Far above what the program keeps: recoveries are told at the next start.
+constexpr qint64 kToldLimit = 64 * 1024;
+constexpr int kToldMost = 16;
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// What the file holds; nullopt-like `ok` false when it is not one the program wrote.
+QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
+{
+    *ok = true;
+    const QString name = db::RecoveryMessageName();
+    struct stat st;
+    if (!data.stat(name, &st))
+        return {};
+    *ok = false;
+    if (!S_ISREG(st.st_mode) || st.st_size > kToldLimit)
+        return {};
+    Descriptor fd{data.open(name, O_RDONLY | O_NONBLOCK)};
+    QByteArray bytes;
+    if (fd.fd < 0 || !db::ReadWhole(fd.fd, kToldLimit, &bytes) || bytes.size() > kToldLimit)
+        return {};
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() > kToldMost)
+        return {};
+    static const QRegularExpression key(QStringLiteral("^[0-9a-f]{64}$"));
+    static const QRegularExpression created(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
+    QList<Told> told;
+    for (const QJsonValue& v : doc.array()) {
+        const QJsonObject o = v.toObject();
+        const QString outcome = o.value(QStringLiteral("outcome")).toString();
+        Told t{o.value(QStringLiteral("key")).toString(), o.value(QStringLiteral("created")).toString(),
+               outcome == QLatin1String("finished") ? Recovery::Finished
+               : outcome == QLatin1String("undone") ? Recovery::Undone
+                                                    : Recovery::None,
+               o.value(QStringLiteral("otherSetUp")).toBool()};
+        if (t.outcome == Recovery::None || !key.match(t.key).hasMatch() || !created.match(t.created).hasMatch())
+            return {};
+        told << t;
+    }
+    *ok = !told.isEmpty();
+    return told;
+}
+
+} // namespace
+
+QString JournalKey(const QByteArray& journal)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(journal, QCryptographicHash::Sha256).toHex());
+}
+
+QString OutcomeText(const Told& t)
+{
+    const bool finished = t.outcome == Recovery::Finished;
+    if (t.otherSetUp)
+        return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1, przerwane w innej instalacji programu QWIL,\r\n"
+                              "zostało teraz %2 w folderze danych: %3 Pliki tamtej instalacji nie zostały zmienione.")
+            .arg(t.created, finished ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
+                 finished ? QStringLiteral("wszystkie jego pliki pochodzą z kopii zapasowej.")
+                          : QStringLiteral("wszystkie jego pliki są takie jak przed odtwarzaniem."));
+    const QString head = QStringLiteral("Poprzednie odtwarzanie danych z kopii zapasowej z %1\r\n"
+                                        "zostało przerwane w trakcie podmiany plików.\r\n")
+                             .arg(t.created);
+    return finished ? head + QStringLiteral("Zostało teraz dokończone: wszystkie pliki pochodzą z kopii zapasowej.")
+                    : head + QStringLiteral("Zostało teraz wycofane: wszystkie pliki są takie jak przed odtwarzaniem.");
+}
+
+QList<Told> PendingTold(const db::OpenFolder& data)
+{
+    bool ok = true;
+    const QList<Told> told = ReadTold(data, &ok);
+    if (!ok)
+        data.remove(db::RecoveryMessageName());
+    return told;
+}
+
+bool KeepTold(const db::OpenFolder& data, const Told& told)
+{
+    QList<Told> all = PendingTold(data);
+    for (const Told& t : all)
+        if (t.key == told.key)
+            return true;
+    all << told;
+    while (all.size() > kToldMost)
+        all.removeFirst();
+    QJsonArray list;
+    for (const Told& t : all)
+        list.append(QJsonObject{{QStringLiteral("key"), t.key},
+                                {QStringLiteral("created"), t.created},
+                                {QStringLiteral("outcome"), t.outcome == Recovery::Finished ? QStringLiteral("finished")
+                                                                                            : QStringLiteral("undone")},
+                                {QStringLiteral("otherSetUp"), t.otherSetUp}});
+    Descriptor lock;
+    return data.writeWhole(db::RecoveryMessageName(), QJsonDocument(list).toJson(), &lock.fd)
+           == db::OpenFolder::Written::Yes;
+}
+
+Recovery Tell(const QList<Told>& told, QString* message)
+{
+    if (told.isEmpty())
+        return Recovery::None;
+    if (message) {
+        QStringList texts;
+        for (const Told& t : told)
+            texts << OutcomeText(t);
+        *message = texts.join(QStringLiteral("\r\n\r\n"));
+    }
+    return told.last().outcome;
+}
+
+} // namespace backup

@@ -1,0 +1,39 @@
+#pragma once
+// Used only inside core/backup/.
+// The outcomes of recoveries, kept in the data folder until the user has
+// seen them, each once, keyed by the journal it came from.
+#include "core/backup/RestoreJournal.h"
+#include "platform/db/OpenFolder.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace backup {
+
+struct Told
+{
+    QString key;       // the journal's, so that a recovery taken again is told once
+    QString created;
+    Recovery outcome = Recovery::None;
+    bool otherSetUp = false;   // another installation's restore, done in the data folder only
+};
+
+// The key of a journal read whole.
+QString JournalKey(const QByteArray& journal);
+
+// What the user is told of one recovery.
+QString OutcomeText(const Told& told);
+
+// What waits to be told; empty when nothing. A file under that name that the
+// program did not write (not its format, too long, too many outcomes) tells
+// nothing and is removed.
+QList<Told> PendingTold(const db::OpenFolder& data);
+
+// Keeps `told` unless its key is kept already; false when it could not be written.
+bool KeepTold(const db::OpenFolder& data, const Told& told);
+
+// The texts of all, and the last outcome; None when there are none.
+Recovery Tell(const QList<Told>& told, QString* message);
+
+} // namespace backup

@@ -1,0 +1,360 @@
+// The run of a restore's file replacement: every new file written and
+// flushed beside its target, every old one kept under a second name, the
+// journal written only where there is none, then all in, the data file
+// last; on a failure all put back.
+#include "core/backup/RecoveryMessages.h"
+#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreWork.h"
+#include "core/backup/StagingFiles.h"
+#include "platform/db/RestoreJournal.h"
+#include "platform/db/WorkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// A new file of the restore's own name in `folder`, locked before anything
+// else can see it; its name in `*name`. Throws BackUpError naming `target`.
+int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_t mode, QString* name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = db::RandomWorkName(db::RestoreFileMark());
+        const int fd = folder.open(*name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0)
+            break;
+        ::flock(fd, LOCK_EX | LOCK_NB);
+        ::fchmod(fd, mode);
+        return fd;
+    }
+    throw BackUpError(CannotWrite(folder.filePath(target), errno));
+}
+
+// `from`'s bytes into `fd`, flushed; BackUpError naming `target` with the reason.
+void CopyInto(const QString& from, int fd, const QString& target)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(Shown(from)));
+    db::FileStep();
+    QByteArray buf(1 << 16, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(buf.data(), buf.size());
+        if (n < 0)
+            throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(Shown(from)));
+        if (n == 0)
+            break;
+        for (qint64 at = 0; at < n;) {
+            if (db::Faulted("write"))
+                throw BackUpError(CannotWrite(target, errno));
+            const ssize_t w = ::write(fd, buf.constData() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                throw BackUpError(CannotWrite(target, w == 0 ? ENOSPC : errno));
+            at += w;
+        }
+    }
+}
+
+void Flush(int fd, const QString& target)
+{
+    db::FileStep();
+    if (db::Faulted("fsync") || ::fsync(fd) != 0)
+        throw BackUpError(CannotWrite(target, errno));
+}
+
+} // namespace
+
+struct RestoreCommit::Entry
+{
+    JournalItem item;
+    int fresh = -1;     // the new copy, locked while the run holds it
+    int oldLock = -1;   // the kept file, locked from before it had its name
+    int copy = -1;      // the kept file where it is a copy
+
+    ~Entry()
+    {
+        for (int fd : {fresh, oldLock, copy})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // The copies of a run that has replaced nothing.
+    void discard(const RestoreFolders& folders) const
+    {
+        const db::OpenFolder& f = folders.of(item);
+        if (!item.fresh.isEmpty())
+            RemoveDataCopy(f, item.fresh);
+        if (!item.old.isEmpty())
+            f.remove(item.old);
+    }
+};
+
+RestoreCommit::RestoreCommit(const QString& dataFolder, const QString& progFolder, const QString& created)
+    : m_dataFolder(dataFolder), m_progFolder(progFolder), m_created(created),
+      m_folders(std::make_unique<RestoreFolders>(dataFolder, progFolder))
+{
+}
+
+RestoreCommit::~RestoreCommit()
+{
+    // Without a journal nothing was replaced: the copies go. With one, they
+    // are the journal's, for the next start to finish or undo with.
+    if (!m_journaled)
+        for (const auto& e : m_entries)
+            e->discard(*m_folders);
+    if (m_journal >= 0)
+        ::close(m_journal);
+}
+
+QList<JournalItem> RestoreCommit::Items() const
+{
+    QList<JournalItem> items;
+    for (const auto& e : m_entries)
+        items << e->item;
+    return items;
+}
+
+void RestoreCommit::Add(const QString& staged, const QString& target, bool dataFile)
+{
+    auto e = std::make_unique<Entry>();
+    if (!m_folders->place(target, &e->item))
+        throw BackUpError(QStringLiteral("Plik %1 nie leży w folderze danych ani w folderze programu;\r\n"
+                                         "odtwarzanie przerwano.")
+                              .arg(Shown(target)));
+    e->item.data = dataFile;
+    const db::OpenFolder& f = m_folders->of(e->item);
+    const QString name = e->item.target;
+    struct stat st;
+    const bool exists = f.stat(name, &st);
+    if (!exists && errno != ENOENT)
+        throw BackUpError(CannotWrite(target, errno));
+    if (exists && !S_ISREG(st.st_mode))
+        throw BackUpError(QStringLiteral("Plik %1 nie jest zwykłym plikiem (%2);\r\nodtwarzanie przerwano.")
+                              .arg(Shown(target), db::KindOf(st.st_mode)));
+    // What the restore writes must not reach a file outside through a
+    // second name, and a recovery trusts no file with one. (Another
+    // restore's kept file is a second name in the same folder.)
+    if (exists && !f.holdsAllNamesOf(st))
+        throw BackUpError(QStringLiteral("Plik %1 ma jeszcze inną nazwę (dowiązanie twarde);\r\nodtwarzanie przerwano.")
+                              .arg(Shown(target)));
+    try {
+        e->fresh = CreateRestoreFile(f, name, exists ? (st.st_mode & 07777) : 0644, &e->item.fresh);
+        CopyInto(staged, e->fresh, target);
+        // The old file stays reachable under a second name until the whole
+        // replacement is done: a link where the file system has them, locked
+        // before it has that name, so that no start takes it for a leftover.
+        if (!dataFile && exists) {
+            e->oldLock = f.open(name, O_RDONLY | O_NONBLOCK);
+            struct stat held;
+            if (e->oldLock >= 0 && ::fstat(e->oldLock, &held) == 0 && ::flock(e->oldLock, LOCK_EX | LOCK_NB) == 0) {
+                for (int attempt = 0; attempt < 100; ++attempt) {
+                    const QString old = db::RandomWorkName(db::RestoreFileMark());
+                    if (f.link(name, old)) {
+                        e->item.old = old;
+                        struct stat linked;
+                        if (!f.stat(old, &linked) || linked.st_ino != held.st_ino || linked.st_dev != held.st_dev)
+                            throw BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\n"
+                                                             "odtwarzanie przerwano.")
+                                                  .arg(Shown(target)));
+                        break;
+                    }
+                    if (errno != EEXIST)
+                        break;
+                }
+            }
+            if (e->item.old.isEmpty()) {
+                e->copy = CreateRestoreFile(f, name, st.st_mode & 07777, &e->item.old);
+                CopyInto(target, e->copy, target);
+                Flush(e->copy, target);
+            }
+        }
+        Flush(e->fresh, target);
+    } catch (...) {
+        e->discard(*m_folders);
+        throw;
+    }
+    m_entries.push_back(std::move(e));
+}
+
+void RestoreCommit::WriteJournal(bool dataTurn)
+{
+    db::RestoreJournal j;
+    j.created = m_created;
+    j.dataTurn = dataTurn;
+    j.progFolder = QFileInfo(m_progFolder).canonicalFilePath();
+    j.station = db::ThisStation();
+    j.items = Items();
+    const QString name = db::RestoreJournalName();
+    const db::OpenFolder& data = m_folders->data();
+    const QByteArray bytes = db::EncodeRestoreJournal(j);
+    if (m_journaled) {
+        if (data.writeWhole(name, bytes, &m_journal) != db::OpenFolder::Written::Yes)
+            throw BackUpError(CannotWrite(data.filePath(name), errno));
+        return;
+    }
+    for (int attempt = 0;; ++attempt) {
+        // A journal left by a stopped run that nobody has recovered yet would
+        // be lost under this one: it is dealt with first, and this restore
+        // not begun, as the data are now other than when it was chosen. One
+        // a running restore holds refuses this one.
+        QString told;
+        bool now = false;
+        const Recovery r =
+            RecoverInterruptedRestore(m_dataFolder, m_progFolder, &told, {}, RecoveryCaller::Restore, m_created, &now);
+        if (now) {
+            RecoveredFirstError e(told + QStringLiteral("\r\n\r\nTo przerwane odtwarzanie znaleziono w chwili "
+                                                        "rozpoczęcia odtwarzania wybranej kopii i najpierw je %1. "
+                                                        "Wybrana kopia zapasowa nie została odtworzona: ponów "
+                                                        "odtwarzanie.")
+                                                 .arg(r == Recovery::Finished ? QStringLiteral("dokończono")
+                                                                              : QStringLiteral("wycofano")));
+            e.toldFolder = m_dataFolder;
+            throw e;
+        }
+        // The new and kept files are on the disk before the journal names them.
+        m_folders->sync();
+        if (m_step)
+            m_step("journal");
+        switch (data.writeWhole(name, bytes, &m_journal, true)) {
+        case db::OpenFolder::Written::Yes:
+            m_journaled = true;
+            return;
+        case db::OpenFolder::Written::Taken:
+            // Another restore began in the meantime: looked at again.
+            if (attempt < 3)
+                continue;
+            throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, RecoveryCaller::Restore));
+        case db::OpenFolder::Written::No:
+            throw BackUpError(CannotWrite(data.filePath(name), errno));
+        }
+        break;
+    }
+}
+
+void RestoreCommit::RemoveJournal()
+{
+    m_folders->data().remove(db::RestoreJournalName());
+    m_folders->data().sync();
+    ::close(m_journal);
+    m_journal = -1;
+    m_journaled = false;
+}
+
+void RestoreCommit::Undo()
+{
+    UndoItems(Items(), *m_folders, {});
+    m_folders->sync();
+    RemoveJournal();
+    m_entries.clear();
+}
+
+namespace {
+
+// What a failed restore that could not be put back leaves, and what to do.
+QString PendingText(const QString& created, const BackUpError& failure, const BackUpError& back, bool finishes)
+{
+    const bool held = dynamic_cast<const DataFileHeldError*>(&failure) != nullptr;
+    const QString cause = held ? QStringLiteral("Plik danych jest otwarty w innym programie (także na innym stanowisku).")
+                               : failure.message();
+    if (finishes)
+        return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie zostało dokończone:\r\n%2\r\n"
+                              "Nie udało się też go wycofać:\r\n%3\r\n\r\n"
+                              "Ustawienia i pozostałe pliki pochodzą już z kopii zapasowej, a plik danych jest jeszcze "
+                              "sprzed odtwarzania. Odtwarzanie zostanie dokończone przy następnym uruchomieniu programu; "
+                              "do tego czasu dane pozostaną zamknięte.\r\n%4")
+            .arg(created, cause, back.message(),
+                 held ? QStringLiteral("Zamknij tamten program, a potem uruchom ten program ponownie.")
+                      : QStringLiteral("Uruchom program ponownie."));
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
+                          "Nie udało się też przywrócić wszystkich plików sprzed odtwarzania:\r\n%3\r\n\r\n"
+                          "Plik danych jest nadal sprzed odtwarzania; pozostałe pliki zostaną przywrócone przy "
+                          "następnym uruchomieniu programu, a do tego czasu dane pozostaną zamknięte.\r\n"
+                          "Uruchom program ponownie.")
+        .arg(created, cause, back.message());
+}
+
+} // namespace
+
+void RestoreCommit::Run(const std::function<void(const char*)>& step)
+{
+    const auto at = [&step](const char* name) {
+        if (step)
+            step(name);
+    };
+    m_step = step;
+    WriteJournal(false);
+    bool dataTurn = false;
+    try {
+        for (const auto& e : m_entries) {
+            if (e->item.data)
+                continue;
+            at("install");
+            const db::OpenFolder& f = m_folders->of(e->item);
+            if (!f.rename(e->item.fresh, e->item.target))
+                throw BackUpError(CannotWrite(f.filePath(e->item.target), errno));
+        }
+        m_folders->sync();
+        at("data-turn");
+        // From here on a stopped run is finished, not undone: the data file
+        // may already be the archive's.
+        WriteJournal(true);
+        dataTurn = true;
+        at("data");
+        for (const auto& e : m_entries) {
+            if (!e->item.data)
+                continue;
+            const db::OpenFolder& f = m_folders->of(e->item);
+            if (f.exists(e->item.target))
+                ReplaceDataFile(f.filePath(e->item.target), f.filePath(e->item.fresh));
+            else if (!f.rename(e->item.fresh, e->item.target))
+                throw BackUpError(CannotWrite(f.filePath(e->item.target), errno));
+        }
+    } catch (const BackUpError& failure) {
+        // The data file's replacement is one engine transaction: whatever
+        // failed, the data file is the old one. The journal says so before
+        // anything is put back, so that a stop on the way back is undone
+        // again, never finished. Where it cannot be said, nothing is put
+        // back: the next start finishes the restore instead, and the user
+        // must not work on the data before it has.
+        if (dataTurn) {
+            try {
+                at("data-turn-back");
+                WriteJournal(false);
+            } catch (const BackUpError& back) {
+                throw RestorePendingError(PendingText(m_created, failure, back, true));
+            }
+        }
+        try {
+            Undo();
+        } catch (const BackUpError& back) {
+            throw RestorePendingError(PendingText(m_created, failure, back, false));
+        }
+        throw;
+    }
+    at("cleanup");
+    for (const auto& e : m_entries) {
+        const db::OpenFolder& f = m_folders->of(e->item);
+        if (e->item.data)
+            RemoveDataCopy(f, e->item.fresh);
+        if (!e->item.old.isEmpty())
+            f.remove(e->item.old);
+    }
+    m_folders->sync();
+    RemoveJournal();
+    m_entries.clear();
+}
+
+} // namespace backup

@@ -1,0 +1,212 @@
+// The recovery of a stopped restore: its journal locked, read whole and
+// judged, then the restore finished or undone, the outcome kept to be told,
+// and only then the journal removed.
+#include "core/backup/RecoveryMessages.h"
+#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreWork.h"
+#include "platform/db/RestoreJournal.h"
+#include "platform/db/WorkFiles.h"
+#include "platform/ini/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <algorithm>
+#include <cerrno>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace backup {
+
+namespace {
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+QString HeldText(const QString& created, RecoveryCaller caller)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
+                          "ale plik danych jest otwarty w innym programie (także na innym stanowisku).\r\n%2")
+        .arg(created,
+             caller == RecoveryCaller::Start
+                 ? QStringLiteral("Zamknij tamten program i uruchom ten program ponownie: odtwarzanie zostanie "
+                                  "wtedy dokończone.")
+                 : QStringLiteral("Zamknij tamten program i ponów odtwarzanie."));
+}
+
+QString FailedText(const QString& created, bool finish, const QString& error, RecoveryCaller caller)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na %2, ale nie "
+                          "udało się go teraz %3:\r\n%4\r\n"
+                          "Dziennik odtwarzania został zachowany: odtwarzanie zostanie %5 przy następnym "
+                          "uruchomieniu programu albo przed następnym odtwarzaniem danych.\r\n%6")
+        .arg(created, finish ? QStringLiteral("dokończenie") : QStringLiteral("wycofanie"),
+             finish ? QStringLiteral("dokończyć") : QStringLiteral("wycofać"), error,
+             finish ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
+             caller == RecoveryCaller::Start
+                 ? QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku) i uruchom program "
+                                  "ponownie.")
+                 : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
+}
+
+// The work is done, but the journal that still decides cannot go: every
+// next look would take it again, so the data stay closed until it can.
+QString JournalStaysText(const QString& journal, const QString& created, bool finish, int error, RecoveryCaller caller)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i teraz %2, ale nie udało "
+                          "się usunąć jego dziennika %3 (%4).\r\n"
+                          "Dopóki dziennik jest w folderze danych, odtwarzanie nie jest zakończone.\r\n%5")
+        .arg(created,
+             finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
+                    : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem"),
+             Shown(journal), db::SystemReason(error),
+             caller == RecoveryCaller::Start
+                 ? QStringLiteral("Usuń przyczynę błędu (na przykład przywróć prawo zapisu w folderze danych) i "
+                                  "uruchom program ponownie.")
+                 : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
+}
+
+// The journal locked for this recovery alone: -1 when there is none.
+int LockJournal(const db::OpenFolder& data, RecoveryCaller caller)
+{
+    const QString path = data.filePath(db::RestoreJournalName());
+    for (int attempt = 0;; ++attempt) {
+        QString why;
+        Descriptor opened{db::OpenRestoreJournal(data, &why)};
+        if (opened.fd < 0) {
+            if (why.isEmpty())
+                return -1;
+            throw RecoveryError(db::UntrustedJournalText(path, why, caller));
+        }
+        if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
+            // A running restore holds it for good; another program's look
+            // only for a moment.
+            if (attempt >= 20)
+                throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
+            QThread::msleep(50);
+            continue;
+        }
+        // Replaced or removed while this waited for its lock: read anew.
+        struct stat held, now;
+        if (::fstat(opened.fd, &held) != 0 || !data.stat(db::RestoreJournalName(), &now) || now.st_ino != held.st_ino
+            || now.st_dev != held.st_dev) {
+            if (attempt >= 20)
+                throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
+            continue;
+        }
+        const int fd = opened.fd;
+        opened.fd = -1;
+        return fd;
+    }
+}
+
+} // namespace
+
+Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message,
+                                   const RecoveryProgress& progress, RecoveryCaller caller, const QString& archive,
+                                   bool* now)
+{
+    if (now)
+        *now = false;
+    db::OpenFolder look(dataFolder);
+    if (!look.isOpen()) {
+        if (errno == ENOENT)
+            return Recovery::None;   // no data folder: opening the data says so
+        throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
+                                .arg(Shown(dataFolder), db::SystemReason(errno)));
+    }
+    const QString path = look.filePath(db::RestoreJournalName());
+    Descriptor lock{LockJournal(look, caller)};
+    if (lock.fd < 0) {
+        // An older version's mark, left behind its journal, decides nothing.
+        look.remove(db::LegacyDataTurnName());
+        return Tell(PendingTold(look), message);
+    }
+    QByteArray bytes;
+    if (!db::ReadWhole(lock.fd, db::kRestoreJournalLimit, &bytes))
+        throw RecoveryError(db::UnreadableJournalText(path, errno, caller));
+    const db::JournalVerdict verdict =
+        db::JudgeRestoreJournal(bytes, {dataFolder, progFolder, QFileInfo(GetIniFileName()).fileName()});
+    const db::RestoreJournal& j = verdict.journal;
+    bool otherSetUp = false;
+    switch (verdict.kind) {
+    case db::JournalVerdict::NotAJournal:
+        // Only an older version wrote its journal in place, and a journal is
+        // made in place only where nothing has been replaced before it: one
+        // read whole that is not the program's means none was under way.
+        look.remove(db::RestoreJournalName());
+        look.remove(db::LegacyDataTurnName());
+        look.sync();
+        return Tell(PendingTold(look), message);
+    case db::JournalVerdict::Refused:
+        throw RecoveryError(db::UntrustedJournalText(path, verdict.why, caller));
+    case db::JournalVerdict::OtherSetUp:
+        if (caller != RecoveryCaller::Restore || archive.isEmpty() || archive != j.created)
+            throw RecoveryError(db::OtherSetUpJournalText(path, verdict.otherFolder, j.created, caller));
+        otherSetUp = true;
+        break;
+    case db::JournalVerdict::Own:
+        break;
+    }
+    const RestoreFolders folders(dataFolder, progFolder);
+    bool progUsed = false;
+    for (const JournalItem& i : j.items)
+        progUsed = progUsed || i.place == db::RestoreJournal::Place::Prog;
+    const bool finish = j.dataTurn || (j.legacy && folders.data().exists(db::LegacyDataTurnName()));
+    if (progUsed && !folders.prog().isOpen())
+        throw RecoveryError(FailedText(j.created, finish,
+                                       QStringLiteral("Nie można otworzyć folderu programu %1.").arg(Shown(progFolder)),
+                                       caller));
+    const QString why = db::RestoreFilesRefusal(j, folders.data(), folders.prog());
+    if (!why.isEmpty())
+        throw RecoveryError(db::UntrustedJournalText(path, why, caller));
+    try {
+        if (finish)
+            FinishItems(j.items, folders, progress);
+        else
+            UndoItems(j.items, folders, progress);
+    } catch (const DataFileHeldError&) {
+        throw RecoveryError(HeldText(j.created, caller));
+    } catch (const BackUpError& e) {
+        throw RecoveryError(FailedText(j.created, finish, e.message(), caller));
+    }
+    folders.sync();
+    // What the user is to be told is kept before the journal goes, under
+    // the journal's key: a stop from here on has it told at the next start,
+    // once. Where it cannot be kept, it is at least told now.
+    const Recovery r = finish ? Recovery::Finished : Recovery::Undone;
+    const Told outcome{JournalKey(bytes), j.created, r, otherSetUp};
+    KeepTold(folders.data(), outcome);
+    // The journal first: without it nothing is decided any more.
+    if (!folders.data().remove(db::RestoreJournalName())) {
+        RecoveryError e(JournalStaysText(path, j.created, finish, errno, caller));
+        throw e;
+    }
+    folders.data().sync();
+    folders.data().remove(db::LegacyDataTurnName());
+    QList<Told> told = PendingTold(folders.data());
+    if (std::none_of(told.begin(), told.end(), [&](const Told& t) { return t.key == outcome.key; }))
+        told << outcome;
+    Tell(told, message);
+    if (now)
+        *now = true;
+    return r;
+}
+
+void RecoveryMessageShown(const QString& dataFolder)
+{
+    const db::OpenFolder data(dataFolder);
+    if (data.isOpen())
+        data.remove(db::RecoveryMessageName());
+}
+
+} // namespace backup

@@ -1,0 +1,153 @@
+#include "core/backup/RestoreWork.h"
+
+#include "core/backup/StagingFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <cerrno>
+#include <sys/file.h>
+
+namespace backup {
+
+namespace {
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString Real(const QString& folder)
+{
+    const QString c = QFileInfo(folder).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : c;
+}
+
+// A shared lock on the folder for as long as the restore works in it: the
+// start's clean-up of another program takes it exclusively before it
+// removes a restore's files. A folder whose file system has no locks is
+// worked in all the same.
+void Hold(const db::OpenFolder& folder)
+{
+    for (int attempt = 0; attempt < 250; ++attempt) {
+        if (folder.lock(LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
+            return;
+        QThread::msleep(20);
+    }
+}
+
+void Report(const RecoveryProgress& progress, const QString& what, const JournalItem& i, int done, int total)
+{
+    if (progress)
+        progress(what + i.target, done, total);
+}
+
+void Remove(const db::OpenFolder& folder, const QString& name)
+{
+    if (!name.isEmpty())
+        folder.remove(name);
+}
+
+// Removes a file whose staying would make the outcome untrue.
+void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
+{
+    if (!folder.remove(name))
+        throw BackUpError(
+            QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(Shown(folder.filePath(name)), db::SystemReason(errno)));
+}
+
+} // namespace
+
+RestoreFolders::RestoreFolders(const QString& dataFolder, const QString& progFolder)
+    : m_data(dataFolder), m_prog(progFolder), m_dataReal(Real(dataFolder)), m_progReal(Real(progFolder))
+{
+    if (!m_data.isOpen())
+        throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
+                              .arg(Shown(dataFolder), db::SystemReason(errno)));
+    Hold(m_data);
+    if (m_prog.isOpen())
+        Hold(m_prog);
+}
+
+bool RestoreFolders::place(const QString& path, JournalItem* item) const
+{
+    const QFileInfo info(path);
+    const QString folder = Real(info.absolutePath());
+    item->target = info.fileName();
+    if (folder == m_dataReal)
+        item->place = db::RestoreJournal::Place::Data;
+    else if (folder == m_progReal && m_prog.isOpen())
+        item->place = db::RestoreJournal::Place::Prog;
+    else
+        return false;
+    return db::IsPlainName(item->target);
+}
+
+void RestoreFolders::sync() const
+{
+    m_data.sync();
+    if (m_prog.isOpen() && !m_prog.sameAs(m_data))
+        m_prog.sync();
+}
+
+QString CannotWrite(const QString& path, int error)
+{
+    return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(Shown(path), db::SystemReason(error));
+}
+
+void RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
+{
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        Remove(folder, name + QLatin1String(suffix));
+}
+
+void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress)
+{
+    int done = 0;
+    for (const JournalItem& i : items) {
+        Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
+        const db::OpenFolder& f = folders.of(i);
+        const bool installed = !i.data && !f.exists(i.fresh);
+        if (!installed) {
+            // The new file first: once it is gone, putting the kept one back
+            // again changes nothing.
+            RemoveDataCopy(f, i.fresh);
+            Remove(f, i.old);
+        } else if (!i.old.isEmpty()) {
+            if (f.exists(i.old) && !f.rename(i.old, i.target))
+                throw BackUpError(CannotWrite(f.filePath(i.target), errno));
+        } else {
+            RemoveOrThrow(f, i.target);
+        }
+    }
+}
+
+void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress)
+{
+    int done = 0;
+    const auto report = [&](const JournalItem& i) {
+        Report(progress, QStringLiteral("Dokańczanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
+    };
+    for (const JournalItem& i : items) {
+        if (i.data)
+            continue;
+        report(i);
+        const db::OpenFolder& f = folders.of(i);
+        if (f.exists(i.fresh) && !f.rename(i.fresh, i.target))
+            throw BackUpError(CannotWrite(f.filePath(i.target), errno));
+    }
+    for (const JournalItem& i : items) {
+        if (!i.data)
+            continue;
+        report(i);
+        const db::OpenFolder& f = folders.of(i);
+        if (f.exists(i.fresh)) {
+            if (f.exists(i.target))
+                ReplaceDataFile(f.filePath(i.target), f.filePath(i.fresh));
+            else if (!f.rename(i.fresh, i.target))
+                throw BackUpError(CannotWrite(f.filePath(i.target), errno));
+        }
+        RemoveDataCopy(f, i.fresh);
+    }
+    for (const JournalItem& i : items)
+        Remove(folders.of(i), i.old);
+}
+
+} // namespace backup

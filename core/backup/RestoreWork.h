@@ -1,0 +1,62 @@
+#pragma once
+// Used only inside core/backup/.
+// The steps a restore and its recovery take on the files a journal names:
+// each in its folder opened once, by one plain name.
+#include "core/backup/RestoreJournal.h"
+#include "platform/db/OpenFolder.h"
+#include "platform/db/RestoreJournal.h"
+
+#include <QList>
+#include <QString>
+
+namespace backup {
+
+using JournalItem = db::RestoreJournal::Item;
+
+// The data folder and the program folder of one restore, opened once. While
+// it holds them, the start's clean-up of another program leaves the
+// restore's files in them alone.
+class RestoreFolders
+{
+public:
+    // Throws BackUpError when the data folder cannot be opened.
+    RestoreFolders(const QString& dataFolder, const QString& progFolder);
+
+    const db::OpenFolder& data() const { return m_data; }
+    const db::OpenFolder& prog() const { return m_prog; }
+    const db::OpenFolder& of(const JournalItem& item) const
+    {
+        return item.place == db::RestoreJournal::Place::Data ? m_data : m_prog;
+    }
+    // Where a file of this set-up is: its place and plain name; false when
+    // it is in neither folder.
+    bool place(const QString& path, JournalItem* item) const;
+    // The file's path, for messages and for the engine.
+    QString path(const JournalItem& item, const QString& name) const { return of(item).filePath(name); }
+    // Both folders' entries flushed to the disk.
+    void sync() const;
+
+private:
+    db::OpenFolder m_data;
+    db::OpenFolder m_prog;
+    QString m_dataReal, m_progReal;
+};
+
+// The data file's content replaced by `source`'s in one engine transaction.
+void ReplaceDataFile(const QString& target, const QString& source);
+
+QString CannotWrite(const QString& path, int error);
+
+// A data file read by the engine leaves its companions beside it. The file
+// goes first: a hot journal must never be separated from a copy still used.
+void RemoveDataCopy(const db::OpenFolder& folder, const QString& name);
+
+// Puts back what a journal's replacement changed, as far as it came: a new
+// file in place goes, its kept old file returns. The data file is never
+// touched: its turn had not come. Each step may be stopped and taken again.
+void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress);
+
+// Puts in place what was not yet; the data file last.
+void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress);
+
+} // namespace backup

@@ -1,0 +1,369 @@
+#include "platform/db/OpenFolder.h"
+
+#include "platform/db/WorkFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace db {
+
+std::function<void()> FileStepHook;
+std::function<int(const char*)> FileFaultHook;
+
+bool Faulted(const char* call)
+{
+    if (!FileFaultHook)
+        return false;
+    const int error = FileFaultHook(call);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+QString SystemReason(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("brak miejsca na dysku");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("brak uprawnień");
+    case EROFS:
+        return QStringLiteral("dysk jest tylko do odczytu");
+    case EIO:
+        return QStringLiteral("błąd odczytu lub zapisu dysku");
+    case EISDIR:
+        return QStringLiteral("w tym miejscu jest folder");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("plik jest zajęty");
+    case ENOENT:
+        return QStringLiteral("nie ma takiego pliku ani folderu");
+    case ENOTDIR:
+        return QStringLiteral("w ścieżce jest plik zamiast folderu");
+    case ELOOP:
+        return QStringLiteral("w tym miejscu jest dowiązanie symboliczne");
+    case ENAMETOOLONG:
+        return QStringLiteral("za długa nazwa pliku");
+    case EMLINK:
+        return QStringLiteral("plik ma za dużo nazw");
+    case EINVAL:
+    case ENOSYS:
+    case ENOTSUP:
+        return QStringLiteral("system plików nie pozwala na tę operację");
+    case EAGAIN:
+        return QStringLiteral("plik jest zablokowany przez inny program");
+    case ENOLCK:
+        return QStringLiteral("system plików nie pozwala zablokować pliku");
+    default:
+        return QStringLiteral("błąd systemu nr %1").arg(error);
+    }
+}
+
+bool IsPlainName(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QChar(0)))
+        return false;
+    return QFile::encodeName(name).size() <= NAME_MAX;
+}
+
+QString KindOf(mode_t mode)
+{
+    if (S_ISREG(mode))
+        return QString();
+    if (S_ISLNK(mode))
+        return QStringLiteral("dowiązanie symboliczne");
+    if (S_ISFIFO(mode))
+        return QStringLiteral("potok");
+    if (S_ISDIR(mode))
+        return QStringLiteral("folder");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return QStringLiteral("urządzenie");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("gniazdo");
+    return QStringLiteral("plik specjalny");
+}
+
+namespace {
+
+QByteArray Native(const QString& name) { return QFile::encodeName(name); }
+
+// A name is checked before it reaches the system: never a path.
+bool Plain(const QString& name)
+{
+    if (IsPlainName(name))
+        return true;
+    errno = EINVAL;
+    return false;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    for (qsizetype at = 0; at < bytes.size();) {
+        if (Faulted("write"))
+            return false;
+        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        at += n;
+    }
+    return true;
+}
+
+bool Sync(int fd) { return !Faulted("fsync") && ::fsync(fd) == 0; }
+
+// The error of a failed call kept across the clean-up after it.
+struct KeepErrno
+{
+    int error = errno;
+    ~KeepErrno() { errno = error; }
+};
+
+} // namespace
+
+OpenFolder::OpenFolder(const QString& path) : m_path(path)
+{
+    m_fd = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+OpenFolder::~OpenFolder()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept : m_path(other.m_path), m_fd(other.m_fd) { other.m_fd = -1; }
+
+OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_path = other.m_path;
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+QString OpenFolder::filePath(const QString& name) const
+{
+    return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+}
+
+bool OpenFolder::sameAs(const OpenFolder& other) const
+{
+    struct stat a, b;
+    return isOpen() && other.isOpen() && ::fstat(m_fd, &a) == 0 && ::fstat(other.m_fd, &b) == 0 && a.st_dev == b.st_dev
+           && a.st_ino == b.st_ino;
+}
+
+bool OpenFolder::stat(const QString& name, struct stat* st) const
+{
+    return Plain(name) && ::fstatat(m_fd, Native(name).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool OpenFolder::exists(const QString& name) const
+{
+    struct stat st;
+    return stat(name, &st);
+}
+
+int OpenFolder::open(const QString& name, int flags, mode_t mode) const
+{
+    if (!Plain(name))
+        return -1;
+    if (flags & O_CREAT) {
+        FileStep();
+        if (Faulted("open"))
+            return -1;
+    }
+    return ::openat(m_fd, Native(name).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+bool OpenFolder::rename(const QString& from, const QString& to) const
+{
+    if (!Plain(from) || !Plain(to))
+        return false;
+    FileStep();
+    return !Faulted("rename") && ::renameat(m_fd, Native(from).constData(), m_fd, Native(to).constData()) == 0;
+}
+
+bool OpenFolder::link(const QString& from, const QString& to) const
+{
+    if (!Plain(from) || !Plain(to))
+        return false;
+    FileStep();
+    return !Faulted("link") && ::linkat(m_fd, Native(from).constData(), m_fd, Native(to).constData(), 0) == 0;
+}
+
+bool OpenFolder::remove(const QString& name) const
+{
+    if (!Plain(name))
+        return false;
+    if (!exists(name))
+        return errno == ENOENT;
+    FileStep();
+    if (Faulted("unlink"))
+        return false;
+    return ::unlinkat(m_fd, Native(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+bool OpenFolder::sync() const
+{
+    FileStep();
+    return Sync(m_fd);
+}
+
+bool OpenFolder::holdsAllNamesOf(const struct stat& st) const
+{
+    if (st.st_nlink <= 1)
+        return true;
+    const int fd = ::dup(m_fd);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::rewinddir(dir);
+    nlink_t names = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat other;
+        if (::fstatat(m_fd, entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == st.st_dev
+            && other.st_ino == st.st_ino)
+            ++names;
+    }
+    ::closedir(dir);
+    return names >= st.st_nlink;
+}
+
+bool OpenFolder::lock(int operation) const { return ::flock(m_fd, operation) == 0; }
+
+OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray& bytes, int* lock,
+                                           bool onlyWhereNone) const
+{
+    if (!Plain(name))
+        return Written::No;
+    QString temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = RandomWorkName(TempFileMark());
+        fd = open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return Written::No;
+    }
+    if (fd < 0)
+        return Written::No;
+    const auto fail = [&](Written w) {
+        KeepErrno keep;
+        ::unlinkat(m_fd, Native(temp).constData(), 0);
+        ::close(fd);
+        return w;
+    };
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return fail(Written::No);
+    FileStep();
+    if (!WriteAll(fd, bytes))
+        return fail(Written::No);
+    FileStep();
+    if (!Sync(fd))
+        return fail(Written::No);
+    const QByteArray to = Native(name);
+    if (!onlyWhereNone) {
+        if (!rename(temp, name))
+            return fail(Written::No);
+    } else {
+        FileStep();
+        int rc = Faulted("renameat2") ? -1
+                                      : ::renameat2(m_fd, Native(temp).constData(), m_fd, to.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            // A file system without that rename: a second name, which is
+            // never given over another file, then the first name goes.
+            if (link(temp, name)) {
+                rc = 0;
+                FileStep();
+                ::unlinkat(m_fd, Native(temp).constData(), 0);
+            } else if (errno == EEXIST) {
+                rc = -1;
+            } else {
+                // Neither: the file is made under its name at once, and
+                // written while locked. A reader that took it empty in the
+                // instant before the lock may have removed it meanwhile,
+                // which the name's file tells.
+                fail(Written::No);
+                const int direct = open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+                if (direct < 0)
+                    return errno == EEXIST ? Written::Taken : Written::No;
+                const auto undo = [&](Written w) {
+                    KeepErrno keep;
+                    ::unlinkat(m_fd, to.constData(), 0);
+                    ::close(direct);
+                    return w;
+                };
+                if (::flock(direct, LOCK_EX) != 0)
+                    return undo(Written::No);
+                struct stat held, named;
+                if (::fstat(direct, &held) != 0 || !stat(name, &named) || held.st_ino != named.st_ino
+                    || held.st_dev != named.st_dev) {
+                    ::close(direct);
+                    return Written::Taken;
+                }
+                FileStep();
+                if (!WriteAll(direct, bytes))
+                    return undo(Written::No);
+                FileStep();
+                if (!Sync(direct))
+                    return undo(Written::No);
+                sync();
+                if (*lock >= 0)
+                    ::close(*lock);
+                *lock = direct;
+                return Written::Yes;
+            }
+        }
+        if (rc != 0)
+            return fail(errno == EEXIST ? Written::Taken : Written::No);
+    }
+    sync();
+    if (*lock >= 0)
+        ::close(*lock);
+    *lock = fd;
+    return Written::Yes;
+}
+
+bool ReadWhole(int fd, qint64 limit, QByteArray* bytes)
+{
+    bytes->clear();
+    char buf[1 << 14];
+    while (bytes->size() <= limit) {
+        if (Faulted("read"))
+            return false;
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        bytes->append(buf, n);
+    }
+    return true;
+}
+
+} // namespace db

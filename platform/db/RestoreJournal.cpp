@@ -1,0 +1,455 @@
+#include "platform/db/RestoreJournal.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/WorkFiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSysInfo>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace db {
+
+namespace {
+
+constexpr int kVersion = 2;
+
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString Canonical(const QString& folder)
+{
+    const QString c = QFileInfo(folder).canonicalFilePath();
+    return c.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : c;
+}
+
+// What follows a refusal: what to do once its cause is gone.
+QString Then(RestoreAsker asker, bool thisProgram)
+{
+    switch (asker) {
+    case RestoreAsker::Start:
+        return thisProgram ? QStringLiteral("uruchom ten program ponownie") : QStringLiteral("uruchom program ponownie");
+    case RestoreAsker::Restore:
+        return QStringLiteral("ponów odtwarzanie");
+    case RestoreAsker::Stockwyn:
+        return QStringLiteral("połącz się ponownie");
+    }
+    return QString();
+}
+
+bool ValidCreated(const QString& created)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
+    return form.match(created).hasMatch();
+}
+
+// A path an older version wrote, split into its folder and its name, as
+// text: a ".." or a link in it is never resolved into something else.
+void Split(const QString& path, QString* folder, QString* name)
+{
+    const qsizetype at = path.lastIndexOf(QLatin1Char('/'));
+    *folder = at < 0 ? QString() : path.left(at);
+    *name = at < 0 ? path : path.mid(at + 1);
+}
+
+bool CleanAbsolute(const QString& folder)
+{
+    return QDir::isAbsolutePath(folder) && QDir::cleanPath(folder) == folder;
+}
+
+struct Decoded
+{
+    enum { Ok, NotOurs, Refused } state = Ok;
+    QString why;
+};
+
+// One file of a journal as it was written, before it is placed.
+struct RawItem
+{
+    QString folder;   // legacy: the folder as written; v2: "data" or "prog"
+    QString target, fresh, old;
+    bool data = false;
+};
+
+QString OutsideText(const QString& path)
+{
+    return QStringLiteral("wskazuje plik %1 spoza folderu danych i folderu programu").arg(Shown(path));
+}
+
+QString NotBesideText(const QString& kept, const QString& target)
+{
+    return QStringLiteral("wskazuje plik %1, który nie leży obok pliku %2 albo nie ma nazwy nadanej przez program")
+        .arg(Shown(kept), Shown(target));
+}
+
+} // namespace
+
+QString ThisStation()
+{
+    static const QString station = [] {
+        const QByteArray id = QSysInfo::machineUniqueId();
+        return id.isEmpty() ? QSysInfo::machineHostName() : QString::fromLatin1(id);
+    }();
+    return station;
+}
+
+QByteArray EncodeRestoreJournal(const RestoreJournal& j)
+{
+    QJsonArray files;
+    for (const RestoreJournal::Item& i : j.items)
+        files.append(QJsonObject{{QStringLiteral("place"), i.place == RestoreJournal::Place::Data ? QStringLiteral("data")
+                                                                                                 : QStringLiteral("prog")},
+                                 {QStringLiteral("target"), i.target},
+                                 {QStringLiteral("fresh"), i.fresh},
+                                 {QStringLiteral("old"), i.old},
+                                 {QStringLiteral("data"), i.data}});
+    return QJsonDocument(QJsonObject{{QStringLiteral("version"), kVersion},
+                                     {QStringLiteral("created"), j.created},
+                                     {QStringLiteral("dataTurn"), j.dataTurn},
+                                     {QStringLiteral("progFolder"), j.progFolder},
+                                     {QStringLiteral("station"), j.station},
+                                     {QStringLiteral("files"), files}})
+        .toJson();
+}
+
+JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& setUp)
+{
+    JournalVerdict v;
+    const auto refuse = [&v](const QString& why) {
+        v.kind = JournalVerdict::Refused;
+        v.why = why;
+        return v;
+    };
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return v;
+    const QJsonObject root = doc.object();
+    RestoreJournal& j = v.journal;
+    j.legacy = !root.contains(QStringLiteral("version"));
+    if (!j.legacy && root.value(QStringLiteral("version")).toInt() != kVersion)
+        return refuse(QStringLiteral("zapisała go inna wersja programu"));
+    j.created = root.value(QStringLiteral("created")).toString();
+    j.dataTurn = root.value(QStringLiteral("dataTurn")).toBool();
+    j.progFolder = root.value(QStringLiteral("progFolder")).toString();
+    j.station = root.value(QStringLiteral("station")).toString();
+    QList<RawItem> raw;
+    for (const QJsonValue& value : root.value(QStringLiteral("files")).toArray()) {
+        const QJsonObject o = value.toObject();
+        RawItem r{o.value(QStringLiteral("place")).toString(), o.value(QStringLiteral("target")).toString(),
+                  o.value(QStringLiteral("fresh")).toString(), o.value(QStringLiteral("old")).toString(),
+                  o.value(QStringLiteral("data")).toBool()};
+        if (r.target.isEmpty() || r.fresh.isEmpty())
+            return v;
+        raw << r;
+    }
+    if (raw.isEmpty())
+        return v;
+    if (!ValidCreated(j.created))
+        return refuse(QStringLiteral("nie podaje daty kopii zapasowej tak, jak zapisuje ją program"));
+
+    const QString data = Canonical(setUp.dataFolder);
+    const QString prog = Canonical(setUp.progFolder);
+    const bool oneFolder = data == prog;
+
+    // Every item placed in this set-up's folders by its folder and one name;
+    // those of another installation's program folder set apart.
+    QString other;         // the other installation's program folder
+    QString otherTarget;   // the first of its files, as written
+    bool otherSettings = false;
+    bool otherOnlySettings = true;
+    bool otherHasData = false;
+    for (const RawItem& r : raw) {
+        RestoreJournal::Item item;
+        item.data = r.data;
+        bool elsewhere = false;
+        if (j.legacy) {
+            QString folder, freshFolder, oldFolder;
+            Split(r.target, &folder, &item.target);
+            Split(r.fresh, &freshFolder, &item.fresh);
+            Split(r.old, &oldFolder, &item.old);
+            const QStringList dataForms{QDir(setUp.dataFolder).absolutePath(), data};
+            const QStringList progForms{QDir(setUp.progFolder).absolutePath(), prog};
+            if (dataForms.contains(folder))
+                item.place = RestoreJournal::Place::Data;
+            else if (progForms.contains(folder))
+                item.place = RestoreJournal::Place::Prog;
+            else if (CleanAbsolute(folder) && IsPlainName(item.target) && (other.isEmpty() || other == folder))
+                elsewhere = true;
+            else
+                return refuse(OutsideText(r.target));
+            if (freshFolder != folder || (!r.old.isEmpty() && oldFolder != folder)) {
+                const QString& kept = freshFolder != folder ? r.fresh : r.old;
+                return refuse(NotBesideText(kept, r.target));
+            }
+            if (elsewhere) {
+                other = folder;
+                if (otherTarget.isEmpty())
+                    otherTarget = r.target;
+            }
+        } else {
+            if (r.folder == QLatin1String("data"))
+                item.place = RestoreJournal::Place::Data;
+            else if (r.folder == QLatin1String("prog"))
+                item.place = RestoreJournal::Place::Prog;
+            else
+                return refuse(QStringLiteral("wskazuje nieznany folder (%1)").arg(r.folder));
+            item.target = r.target;
+            item.fresh = r.fresh;
+            item.old = r.old;
+            if (item.place == RestoreJournal::Place::Prog) {
+                if (!CleanAbsolute(j.progFolder))
+                    return refuse(QStringLiteral("nie podaje folderu programu"));
+                elsewhere = j.station != ThisStation() || j.progFolder != prog;
+                if (elsewhere) {
+                    other = j.progFolder;
+                    if (otherTarget.isEmpty())
+                        otherTarget = QDir(other).filePath(r.target);
+                }
+            }
+        }
+        const QString folderShown = elsewhere ? other
+                                    : item.place == RestoreJournal::Place::Data ? setUp.dataFolder
+                                                                                 : setUp.progFolder;
+        const QString targetShown = QDir(folderShown).filePath(item.target);
+        if (!IsPlainName(item.target) || IsWorkFile(item.target))
+            return refuse(OutsideText(j.legacy ? r.target : targetShown));
+        for (const QString* kept : {&item.fresh, &item.old}) {
+            if (kept == &item.old && kept->isEmpty())
+                continue;
+            if (!IsRestoreFileName(*kept))
+                return refuse(NotBesideText(j.legacy ? (kept == &item.fresh ? r.fresh : r.old)
+                                                     : QDir(folderShown).filePath(*kept),
+                                            j.legacy ? r.target : targetShown));
+        }
+        if (elsewhere) {
+            otherSettings = otherSettings || item.target.compare(setUp.settingsName, Qt::CaseInsensitive) == 0;
+            otherOnlySettings = otherOnlySettings && item.target.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive);
+            otherHasData = otherHasData || item.data || item.target == Database::dataFileName();
+            continue;
+        }
+        j.items << item;
+    }
+    if (!other.isEmpty()) {
+        // An older version's journal is another installation's only where
+        // what lies outside is that installation's settings files.
+        if (j.legacy && (!otherSettings || !otherOnlySettings || otherHasData))
+            return refuse(OutsideText(otherTarget));
+        if (otherHasData)
+            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(Shown(otherTarget)));
+    }
+
+    // One data file, the one of the data folder, and no file twice.
+    QSet<QString> seen;
+    int dataItems = 0;
+    for (const RestoreJournal::Item& i : j.items) {
+        const bool inData = i.place == RestoreJournal::Place::Data || oneFolder;
+        const QString folder = inData ? data : prog;
+        const QString shown = QDir(i.place == RestoreJournal::Place::Data ? setUp.dataFolder : setUp.progFolder)
+                                  .filePath(i.target);
+        const bool isDataFile = inData && i.target == Database::dataFileName();
+        if (i.data != isDataFile || (i.data && ++dataItems > 1))
+            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(Shown(shown)));
+        for (const QString& name : {i.target, i.fresh, i.old}) {
+            if (name.isEmpty())
+                continue;
+            const QString key = folder + QLatin1Char('/') + name;
+            if (seen.contains(key))
+                return refuse(QStringLiteral("wymienia plik %1 więcej niż raz").arg(Shown(key)));
+            seen.insert(key);
+        }
+    }
+    if (!other.isEmpty()) {
+        v.kind = JournalVerdict::OtherSetUp;
+        v.otherFolder = other;
+        return v;
+    }
+    if (j.legacy)
+        j.progFolder = prog;
+    v.kind = JournalVerdict::Own;
+    return v;
+}
+
+QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, const OpenFolder& prog)
+{
+    for (const RestoreJournal::Item& i : j.items) {
+        const OpenFolder& folder = i.place == RestoreJournal::Place::Data ? data : prog;
+        struct Look
+        {
+            const QString* name;
+            struct stat st;
+            bool there = false;
+        } looks[] = {{&i.target, {}}, {&i.fresh, {}}, {&i.old, {}}};
+        for (Look& l : looks) {
+            if (l.name->isEmpty())
+                continue;
+            const QString shown = Shown(folder.filePath(*l.name));
+            if (!folder.stat(*l.name, &l.st)) {
+                if (errno == ENOENT)
+                    continue;
+                return QStringLiteral("wskazuje plik %1, którego nie daje się sprawdzić (%2)").arg(shown, SystemReason(errno));
+            }
+            l.there = true;
+            const QString kind = KindOf(l.st.st_mode);
+            if (!kind.isEmpty())
+                return QStringLiteral("wskazuje %1, który nie jest zwykłym plikiem, lecz: %2").arg(shown, kind);
+        }
+        const Look& target = looks[0];
+        const Look& fresh = looks[1];
+        const Look& old = looks[2];
+        const auto same = [](const Look& a, const Look& b) {
+            return a.there && b.there && a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
+        };
+        // The second name the run gives: the kept file of its target; any
+        // other only where it lies in the same folder too.
+        const auto namesWithin = [&](const Look& l, const Look& partner) {
+            return !l.there || l.st.st_nlink == 1 || (l.st.st_nlink == 2 && same(l, partner))
+                   || folder.holdsAllNamesOf(l.st);
+        };
+        for (const Look* l : {&target, &fresh, &old}) {
+            const bool ok = namesWithin(*l, l == &target ? old : l == &old ? target : Look{});
+            if (!ok)
+                return QStringLiteral("wskazuje plik %1, który ma jeszcze inną nazwę (dowiązanie twarde)")
+                    .arg(Shown(folder.filePath(*l->name)));
+        }
+    }
+    return QString();
+}
+
+int OpenRestoreJournal(const OpenFolder& data, QString* why)
+{
+    why->clear();
+    const QString name = RestoreJournalName();
+    struct stat st;
+    if (!data.stat(name, &st)) {
+        if (errno != ENOENT)
+            *why = QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("nie jest zwykłym plikiem");
+        return -1;
+    }
+    // Without blocking: a pipe or a device put under the name since must not stop the program.
+    const int fd = data.open(name, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            *why = errno == ELOOP ? QStringLiteral("nie jest zwykłym plikiem")
+                                  : QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+        return -1;
+    }
+    struct stat held;
+    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
+        *why = QStringLiteral("nie jest zwykłym plikiem");
+    else if (held.st_size > kRestoreJournalLimit)
+        *why = QStringLiteral("jest za duży");
+    if (!why->isEmpty()) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QString RestoreRunningText(const QString& dataFolder, RestoreAsker asker)
+{
+    QString then;
+    switch (asker) {
+    case RestoreAsker::Start:
+        then = QStringLiteral("Program zostanie teraz zamknięty. Uruchom go ponownie po zakończeniu odtwarzania.");
+        break;
+    case RestoreAsker::Restore:
+        then = QStringLiteral("Ponów odtwarzanie po jego zakończeniu.");
+        break;
+    case RestoreAsker::Stockwyn:
+        then = QStringLiteral("Połącz się z bazą danych po jego zakończeniu.");
+        break;
+    }
+    return QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej (na tym albo na innym "
+                          "stanowisku) w folderze danych\r\n%1\r\n%2")
+        .arg(Shown(dataFolder), then);
+}
+
+QString UntrustedJournalText(const QString& journal, const QString& why, RestoreAsker asker)
+{
+    return QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten program: %2.\r\n"
+                          "Nie został wykonany i żaden plik nie został zmieniony.\r\n"
+                          "Usuń ten plik (albo poproś o to administratora), a potem %3.")
+        .arg(Shown(journal), why, Then(asker, false));
+}
+
+QString OtherSetUpJournalText(const QString& journal, const QString& folder, const QString& created, RestoreAsker asker)
+{
+    return QStringLiteral("Plik %1 jest dziennikiem odtwarzania danych innej instalacji programu QWIL, tej, której "
+                          "plik ustawień leży w folderze\r\n%2\r\n"
+                          "Odtwarzanie danych z kopii zapasowej z %3 zostało tam przerwane i czeka na dokończenie "
+                          "albo wycofanie. Nie zostało tu wykonane i żaden plik nie został zmieniony.\r\n"
+                          "Uruchom program QWIL w tamtym folderze (na stanowisku, na którym jest zainstalowany): "
+                          "dokończy albo wycofa odtwarzanie. Potem %4.\r\n"
+                          "Jeśli tamtego stanowiska już nie ma, odtwórz w programie QWIL na tym stanowisku tę samą "
+                          "kopię zapasową (z %3): tamto odtwarzanie zostanie wtedy dokończone albo wycofane w folderze danych, a potem "
+                          "kopia zostanie odtworzona w całości.")
+        .arg(Shown(journal), Shown(folder), created, Then(asker, true));
+}
+
+QString UnreadableJournalText(const QString& journal, int error, RestoreAsker asker)
+{
+    return QStringLiteral("Nie daje się odczytać pliku %1, dziennika odtwarzania danych z kopii zapasowej (%2).\r\n"
+                          "Dziennik został zachowany i żaden plik nie został zmieniony: przerwane odtwarzanie "
+                          "zostanie dokończone albo wycofane, gdy tylko dziennik da się odczytać.\r\n"
+                          "Usuń przyczynę błędu (albo poproś o to administratora), a potem %3.")
+        .arg(Shown(journal), SystemReason(error), Then(asker, false));
+}
+
+QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
+{
+    const OpenFolder data(setUp.dataFolder);
+    if (!data.isOpen())
+        return QString();   // opening the data says why
+    const QString path = data.filePath(RestoreJournalName());
+    QString why;
+    const int fd = OpenRestoreJournal(data, &why);
+    if (fd < 0)
+        return why.isEmpty() ? QString() : UntrustedJournalText(path, why, asker);
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // A running restore holds its journal; a moment's shared lock tells.
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        return RestoreRunningText(setUp.dataFolder, asker);
+    QByteArray bytes;
+    if (!ReadWhole(fd, kRestoreJournalLimit, &bytes))
+        return UnreadableJournalText(path, errno, asker);
+    const JournalVerdict v = JudgeRestoreJournal(bytes, setUp);
+    switch (v.kind) {
+    case JournalVerdict::NotAJournal:
+        return QStringLiteral("W folderze danych\r\n%1\r\nleży niedokończony dziennik odtwarzania danych (%2); "
+                              "odtwarzanie nie zdążyło się zacząć i dane są takie jak przed nim.\r\n"
+                              "Uruchom program QWIL: usunie ten dziennik. Potem %3.")
+            .arg(Shown(setUp.dataFolder), Shown(path), Then(asker, false));
+    case JournalVerdict::OtherSetUp:
+        return OtherSetUpJournalText(path, v.otherFolder, v.journal.created, asker);
+    case JournalVerdict::Refused:
+        return UntrustedJournalText(path, v.why, asker);
+    case JournalVerdict::Own:
+        break;
+    }
+    const OpenFolder prog(setUp.progFolder);
+    why = RestoreFilesRefusal(v.journal, data, prog);
+    if (!why.isEmpty())
+        return UntrustedJournalText(path, why, asker);
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i nie jest jeszcze dokończone "
+                          "ani wycofane, więc dane w folderze\r\n%2\r\nnie są teraz spójne.\r\n"
+                          "Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. Potem %3.")
+        .arg(v.journal.created, Shown(setUp.dataFolder), Then(asker, false));
+}
+
+} // namespace db

@@ -1,0 +1,39 @@
+#include "platform/db/WorkFiles.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace db {
+
+QString RestoreJournalName() { return QStringLiteral(".qwil-odtwarzanie"); }
+QString LegacyDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
+QString RecoveryMessageName() { return RestoreJournalName() + QStringLiteral("-komunikat"); }
+QString RestoreFileMark() { return QStringLiteral(".qwil-odtw-"); }
+QString TempFileMark() { return QStringLiteral(".qwil-tmp-"); }
+QString StagingFolderMark() { return QStringLiteral("qwil-kopia-"); }
+
+bool IsRestoreFileName(const QString& name)
+{
+    static const QRegularExpression own(QStringLiteral("^\\.qwil-odtw-[A-Za-z0-9]{6}$"));
+    return own.match(name).hasMatch();
+}
+
+bool IsWorkFile(const QString& name)
+{
+    for (const char* suffix : {"-wal", "-shm", "-journal", ".rebuild"})
+        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+            return true;
+    return name.contains(TempFileMark()) || name.startsWith(RestoreFileMark()) || name.startsWith(StagingFolderMark())
+           || name.startsWith(RestoreJournalName());
+}
+
+QString RandomWorkName(const QString& mark)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString name = mark;
+    for (int k = 0; k < 6; ++k)
+        name += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    return name;
+}
+
+} // namespace db
