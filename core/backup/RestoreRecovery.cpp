@@ -62,9 +62,9 @@ QString FailedText(const QString& created, bool finish, const QString& error, Re
 // next look would take it again, so the data stay closed until it can.
 QString JournalStaysText(const QString& journal, const QString& created, bool finish, int error, RecoveryCaller caller)
 {
-    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i teraz %2, ale nie udało "
-                          "się usunąć jego dziennika %3 (%4).\r\n"
-                          "Dopóki dziennik jest w folderze danych, odtwarzanie nie jest zakończone.\r\n%5")
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane, a teraz %2. Nie udało się "
+                          "jednak usunąć jego dziennika %3 (%4).\r\n"
+                          "Dopóki dziennik jest w folderze danych, dane pozostaną zamknięte.\r\n%5")
         .arg(created,
              finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
                     : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem"),

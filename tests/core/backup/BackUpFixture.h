@@ -1,6 +1,7 @@
 #pragma once
 // A data folder with rows, a program folder with a Polish settings file and
 // an empty backup folder, and an engine configured as the main window does.
+#include "platform/db/OpenFolder.h"
 #include "tests/core/maintenance/OlderDataFile.h"
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/BackUpEngine.h"
@@ -139,6 +140,13 @@ protected:
         };
         engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
         engine.StagingRoot = staging;
+    }
+
+    void TearDown() override
+    {
+        // A test that stopped half-way leaves no hook to the next.
+        db::FileStepHook = nullptr;
+        db::FileFaultHook = nullptr;
     }
 
     QString dataFile() const { return db::Database::dataFilePath(data); }

@@ -414,7 +414,16 @@ struct StopCase
     const char* name;
     bool held;        // the data file open in another program during the run
     bool oneFolder;   // the settings file in the data folder
+    bool noLinks = false;   // a file system with neither an exclusive rename nor hard links
 };
+
+// What such a file system answers.
+int WithoutLinks(const char* call)
+{
+    if (strcmp(call, "renameat2") == 0)
+        return EINVAL;
+    return strcmp(call, "link") == 0 ? EPERM : 0;
+}
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
 
 class StoppedRestore : public InterruptedRestore, public ::testing::WithParamInterface<StopCase>
@@ -437,10 +446,12 @@ protected:
         case Recovery::Finished:
             EXPECT_EQ(*side, Side::New) << where;
             EXPECT_TRUE(told.contains(QStringLiteral("dokończone"))) << where;
+            EXPECT_EQ(told.count(QStringLiteral("Poprzednie odtwarzanie")), 1) << where << ": " << told.toStdString();
             break;
         case Recovery::Undone:
             EXPECT_EQ(*side, Side::Old) << where;
             EXPECT_TRUE(told.contains(QStringLiteral("wycofane"))) << where;
+            EXPECT_EQ(told.count(QStringLiteral("Poprzednie odtwarzanie")), 1) << where << ": " << told.toStdString();
             break;
         case Recovery::None:
             EXPECT_TRUE(told.isEmpty()) << where;
@@ -453,6 +464,7 @@ const StopCase kStops[] = {
     {"ThatSucceeds", false, false},
     {"WhoseDataFileIsHeldByAnotherProgram", true, false},
     {"WhoseDataFolderIsTheProgramFolder", false, true},
+    {"OnAFileSystemWithoutExclusiveRenameOrLinks", false, false, true},
 };
 
 TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
@@ -475,6 +487,8 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
                     if (++steps == k)
                         raise(SIGKILL);
                 };
+                if (GetParam().noLinks)
+                    db::FileFaultHook = WithoutLinks;
                 engine.Restore(archive);
             });
         }
@@ -503,6 +517,8 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
                     if (++steps == m)
                         raise(SIGKILL);
                 };
+                if (GetParam().noLinks)
+                    db::FileFaultHook = WithoutLinks;
                 backup::RecoverInterruptedRestore(data, prog);
                 RemoveWorkLeftovers(data, prog);
             });
@@ -1059,6 +1075,11 @@ struct ForeignCase
     Made freshIs = Made::File;
     Made oldIs = Made::File;
     bool otherSetUp = false;   // "inny" holds another set-up's settings file
+    // Written as the program writes it now: each file by its folder ("dane"
+    // or "prog", the first part of the path) and a name, the rest of it.
+    bool named = false;
+    const char* progFolder = nullptr;   // named: the program folder it names, else this set-up's
+    const char* station = nullptr;      // named: the machine it names, else this one
 };
 void PrintTo(const ForeignCase& c, std::ostream* os) { *os << c.name; }
 
@@ -1105,6 +1126,39 @@ const ForeignCase kForeign[] = {
      "spoza folderu danych i folderu programu"},
     {"TheDataFileInAnotherFolder", "inny/qwil.db", "inny/.qwil-odtw-abc123", "", true,
      "spoza folderu danych i folderu programu"},
+    // "dane/x" is a link to the folder outside: a path through it and ".."
+    // names a file outside, whatever the text says.
+    {"TargetThroughALinkAndDotDot", "dane/x/../hasla.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "spoza folderu danych i folderu programu"},
+    {"DataFileThroughALinkAndDotDot", "dane/x/../qwil.db", "dane/.qwil-odtw-abc123", "", true,
+     "spoza folderu danych i folderu programu", Made::DataCopy, Made::DataCopy},
+    {"NewFileThroughALinkAndDotDot", "dane/notatki.txt", "dane/x/../.qwil-odtw-abc123", "", false, "nie leży obok pliku"},
+    {"KeptFileThroughALinkAndDotDot", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "dane/x/../.qwil-odtw-def456", false,
+     "nie leży obok pliku"},
+    {"TargetASecondNameOfAFileOutside", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false,
+     "dowiązanie twarde", Made::HardLink},
+    {"KeptFileASecondNameOfAFileOutside", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "dowiązanie twarde", Made::File, Made::File, Made::HardLink},
+    {"NamedTargetThroughALinkAndDotDot", "dane/x/../hasla.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456", false,
+     "spoza folderu danych i folderu programu", Made::File, Made::File, Made::File, false, true},
+    {"NamedDataFileThroughALinkAndDotDot", "dane/x/../qwil.db", "dane/.qwil-odtw-abc123", "", true,
+     "spoza folderu danych i folderu programu", Made::DataCopy, Made::DataCopy, Made::File, false, true},
+    {"NamedNewFileThroughALinkAndDotDot", "dane/notatki.txt", "dane/x/../.qwil-odtw-abc123", "", false,
+     "nie ma nazwy nadanej przez program", Made::File, Made::File, Made::File, false, true},
+    {"NamedKeptFileThroughALinkAndDotDot", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/x/../.qwil-odtw-def456",
+     false, "nie ma nazwy nadanej przez program", Made::File, Made::File, Made::File, false, true},
+    {"NamedTargetASecondNameOfAFileOutside", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false,
+     "dowiązanie twarde", Made::HardLink, Made::File, Made::File, false, true},
+    {"NamedKeptFileASecondNameOfAFileOutside", "dane/notatki.txt", "dane/.qwil-odtw-abc123", "dane/.qwil-odtw-def456",
+     false, "dowiązanie twarde", Made::File, Made::File, Made::HardLink, false, true},
+    {"NamedDataFileASecondNameOfAFileOutside", "dane/qwil.db", "dane/.qwil-odtw-abc123", "", true, "dowiązanie twarde",
+     Made::HardLink, Made::DataCopy, Made::File, false, true},
+    // Another station sharing the data folder, its own program folder not
+    // to be seen from here, or at the same path on another machine.
+    {"AnotherStationsJournalWhoseFolderIsNotHere", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456",
+     false, "", Made::File, Made::File, Made::File, true, true, "/nie/ma/tu/stanowiska-b"},
+    {"AnotherStationsJournalAtTheSamePath", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "prog/.qwil-odtw-def456", false, "",
+     Made::File, Made::File, Made::File, true, true, nullptr, "stanowisko-b"},
 };
 
 TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
@@ -1120,11 +1174,26 @@ TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
         return *rel ? root.path() + QLatin1Char('/') + QString::fromUtf8(rel) : QString();
     };
     const ForeignCase& c = GetParam();
+    ASSERT_TRUE(QFile::link(outside, data + QStringLiteral("/x")));
+    ASSERT_TRUE(QFile::link(outside, prog + QStringLiteral("/x")));
+    // Another program's data file, which a recovery that followed a link
+    // or a second name would overwrite with the new copy.
+    const QString foreignData = outside + QStringLiteral("/inna.db");
+    ASSERT_TRUE(QFile::copy(dataFile(), foreignData));
+    {
+        maint::Connection f(foreignData, false);
+        maint::exec(f.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; UPDATE FIRMY SET Adr_nazwa = 'poza'"));
+    }
     // Every file it names is there, so a recovery that trusted it would act.
     const auto make = [&](const char* rel, Made how) {
         if (!*rel)
             return;
-        const QString path = at(rel);
+        // Where the name leads, made there without asking Qt, which would
+        // take the ".." away before the link.
+        QString physical = QString::fromUtf8(rel);
+        physical.replace(QStringLiteral("dane/x/../"), QStringLiteral("poza/"));
+        physical.replace(QStringLiteral("prog/x/../"), QStringLiteral("poza/"));
+        const QString path = root.path() + QLatin1Char('/') + physical;
         const QByteArray native = QFile::encodeName(path);
         if (how != Made::File && how != Made::LinkToADataFileOutside)
             ::unlink(native.constData());
@@ -1139,28 +1208,22 @@ TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
         case Made::Link:
             ASSERT_TRUE(QFile::link(outside + QStringLiteral("/hasla.txt"), path));
             break;
-        case Made::HardLink:
-            ASSERT_EQ(::link(QFile::encodeName(outside + QStringLiteral("/hasla.txt")).constData(), native.constData()), 0);
+        case Made::HardLink: {
+            // A data file's second name is another program's data file.
+            const QString foreign = path.endsWith(QStringLiteral(".db")) ? foreignData : outside + QStringLiteral("/hasla.txt");
+            ASSERT_EQ(::link(QFile::encodeName(foreign).constData(), native.constData()), 0);
             break;
+        }
         case Made::Folder:
             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/w-srodku")));
             break;
         case Made::DataCopy:
             ASSERT_TRUE(QFile::copy(dataFile(), path));
             break;
-        case Made::LinkToADataFileOutside: {
-            // Another program's data file, which a recovery that followed
-            // the link would overwrite with the new copy.
-            const QString foreign = outside + QStringLiteral("/inna.db");
-            ASSERT_TRUE(QFile::copy(dataFile(), foreign));
-            {
-                maint::Connection f(foreign, false);
-                maint::exec(f.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; UPDATE FIRMY SET Adr_nazwa = 'poza'"));
-            }
+        case Made::LinkToADataFileOutside:
             ::unlink(native.constData());
-            ASSERT_TRUE(QFile::link(foreign, path));
+            ASSERT_TRUE(QFile::link(foreignData, path));
             break;
-        }
         }
     };
     make(c.fresh, c.freshIs);
@@ -1168,12 +1231,26 @@ TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
     make(c.target, c.targetIs);
     if (HasFatalFailure())
         return;
-    QJsonObject item{{"target", at(c.target)}, {"fresh", at(c.fresh)}, {"old", at(c.old)}, {"data", c.data}};
+    // As the program writes it now: the folder, and the rest of the path as the name.
+    const auto name = [](const char* rel) {
+        return *rel ? QString::fromUtf8(rel).section(QLatin1Char('/'), 1) : QString();
+    };
+    const QJsonObject item =
+        c.named ? QJsonObject{{"place", QString::fromUtf8(c.target).startsWith(QStringLiteral("dane/")) ? "data" : "prog"},
+                              {"target", name(c.target)},
+                              {"fresh", name(c.fresh)},
+                              {"old", name(c.old)},
+                              {"data", c.data}}
+                : QJsonObject{{"target", at(c.target)}, {"fresh", at(c.fresh)}, {"old", at(c.old)}, {"data", c.data}};
+    const QString namedFolder = c.progFolder ? QString::fromUtf8(c.progFolder) : QFileInfo(prog).canonicalFilePath();
     for (bool dataTurn : {false, true}) {
-        WriteFile(journal(), QJsonDocument(QJsonObject{{"created", "01.12.2026, godz. 09:15"},
-                                                       {"dataTurn", dataTurn},
-                                                       {"files", QJsonArray{item}}})
-                                 .toJson());
+        QJsonObject root{{"created", "01.12.2026, godz. 09:15"}, {"dataTurn", dataTurn}, {"files", QJsonArray{item}}};
+        if (c.named) {
+            root.insert("version", 2);
+            root.insert("progFolder", namedFolder);
+            root.insert("station", c.station ? QString::fromUtf8(c.station) : db::ThisStation());
+        }
+        WriteFile(journal(), QJsonDocument(root).toJson());
         const auto dataBefore = Contents(data);
         const auto progBefore = Contents(prog);
         const auto outsideBefore = Contents(outside);
@@ -1188,7 +1265,10 @@ TEST_P(ForeignJournal, IsRefusedNamingItWithNoFileChanged)
                                                 .arg(journal())))
                 << shown;
             EXPECT_TRUE(refusal->contains(QStringLiteral("plik ustawień leży w folderze\r\n%1\r\n")
-                                              .arg(QFileInfo(other).canonicalFilePath())))
+                                              .arg(c.named ? namedFolder : QFileInfo(other).canonicalFilePath())))
+                << shown;
+            EXPECT_TRUE(refusal->contains(QStringLiteral("Jeśli tamtego stanowiska już nie ma, odtwórz w programie QWIL "
+                                                         "na tym stanowisku tę samą kopię zapasową (z 01.12.2026, godz. 09:15)")))
                 << shown;
             EXPECT_TRUE(refusal->contains(QStringLiteral("Uruchom program QWIL w tamtym folderze"))) << shown;
             EXPECT_FALSE(refusal->contains(QStringLiteral("Usuń"))) << shown;
@@ -1286,6 +1366,269 @@ TEST_F(InterruptedRestore, StockwynWaitsForTheRestoreAndLosesNoEdit)
     EXPECT_FALSE(QFileInfo::exists(journal()));
     maint::Connection c(dataFile(), false);
     EXPECT_EQ(maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM MAGRUCH WHERE Ilosc = 7")).toInt(), 1);
+}
+
+// A journal that cannot be read is kept, never taken for none: the files it
+// names stay as they are until it can be read, and then it is finished.
+TEST_F(InterruptedRestore, AJournalThatCannotBeReadIsKeptAndFinishedOnceItCan)
+{
+    KillRestoreAt("data", 1);
+    const QByteArray bytes = ReadAll(journal());
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "read") == 0 ? EIO : 0; };
+    try {
+        backup::RecoverInterruptedRestore(data, prog);
+        ADD_FAILURE() << "read as none";
+    } catch (const RecoveryError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Nie daje się odczytać pliku %1").arg(journal())))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("(błąd odczytu lub zapisu dysku)"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("Usuń ten plik"))) << e.message().toStdString();
+    }
+    db::FileFaultHook = nullptr;
+    EXPECT_EQ(ReadAll(journal()), bytes);
+    EXPECT_EQ(Contents(data), dataBefore);
+    EXPECT_EQ(Contents(prog), progBefore);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Finished);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+}
+
+// Where the file system has neither an exclusive rename nor hard links, a
+// restore is whole all the same: its journal is made in place before
+// anything is replaced, its kept files are copies.
+TEST_F(InterruptedRestore, IsWholeWithoutAnExclusiveRenameOrHardLinks)
+{
+    QStringList calls;
+    db::FileFaultHook = [&calls](const char* call) {
+        calls << QString::fromLatin1(call);
+        return WithoutLinks(call);
+    };
+    const bool restored = engine.Restore(archive);
+    db::FileFaultHook = nullptr;
+    EXPECT_TRUE(restored);
+    EXPECT_TRUE(calls.contains(QStringLiteral("renameat2")));
+    EXPECT_TRUE(calls.contains(QStringLiteral("link")));
+    ExpectAll(true);
+}
+
+// Each outcome once, and only where it happened: a stopped restore met by a
+// restore just as that one begins is finished, told in the restore's own
+// message, and never again by the next start; the restore chosen is not run.
+TEST_F(InterruptedRestore, AStoppedRestoreFoundAsARestoreBeginsIsToldThereOnce)
+{
+    const Folders before = Save();
+    KillRestoreAt("data", 1);
+    const Folders stopped = Save();
+    Put(before);
+    // Back to before it, then a restore that finds it only after its first look.
+    QStringList notices;
+    engine.Notice = [&notices](const QString& text) { notices << text; };
+    engine.StepHook = [&](const char* step) {
+        if (strcmp(step, "replace") == 0)
+            Put(stopped);
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored over a stopped restore";
+    } catch (const backup::RecoveredFirstError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Poprzednie odtwarzanie danych z kopii zapasowej z 01.12.2026")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("najpierw je dokończono"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("ponów odtwarzanie."))) << e.message().toStdString();
+        EXPECT_EQ(e.toldFolder, data);
+        backup::RecoveryMessageShown(e.toldFolder);
+    }
+    engine.StepHook = nullptr;
+    EXPECT_TRUE(notices.isEmpty()) << notices.join('|').toStdString();
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::None);
+    EXPECT_TRUE(told.isEmpty()) << told.toStdString();
+    ExpectAll(true);
+}
+
+// The outcome is kept before the journal goes; where the journal cannot go
+// (the folder became read-only), the user is told so, the data stay
+// closed, and once it can go the outcome is told once.
+TEST_F(InterruptedRestore, AJournalThatCannotBeRemovedKeepsTheDataClosedAndIsToldOnceLater)
+{
+    KillRestoreAt("data", 1);
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "unlink") == 0 ? EROFS : 0; };
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+        EXPECT_FALSE(db::Database::main().isOpen());
+    }
+    db::FileFaultHook = nullptr;
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("a teraz dokończone: wszystkie pliki pochodzą z kopii zapasowej. Nie udało "
+                                             "się jednak usunąć jego dziennika %1 (dysk jest tylko do odczytu)")
+                                  .arg(journal())))
+        << text.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(journal()));
+
+    for (int start = 0; start < 2; ++start) {
+        QString told;
+        EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Finished);
+        EXPECT_EQ(told.count(QStringLiteral("Zostało teraz dokończone")), 1) << told.toStdString();
+    }
+    backup::RecoveryMessageShown(data);
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::None);
+    ExpectAll(true);
+}
+
+// A message file the program did not write is never shown as its words.
+TEST_F(InterruptedRestore, AMessageFileNotOfTheProgramIsIgnoredAndRemoved)
+{
+    const QString file = QDir(data).filePath(db::RecoveryMessageName());
+    const QByteArray key(64, 'a');
+    const auto entry = [&](const char* created) {
+        return QJsonObject{{"key", QString::fromLatin1(key)}, {"created", created}, {"outcome", "finished"}};
+    };
+    QJsonArray many;
+    for (int i = 0; i < 40; ++i)
+        many.append(entry("01.12.2026, godz. 09:15"));
+    const QByteArray cases[] = {
+        QByteArray(1 << 20, 'x'),
+        QJsonDocument(QJsonArray{entry("Zadzwoń pod numer 123 456 789")}).toJson(),
+        QJsonDocument(many).toJson(),
+        "[{\"created\": \"01.12.2026, godz. 09:15\", \"outcome\": \"finished\"}]",
+    };
+    for (const QByteArray& bytes : cases) {
+        WriteFile(file, bytes);
+        QString told;
+        EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog, &told), Recovery::None);
+        EXPECT_TRUE(told.isEmpty()) << told.left(200).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(file));
+    }
+}
+
+// Another installation sharing the data folder, whose station is gone for
+// good: a restore from here of the same archive takes its stopped restore
+// over in the data folder, says so, and then restores whole. Another archive
+// is refused, as the start is, with nothing changed.
+TEST_F(InterruptedRestore, AnotherInstallationsStoppedRestoreIsTakenOverByARestoreOfTheSameArchive)
+{
+    const QString otherArchive = engine.Backup(0, QDateTime(QDate(2026, 11, 3), QTime(8, 0)));
+    KillRestoreAt("data", 1);
+    QJsonObject root = QJsonDocument::fromJson(ReadAll(journal())).object();
+    ASSERT_EQ(root.value("version").toInt(), 2);
+    root.insert("progFolder", "/stanowisko-b/qwil");
+    WriteFile(journal(), QJsonDocument(root).toJson());
+    const auto dataBefore = Contents(data);
+    const auto progBefore = Contents(prog);
+
+    StartIn start(prog);
+    MessageRecorder boxes;
+    {
+        TStartup startup;
+        EXPECT_FALSE(startup.Start({"qwil"}));
+    }
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("innej instalacji programu QWIL"))) << boxes.last().text.toStdString();
+    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("/stanowisko-b/qwil"))) << boxes.last().text.toStdString();
+    EXPECT_FALSE(boxes.last().text.contains(QStringLiteral("Usuń"))) << boxes.last().text.toStdString();
+    {
+        StockData stock;
+        try {
+            stock.connect(data);
+            ADD_FAILURE() << "Stockwyn connected";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Uruchom program QWIL w tamtym folderze"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(engine.Restore(otherArchive), RecoveryError);
+    EXPECT_EQ(Contents(data), dataBefore);
+    EXPECT_EQ(Contents(prog), progBefore);
+
+    QStringList notices;
+    engine.Notice = [&notices](const QString& text) { notices << text; };
+    engine.StepHook = nullptr;
+    EXPECT_TRUE(engine.Restore(archive));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("przerwane w innej instalacji programu QWIL")))
+        << notices.first().toStdString();
+    EXPECT_TRUE(notices.first().contains(QStringLiteral("dokończone w folderze danych"))) << notices.first().toStdString();
+    RemoveWorkLeftovers(data, prog);
+    ExpectAll(true);
+}
+
+// A start between the moment a restore gives an old file its kept name and
+// the moment it would lock it leaves the file alone: the restore ends whole.
+TEST_F(InterruptedRestore, AStartJustAsAKeptFileGetsItsNameLeavesItAlone)
+{
+    int told[2], go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool linked = false, paused = false;
+        db::FileFaultHook = [&](const char* call) {
+            linked = linked || strcmp(call, "link") == 0;
+            return 0;
+        };
+        backup::FileStepHook = [&] {
+            if (linked && !paused) {
+                paused = true;
+                char c = 'k';
+                (void)!::write(told[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+            }
+        };
+        char c = 'f';
+        try {
+            c = engine.Restore(archive) ? 'r' : 'u';
+        } catch (...) {
+        }
+        (void)!::write(told[1], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
+    ASSERT_EQ(c, 'k');
+    const auto kept = [&] {
+        const QStringList names = QDir(data).entryList({QStringLiteral(".qwil-odtw-*")}, QDir::Files | QDir::Hidden)
+                                  + QDir(prog).entryList({QStringLiteral(".qwil-odtw-*")}, QDir::Files | QDir::Hidden);
+        return names.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = kept();
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::None);
+    EXPECT_EQ(kept(), before);
+    (void)!::write(go[1], &c, 1);
+    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
+    EXPECT_EQ(c, 'r') << "the restore did not end whole";
+    waitpid(pid, nullptr, 0);
+    for (int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
+    ExpectAll(true);
+}
+
+// Stockwyn looks before it opens the data: at a restore's data turn it says
+// the restore runs, not that the data are busy.
+TEST_F(InterruptedRestore, StockwynAtARestoresDataTurnSaysTheRestoreRuns)
+{
+    PausedRestore first(engine, archive, false);
+    ASSERT_TRUE(first.Reached('d'));
+    StartIn start(prog);
+    StockData stock;
+    try {
+        stock.connect(data);
+        ADD_FAILURE() << "connected";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Połącz się z bazą danych po jego zakończeniu.")))
+            << e.message().toStdString();
+    }
+    first.Kill();
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
 }
 
 } // namespace
