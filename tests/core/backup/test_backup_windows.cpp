@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <csignal>
+#include <cstring>
 #include <unistd.h>
 
 using namespace backuptest;
@@ -753,3 +755,35 @@ TEST_P(RealMountTest, BackupAndRestoreOverASmallMount)
 
 INSTANTIATE_TEST_SUITE_P(Backup, RealMountTest, ::testing::Values("tmpfs", "ext2"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A stopped restore that the window's restore cannot undo now: the box says
+// what waits and why, never that the data were not changed.
+TEST_F(BackUpWindowTest, AFailedRecoveryIsToldAsItIsNeverAsDataUnchanged)
+{
+    const QString archive = engine.Backup(0, QDateTime(QDate(2024, 3, 15), QTime(10, 30)));
+    WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
+    ASSERT_TRUE(KilledInChild([&] {
+        int calls = 0;
+        engine.StepHook = [&](const char* step) {
+            if (strcmp(step, "install") == 0 && ++calls == 2)
+                raise(SIGKILL);
+        };
+        engine.Restore(archive);
+    }));
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "rename") == 0 ? EROFS : 0; };
+    TfrmBackUp form(component);
+    form.rdgActionType->SetItemIndex(1);
+    OnNextModal([](QWidget* w) {
+        auto* dlg = qobject_cast<TdlgSelect*>(w);
+        dlg->lstBackUpSelect->setCurrentRow(0);
+        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+    });
+    form.btnDoClick();
+    db::FileFaultHook = nullptr;
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.last().text;
+    EXPECT_TRUE(text.contains(QStringLiteral("czeka na wycofanie, ale nie udało się go teraz wycofać"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("(dysk jest tylko do odczytu)"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Dane nie zostały zmienione"))) << text.toStdString();
+    EXPECT_EQ(form.Panel(0), QStringLiteral("Odtwarzanie zakończono niepomyślnie"));
+}
