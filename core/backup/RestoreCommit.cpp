@@ -158,14 +158,15 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
         // before it has that name, so that no start takes it for a leftover.
         if (!dataFile && exists) {
             e->oldLock = f.open(name, O_RDONLY | O_NONBLOCK);
-            struct stat held;
-            if (e->oldLock >= 0 && ::fstat(e->oldLock, &held) == 0 && ::flock(e->oldLock, LOCK_EX | LOCK_NB) == 0) {
+            if (e->oldLock >= 0 && ::flock(e->oldLock, LOCK_EX | LOCK_NB) == 0) {
                 for (int attempt = 0; attempt < 100; ++attempt) {
                     const QString old = db::RandomWorkName(db::RestoreFileMark());
                     if (f.link(name, old)) {
                         e->item.old = old;
-                        struct stat linked;
-                        if (!f.stat(old, &linked) || linked.st_ino != held.st_ino || linked.st_dev != held.st_dev)
+                        // The name went to the file locked, not to one put
+                        // in its place meanwhile.
+                        struct stat held, linked;
+                        if (!db::StatNow(e->oldLock, &held) || !f.stat(old, &linked) || !db::SameFile(linked, held))
                             throw BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\n"
                                                              "odtwarzanie przerwano.")
                                                   .arg(Shown(target)));

@@ -10,6 +10,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace db {
@@ -75,6 +76,40 @@ bool IsPlainName(const QString& name)
         || name.contains(QChar(0)))
         return false;
     return QFile::encodeName(name).size() <= NAME_MAX;
+}
+
+namespace {
+
+bool StatxAt(int dirfd, const char* name, int flags, struct stat* st)
+{
+    struct statx x;
+    if (::statx(dirfd, name, flags | AT_STATX_FORCE_SYNC, STATX_BASIC_STATS, &x) != 0)
+        return false;
+    *st = {};
+    st->st_dev = makedev(x.stx_dev_major, x.stx_dev_minor);
+    st->st_ino = x.stx_ino;
+    st->st_mode = x.stx_mode;
+    st->st_nlink = x.stx_nlink;
+    st->st_uid = x.stx_uid;
+    st->st_gid = x.stx_gid;
+    st->st_size = off_t(x.stx_size);
+    st->st_mtim = {time_t(x.stx_mtime.tv_sec), long(x.stx_mtime.tv_nsec)};
+    st->st_ctim = {time_t(x.stx_ctime.tv_sec), long(x.stx_ctime.tv_nsec)};
+    st->st_atim = {time_t(x.stx_atime.tv_sec), long(x.stx_atime.tv_nsec)};
+    return true;
+}
+
+} // namespace
+
+bool StatNow(int fd, struct stat* st) { return StatxAt(fd, "", AT_EMPTY_PATH, st); }
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    return a.st_nlink > 1 && a.st_nlink == b.st_nlink && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
 QString KindOf(mode_t mode)
@@ -175,7 +210,7 @@ bool OpenFolder::sameAs(const OpenFolder& other) const
 
 bool OpenFolder::stat(const QString& name, struct stat* st) const
 {
-    return Plain(name) && ::fstatat(m_fd, Native(name).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+    return Plain(name) && StatxAt(m_fd, Native(name).constData(), AT_SYMLINK_NOFOLLOW, st);
 }
 
 bool OpenFolder::exists(const QString& name) const
@@ -245,7 +280,7 @@ bool OpenFolder::holdsAllNamesOf(const struct stat& st) const
     nlink_t names = 0;
     while (const dirent* entry = ::readdir(dir)) {
         struct stat other;
-        if (::fstatat(m_fd, entry->d_name, &other, AT_SYMLINK_NOFOLLOW) == 0 && other.st_dev == st.st_dev
+        if (StatxAt(m_fd, entry->d_name, AT_SYMLINK_NOFOLLOW, &other) && other.st_dev == st.st_dev
             && other.st_ino == st.st_ino)
             ++names;
     }
@@ -319,8 +354,7 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
                 if (::flock(direct, LOCK_EX) != 0)
                     return undo(Written::No);
                 struct stat held, named;
-                if (::fstat(direct, &held) != 0 || !stat(name, &named) || held.st_ino != named.st_ino
-                    || held.st_dev != named.st_dev) {
+                if (!StatNow(direct, &held) || !stat(name, &named) || !SameFile(held, named)) {
                     ::close(direct);
                     return Written::Taken;
                 }

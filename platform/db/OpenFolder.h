@@ -35,6 +35,16 @@ QString SystemReason(int error);
 // not "." or "..", within the length the system allows.
 bool IsPlainName(const QString& name);
 
+// Whether two looks are at one file under two names. Some file systems
+// (FUSE mounts among them) give each name a number of its own: there the
+// times the system sets on every new name, the size and the count of names
+// tell.
+bool SameFile(const struct stat& a, const struct stat& b);
+
+// fstat, with what the file system holds now rather than what the system
+// keeps of it (a network or FUSE mount may keep a count of names for a while).
+bool StatNow(int fd, struct stat* st);
+
 // What a file is, for a refusal ("dowiązanie symboliczne"); empty for a
 // plain file.
 QString KindOf(mode_t mode);
@@ -60,7 +70,8 @@ public:
     // The same folder as `other` (the data folder may be the program's).
     bool sameAs(const OpenFolder& other) const;
 
-    // The name itself, never what a link points to; false with errno set.
+    // The name itself, never what a link points to, as the file system holds
+    // it now; false with errno set.
     bool stat(const QString& name, struct stat* st) const;
     bool exists(const QString& name) const;
     // Opens a file by its name, never through a link; -1 with errno set.

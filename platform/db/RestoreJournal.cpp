@@ -304,13 +304,11 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
         const Look& target = looks[0];
         const Look& fresh = looks[1];
         const Look& old = looks[2];
-        const auto same = [](const Look& a, const Look& b) {
-            return a.there && b.there && a.st.st_dev == b.st.st_dev && a.st.st_ino == b.st.st_ino;
-        };
         // The second name the run gives: the kept file of its target; any
         // other only where it lies in the same folder too.
         const auto namesWithin = [&](const Look& l, const Look& partner) {
-            return !l.there || l.st.st_nlink == 1 || (l.st.st_nlink == 2 && same(l, partner))
+            return !l.there || l.st.st_nlink == 1
+                   || (l.st.st_nlink == 2 && partner.there && db::SameFile(l.st, partner.st))
                    || folder.holdsAllNamesOf(l.st);
         };
         for (const Look* l : {&target, &fresh, &old}) {
