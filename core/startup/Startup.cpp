@@ -320,7 +320,9 @@ int TStartup::Run(QApplication& app)
         InfoDistForm->show();
         return app.exec();
     }
-    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    // The main window closes only once every other window has agreed and
+    // closed: the program then ends, with no window left to refuse a quit.
+    QObject::connect(MainForm, &TMainForm::closed, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     QObject::connect(MainForm, &TMainForm::terminateRequested, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     MainForm->show();
