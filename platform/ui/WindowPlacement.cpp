@@ -464,7 +464,7 @@ private:
     static bool Moved(const QWidget& w)
     {
         const QVariant at = w.property(kPlacedAt);
-        return at.isValid() && (w.pos() - at.toPoint()).manhattanLength() > 4;
+        return at.isValid() && (w.geometry().topLeft() - at.toPoint()).manhattanLength() > 4;
     }
 };
 
@@ -538,7 +538,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
         break;
     }
     window.setGeometry(placed.marginsRemoved(edges));
-    window.setProperty(kPlacedAt, window.pos());
+    window.setProperty(kPlacedAt, window.geometry().topLeft());
 }
 
 } // namespace
