@@ -105,6 +105,39 @@ QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect
     return BesideMainIn(frame, available, mainFrame, minimum);
 }
 
+QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
+                          QSize minimum)
+{
+    const QRect main = mainFrame.intersected(available);
+    const QRect free = main.isEmpty() ? available
+                                      : QRect(available.left(), main.bottom() + 1, available.width(),
+                                              available.bottom() - main.bottom());
+    const QRect kept = keep.intersected(free);
+    if (kept.isEmpty() || free.isEmpty())
+        return BesideMainIn(frame, available, mainFrame, minimum);
+    const QSize least = minimum.expandedTo(frame / 2);
+    const QRect sides[] = {
+        QRect(QPoint(kept.right() + 1, free.top()), free.bottomRight()),   // right of it
+        QRect(QPoint(free.left(), kept.bottom() + 1), free.bottomRight()), // below it
+        QRect(free.topLeft(), QPoint(kept.left() - 1, free.bottom())),     // left of it
+        QRect(free.topLeft(), QPoint(free.right(), kept.top() - 1)),       // above it
+    };
+    const QRect* best = nullptr;
+    qint64 bestArea = -1;
+    for (const QRect& side : sides) {
+        if (!side.isValid() || !Fits(least, side))
+            continue;
+        const QSize s = frame.boundedTo(side.size());
+        if (qint64(s.width()) * s.height() > bestArea) {
+            bestArea = qint64(s.width()) * s.height();
+            best = &side;
+        }
+    }
+    if (!best)
+        return BesideMainIn(frame, available, mainFrame, minimum);
+    return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
+}
+
 int TitleWidth(const QString& title)
 {
     // The window manager draws the title; Qt knows its font only through the
@@ -503,7 +536,8 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
 void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
     const QWidget* main = MainWindow(window);
-    const QScreen* screen = how == Placement::BesideMain ? ShownOn(window, main)
+    const bool beside = how == Placement::BesideMain || how == Placement::BesideMainClearOfOwner;
+    const QScreen* screen = beside ? ShownOn(window, main)
                             : owner && owner->screen()   ? owner->screen()
                                                          : ShownOn(window, nullptr);
     if (!screen)
@@ -536,6 +570,11 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
     case Placement::OverOwner:
         placed = OverIn(frame, available, owner ? FrameOf(*owner) : available, mainFrame, minimum);
         break;
+    case Placement::BesideMainClearOfOwner:
+        placed = !main    ? CentredIn(frame, available, minimum)
+                 : owner ? BesideMainClearOfIn(frame, available, mainFrame, FrameOf(*owner), minimum)
+                         : BesideMainIn(frame, available, mainFrame, minimum);
+        break;
     }
     window.setGeometry(placed.marginsRemoved(edges));
     window.setProperty(kPlacedAt, window.geometry().topLeft());
@@ -556,7 +595,8 @@ void Place(QWidget& window, Placement how)
 
     const QWidget* main = MainWindow(window);
     const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
-    const QWidget* owner = how == Placement::OverOwner ? Owner(window, main) : nullptr;
+    const QWidget* owner =
+        how == Placement::OverOwner || how == Placement::BesideMainClearOfOwner ? Owner(window, main) : nullptr;
     PlaceWith(window, how, owner, edges);
     // The offscreen and minimal platforms draw no frames.
     const QString platform = QGuiApplication::platformName();

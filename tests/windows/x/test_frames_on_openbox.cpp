@@ -5,18 +5,24 @@
 #include "XDesktop.h"
 
 #include "../cases/ProgramWindows.h"
+#include "core/startup/TPrinterSetupDialog.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDokumentForm.h"
 #include "documents/sales/TSaveAsForm.h"
 #include "documents/sales/TSpecEditForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintService.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
+#include "support/PrinterStandIn.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -41,6 +47,18 @@ void Print(const char* what, const QRect& frame)
 {
     if (qEnvironmentVariableIsSet("QWIL_FRAMES"))
         std::printf("  %-20s %s\n", what, qPrintable(Text(frame)));
+}
+
+// QWIL_SHOTS=<folder> keeps a picture of the whole screen at this point.
+void Shot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("QWIL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString size = QStringLiteral("%1x%2").arg(WmWorkArea().right() + 1).arg(WmWorkArea().bottom() + 1);
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(name), size)));
 }
 
 bool Activate(QWidget& window)
@@ -235,6 +253,15 @@ TEST_F(OverTheEditor, ALongMessageOpensCentredOverTheEditorThatAsks)
             box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
         });
         ui::MessageBox::warning(text, ui::MessageBox::Button::Ok, QString(), editor.get());
+        if (&text == &texts[1]) {
+            // Once more for a picture of it.
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                SettledFrame(*box);
+                Shot("long-message");
+                box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            });
+            ui::MessageBox::warning(text, ui::MessageBox::Button::Ok, QString(), editor.get());
+        }
         Print("long message", frame);
         ExpectInsideAndClear(frame);
         ExpectCentredOn(frame, editorFrame);
@@ -372,6 +399,41 @@ TEST_F(OverTheEditor, TheWindowThatAskedHasTheKeyboardBackWhateverTheAnswer)
         if (QApplication::focusWidget())
             EXPECT_EQ(QApplication::focusWidget()->window(), editor.get());
     }
+}
+
+// The printer set-up switched to a paused queue shows its state whole; F1
+// there opens the help beside the main window and clear of the dialog.
+TEST_F(FramesOnOpenbox, HelpFromThePrinterSetUpLeavesItInSight)
+{
+    ui::Help::installF1Handler();
+    ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Kadry"};
+    service.stopped = {"Kadry"};
+    TPrinterSetupDialog dialog(service, QStringLiteral("Biuro"), main.get());
+    QRect dialogFrame, helpFrame;
+    int stateShown = 0, stateNeeds = 0;
+    WhenModal<TPrinterSetupDialog>([&](TPrinterSetupDialog* d) {
+        SettledFrame(*d);
+        d->cboDrukarka->setCurrentText(QStringLiteral("Kadry"));
+        dialogFrame = SettledFrame(*d);
+        stateShown = d->lblStan->height();
+        stateNeeds = d->lblStan->heightForWidth(d->lblStan->width());
+        QTest::keyClick(d->cboDrukarka, Qt::Key_F1);
+        if (QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 5000))
+            helpFrame = SettledFrame(*ui::Help::window());
+        Shot("help-over-printer-set-up");
+        ui::Help::quit();
+        d->CancelBtn->click();
+    });
+    dialog.exec();
+    Print("printer set-up", dialogFrame);
+    Print("help", helpFrame);
+    EXPECT_GE(stateShown, stateNeeds) << "the paused state is cut";
+    ExpectInsideAndClear(dialogFrame);
+    ExpectInsideAndClear(helpFrame);
+    EXPECT_FALSE(helpFrame.intersects(dialogFrame))
+        << Text(helpFrame).toStdString() << " over the dialog at " << Text(dialogFrame).toStdString();
 }
 
 #ifdef CLOSING_PROBE
