@@ -310,6 +310,14 @@ void TStartup::FreeForms()
     m_forms.clear();
 }
 
+void TStartup::EndWithMainForm(TMainForm& form)
+{
+    // The main form closes only once every other window has agreed and
+    // closed: the program then ends, with no window left to refuse a quit.
+    QObject::connect(&form, &TMainForm::closed, qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QObject::connect(&form, &TMainForm::terminateRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 int TStartup::Run(QApplication& app)
 {
     app.setQuitOnLastWindowClosed(false);
@@ -320,9 +328,7 @@ int TStartup::Run(QApplication& app)
         InfoDistForm->show();
         return app.exec();
     }
-    QObject::connect(MainForm, &TMainForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    QObject::connect(MainForm, &TMainForm::terminateRequested, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    EndWithMainForm(*MainForm);
     MainForm->show();
     return app.exec();
 }

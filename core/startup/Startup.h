@@ -56,6 +56,9 @@ public:
     bool Start(const QStringList& arguments);
     // Start, show the main form and run until it closes.
     int Run(QApplication& app);
+    // The program ends when the main form has closed (the other windows have
+    // agreed and closed before it) or gives up at start.
+    static void EndWithMainForm(TMainForm& form);
 
     Mode mode() const { return m_mode; }
     // The forms created, in order of creation.

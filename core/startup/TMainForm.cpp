@@ -17,6 +17,7 @@
 #include "platform/report/ReportSystem.h"
 #include "platform/ui/Clock.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/CloseQuestion.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QApplication>
@@ -708,7 +709,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!CloseQuery()) {
+    // Every other window that asks before closing is asked before anything
+    // hides: one refusing keeps the whole program as it was.
+    if (!CloseQuery() || !ui::CloseOthersFor(*this)) {
         event->ignore();
         return;
     }

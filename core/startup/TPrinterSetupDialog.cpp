@@ -4,6 +4,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -54,10 +55,28 @@ TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, co
     if (index < 0)
         index = static_cast<int>(choices.indexOf(service.defaultPrinterName()));
     cboDrukarka->setCurrentIndex(index < 0 ? 0 : index);
-    const auto showState = [this] { lblStan->setText(StateText(m_service, PrinterName())); };
+    const auto showState = [this] {
+        lblStan->setText(StateText(m_service, PrinterName()));
+        FitState();
+    };
     connect(cboDrukarka, &QComboBox::currentIndexChanged, this, showState);
     showState();
     ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+}
+
+void TPrinterSetupDialog::FitState()
+{
+    // A window's layout sets its least size without the height a wrapped
+    // text needs at the width it has: the dialog grows by hand.
+    QLayout* l = layout();
+    if (!l)
+        return;
+    // The group's layout learns of the new text first, then passes it up.
+    QCoreApplication::sendPostedEvents(lblStan->parentWidget(), QEvent::LayoutRequest);
+    l->activate();
+    const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
+    if (height() < need)
+        resize(width(), need);
 }
 
 QStringList TPrinterSetupDialog::Choices(const report::PrintService& service)

@@ -29,6 +29,7 @@
 #include "platform/ui/Clock.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/PolishFormat.h"
+#include "platform/ui/CloseQuestion.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include <QAction>
@@ -211,6 +212,12 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Wprowadzanie dokumentu"));
     ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::AskBeforeClosing(*this, [this] {
+        return !m_modified
+               || ui::MessageBox::confirmation(QString::fromUtf8("Dokument nie został zapisany.\rCzy zaniechać edycji ?"),
+                                               Btn::Yes | Btn::No, QString(), this)
+                      == Btn::Yes;
+    });
 
     m_doc = std::make_unique<TDocument>();
     Doc = m_doc.get();
@@ -1814,10 +1821,7 @@ void TDokumentForm::ShowError(const std::exception_ptr& error)
 
 void TDokumentForm::closeEvent(QCloseEvent* event)
 {
-    bool closing = true;
-    if (m_modified)
-        closing = ui::MessageBox::confirmation(QString::fromUtf8("Dokument nie został zapisany.\rCzy zaniechać edycji ?"),
-                                               Btn::Yes | Btn::No, QString(), this) == Btn::Yes;
+    const bool closing = ui::MayClose(*this);
     SetModified(!closing);
     if (closing)
         event->accept();

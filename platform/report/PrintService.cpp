@@ -288,6 +288,14 @@ QString heldJobNotice(const QString& name, const QueueState& state)
         .arg(name, queueOf(name));
 }
 
+QString refusingQueueText(const QString& name)
+{
+    return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
+                          "Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept %2) "
+                          "albo wybierz inną drukarkę w %3.")
+        .arg(name, queueOf(name), printerSetupMenu());
+}
+
 int printerIndex(const QStringList& queues, const QString& name)
 {
     if (name == pdfPrinterName())

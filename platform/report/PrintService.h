@@ -112,6 +112,10 @@ QString printerStateText(const PrintService& service, const QString& name);
 // job waits in it. Empty when the queue prints.
 QString heldJobNotice(const QString& name, const QueueState& state);
 
+// Said when a job is refused because the queue accepts none; it names the
+// command that lets the queue take jobs again, as the held notice does.
+QString refusingQueueText(const QString& name);
+
 // Where the pages of a printout go when they go "to the printer".
 struct PrinterTarget
 {

@@ -191,10 +191,7 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
     }
     case PrinterTarget::Queue:
         if (!out.fromProvider && !printService().queueState(out.target.name).accepting)
-            return fail(parent, QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
-                                               "Włącz przyjmowanie zadań w ustawieniach drukarek systemu "
-                                               "albo wybierz inną drukarkę w %2.")
-                                    .arg(out.target.name, printerSetupMenu()));
+            return fail(parent, refusingQueueText(out.target.name));
         return true;
     }
     return false;

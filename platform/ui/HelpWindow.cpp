@@ -63,7 +63,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
     resize(960, 680);
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    // Beside the main window, leaving the window that asked for help in sight.
+    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMainClearOfOwner);
 
     btnBack = named(new QToolButton(this), "btnBack");
     btnBack->setText(QStringLiteral("Wstecz"));

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -102,6 +103,39 @@ QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect
     if (Fits(centred.size(), right))
         return FitAt(centred.size(), minimum, {right.left(), centred.top()}, right);
     return BesideMainIn(frame, available, mainFrame, minimum);
+}
+
+QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
+                          QSize minimum)
+{
+    const QRect main = mainFrame.intersected(available);
+    const QRect free = main.isEmpty() ? available
+                                      : QRect(available.left(), main.bottom() + 1, available.width(),
+                                              available.bottom() - main.bottom());
+    const QRect kept = keep.intersected(free);
+    if (kept.isEmpty() || free.isEmpty())
+        return BesideMainIn(frame, available, mainFrame, minimum);
+    const QSize least = minimum.expandedTo(frame / 2);
+    const QRect sides[] = {
+        QRect(QPoint(kept.right() + 1, free.top()), free.bottomRight()),   // right of it
+        QRect(QPoint(free.left(), kept.bottom() + 1), free.bottomRight()), // below it
+        QRect(free.topLeft(), QPoint(kept.left() - 1, free.bottom())),     // left of it
+        QRect(free.topLeft(), QPoint(free.right(), kept.top() - 1)),       // above it
+    };
+    const QRect* best = nullptr;
+    qint64 bestArea = -1;
+    for (const QRect& side : sides) {
+        if (!side.isValid() || !Fits(least, side))
+            continue;
+        const QSize s = frame.boundedTo(side.size());
+        if (qint64(s.width()) * s.height() > bestArea) {
+            bestArea = qint64(s.width()) * s.height();
+            best = &side;
+        }
+    }
+    if (!best)
+        return BesideMainIn(frame, available, mainFrame, minimum);
+    return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
 }
 
 int TitleWidth(const QString& title)
@@ -294,6 +328,14 @@ private:
             return;
         auto* window = static_cast<QWidget*>(parent());
         const QMargins real = RealEdges(*window);
+        // A window that settles its size as it shows (a message box wraps a
+        // long text) is placed again with the size it is shown at.
+        if (window->size() != m_size && m_resized < 2) {
+            ++m_resized;
+            m_size = window->size();
+            PlaceWith(*window, m_how, m_owner, real.isNull() ? m_expected : real);
+            return;
+        }
         // Framed, and the window system knows the size asked for. A frameless
         // window or a platform without frames has nothing to learn.
         const bool framed = !real.isNull() && window->size() == m_size;
@@ -317,6 +359,7 @@ private:
     QSize m_size;
     QElapsedTimer m_clock;
     int m_timer = 0;
+    int m_resized = 0;
     bool m_done = false;
 };
 
@@ -346,32 +389,116 @@ private:
     Placement m_how;
 };
 
+// Where a placed window was put last, to tell later whether the user moved it.
+constexpr const char* kPlacedAt = "qwilPlacedAt";
+
+// The window that was active when a modal window opened: it gets the
+// activation back when that window closes, whatever the answer. Left to the
+// window manager, the activation goes to the window the dialog belongs to,
+// mostly the main window, not to the one that asked.
+class Asker : public QObject
+{
+public:
+    Asker(QWidget& dialog, QWidget* asker) : QObject(&dialog), m_asker(asker) {}
+
+    static void Remember(QWidget& dialog)
+    {
+        QWidget* active = QApplication::activeWindow();
+        Asker* a = Of(dialog);
+        if (active == &dialog || dialog.windowModality() == Qt::NonModal) {
+            delete a;
+            return;
+        }
+        if (a)
+            a->m_asker = active;
+        else
+            new Asker(dialog, active);
+    }
+
+    static void GiveBack(QWidget& dialog)
+    {
+        Asker* a = Of(dialog);
+        if (!a || !a->m_asker)
+            return;
+        QPointer<QWidget> asker = a->m_asker;
+        QPointer<QWidget> closed = &dialog;
+        a->m_asker = nullptr;
+        // After the window system has dealt with the closing window, which
+        // may hand the activation elsewhere first.
+        QTimer::singleShot(0, asker, [asker, closed] {
+            if (!asker || !asker->isVisible() || (closed && closed->isVisible()))
+                return;
+            // A modal window opened meanwhile keeps the keyboard.
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != asker.data()
+                && !modal->isAncestorOf(asker))
+                return;
+            asker->activateWindow();
+        });
+    }
+
+private:
+    static Asker* Of(QWidget& dialog)
+    {
+        for (QObject* child : dialog.children())
+            if (auto* a = dynamic_cast<Asker*>(child))
+                return a;
+        return nullptr;
+    }
+
+    QPointer<QWidget> m_asker;
+};
+
 // Every dialog as wide as its title; those that nobody placed, over the
-// window that asks for them.
+// window that asks for them, each time they open, until the user moves one.
+// Every modal window gives the activation back to the window that asked.
 class DialogRules : public QObject
 {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (w->isWindow() && w->windowType() == Qt::Dialog && qobject_cast<QDialog*>(w)
-                && !w->property(kSeen).toBool()) {
-                w->setProperty(kSeen, true);
-                // Placed by the code (moved before it was shown, or placed
-                // on showing) or by Qt over its parent (not moved).
-                if (w->testAttribute(Qt::WA_Moved) || w->property(FirstShow::kPlacesItself).toBool()) {
-                    if (!qobject_cast<QMessageBox*>(w))
-                        FitTitle(*w);
-                } else {
-                    Place(*w, Placement::OverOwner);
-                }
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::Show && type != QEvent::Hide) || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(watched);
+        if (!w->isWindow())
+            return false;
+        if (type == QEvent::Hide) {
+            if (w->property(kPlacedOver).toBool() && Moved(*w))
+                w->setProperty(kPlacedOver, false);
+            Asker::GiveBack(*w);
+            return false;
+        }
+        Asker::Remember(*w);
+        if (w->windowType() != Qt::Dialog || !qobject_cast<QDialog*>(w))
+            return false;
+        if (w->property(kPlacedOver).toBool()) {
+            Place(*w, Placement::OverOwner);
+        } else if (!w->property(kSeen).toBool()) {
+            w->setProperty(kSeen, true);
+            // Placed by the code (moved before it was shown, or placed
+            // on showing) or by Qt over its parent (not moved).
+            if (w->testAttribute(Qt::WA_Moved) || w->property(FirstShow::kPlacesItself).toBool()) {
+                if (!qobject_cast<QMessageBox*>(w))
+                    FitTitle(*w);
+            } else {
+                w->setProperty(kPlacedOver, true);
+                Place(*w, Placement::OverOwner);
             }
         }
         return false;
     }
     static constexpr const char* kSeen = "qwilDialogSeen";
+    static constexpr const char* kPlacedOver = "qwilPlacedOver";
+
+private:
+    // Moved since it was placed: by the user, as the window manager keeps
+    // a placed window where it was put, give or take its rounding.
+    static bool Moved(const QWidget& w)
+    {
+        const QVariant at = w.property(kPlacedAt);
+        return at.isValid() && (w.geometry().topLeft() - at.toPoint()).manhattanLength() > 4;
+    }
 };
 
 } // namespace
@@ -409,7 +536,8 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
 void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
     const QWidget* main = MainWindow(window);
-    const QScreen* screen = how == Placement::BesideMain ? ShownOn(window, main)
+    const bool beside = how == Placement::BesideMain || how == Placement::BesideMainClearOfOwner;
+    const QScreen* screen = beside ? ShownOn(window, main)
                             : owner && owner->screen()   ? owner->screen()
                                                          : ShownOn(window, nullptr);
     if (!screen)
@@ -442,8 +570,14 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
     case Placement::OverOwner:
         placed = OverIn(frame, available, owner ? FrameOf(*owner) : available, mainFrame, minimum);
         break;
+    case Placement::BesideMainClearOfOwner:
+        placed = !main    ? CentredIn(frame, available, minimum)
+                 : owner ? BesideMainClearOfIn(frame, available, mainFrame, FrameOf(*owner), minimum)
+                         : BesideMainIn(frame, available, mainFrame, minimum);
+        break;
     }
     window.setGeometry(placed.marginsRemoved(edges));
+    window.setProperty(kPlacedAt, window.geometry().topLeft());
 }
 
 } // namespace
@@ -461,7 +595,8 @@ void Place(QWidget& window, Placement how)
 
     const QWidget* main = MainWindow(window);
     const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
-    const QWidget* owner = how == Placement::OverOwner ? Owner(window, main) : nullptr;
+    const QWidget* owner =
+        how == Placement::OverOwner || how == Placement::BesideMainClearOfOwner ? Owner(window, main) : nullptr;
     PlaceWith(window, how, owner, edges);
     // The offscreen and minimal platforms draw no frames.
     const QString platform = QGuiApplication::platformName();

@@ -13,8 +13,9 @@ class QWidget;
 namespace ui {
 
 // Centred on the screen; beside the main window; or centred over the window
-// that asks (a dialog nobody placed), never over the main window.
-enum class Placement { Centred, BesideMain, OverOwner };
+// that asks (a dialog nobody placed), never over the main window; or beside
+// the main window leaving the window that asks in sight (the help).
+enum class Placement { Centred, BesideMain, OverOwner, BesideMainClearOfOwner };
 
 // Plain geometry, all rectangles with the window frame. A window larger than
 // the area is made smaller to fit; one that cannot be made smaller than
@@ -30,6 +31,13 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
 // else to the right, as little as it takes.
 QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame,
              QSize minimum = QSize());
+
+// Beside the main window as BesideMainIn, and clear of keep (the window that
+// asks) in the part of the area beside it that leaves the most of the window,
+// when one holds at least half the window each way (and its minimum); else
+// as BesideMainIn.
+QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
+                          QSize minimum = QSize());
 
 // The width a window's frame needs to show this title whole: the title in the
 // title-bar font plus the room of the frame's icon, buttons and edges.

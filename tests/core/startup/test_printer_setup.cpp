@@ -8,6 +8,8 @@
 #include "support/PrinterStandIn.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QPushButton>
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
@@ -40,6 +42,27 @@ TEST(PrinterSetupDialog, ShowsTheStateOfTheQueueChosenAsTheServiceReportsItNow)
     service.queues.removeAll("Magazyn");
     dialog.cboDrukarka->setCurrentText("Magazyn");
     EXPECT_EQ(dialog.lblStan->text(), "Tej drukarki nie ma już w systemie.");
+}
+
+// The paused state takes two lines where the ready one took one: the dialog
+// grows so that both show whole, and the buttons stay below the text.
+TEST(PrinterSetupDialog, ShowsTheWholeStateWhenItWrapsToMoreLines)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Kadry"};
+    service.stopped = {"Kadry"};
+    TPrinterSetupDialog dialog(service, "Biuro");
+    dialog.show();
+    QCoreApplication::processEvents();
+    const int oneLine = dialog.lblStan->fontMetrics().lineSpacing();
+    ASSERT_LT(dialog.lblStan->heightForWidth(dialog.lblStan->width()), 2 * oneLine) << "the ready state is one line";
+    dialog.cboDrukarka->setCurrentText("Kadry");
+    QCoreApplication::processEvents();
+    const int need = dialog.lblStan->heightForWidth(dialog.lblStan->width());
+    ASSERT_GE(need, 2 * oneLine) << "the paused state wraps";
+    EXPECT_GE(dialog.lblStan->height(), need) << dialog.lblStan->text().toStdString();
+    EXPECT_GE(dialog.OKBtn->geometry().top(), dialog.lblStan->mapTo(&dialog, QPoint(0, need)).y());
+    EXPECT_LE(dialog.OKBtn->geometry().bottom(), dialog.height());
 }
 
 // An instance ("queue/instance", made with lpoptions) is its queue with

@@ -458,6 +458,15 @@ QString heldText(const QString& printer)
 }
 const QString kHeld = heldText("Biuro");
 
+// The command lets the queue take jobs: an instance takes them with it.
+QString refusingText(const QString& printer)
+{
+    return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\rWłącz przyjmowanie zadań w ustawieniach drukarek "
+                          "systemu (np. poleceniem cupsaccept Biuro) albo wybierz inną drukarkę w menu „Plik” → "
+                          "„Ustawienia drukarki...”.")
+        .arg(printer);
+}
+
 // A job sent to "Biuro" or its instance in each state: whether it went to
 // the queue, and the one box the user reads, after the job or instead of it.
 struct JobCase
@@ -512,9 +521,8 @@ const JobCase kJobs[] = {
     {"Ready", {}, true, Kind::Information, {}},
     {"Printing", {.busy = true}, true, Kind::Information, {}},
     {"Paused", {.stopped = true}, true, Kind::Warning, heldText("%1")},
-    {"Refusing", {.refusing = true}, false, Kind::Error, "Drukarka „%1” nie przyjmuje wydruków."},
-    {"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error,
-     "Drukarka „%1” nie przyjmuje wydruków."},
+    {"Refusing", {.refusing = true}, false, Kind::Error, refusingText("%1")},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error, refusingText("%1")},
     {"Missing", {.listed = false}, false, Kind::Error,
      "Drukarka „%1”, wybrana w ustawieniach programu, nie jest już zainstalowana."},
     {"ServiceStopped", {.serviceRunning = false}, false, Kind::Error, "Usługa drukowania systemu (CUPS) nie działa."},

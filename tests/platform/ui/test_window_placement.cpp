@@ -135,6 +135,36 @@ TEST(WindowPlacement, OverTheWindowThatAsksButNeverOverTheMainWindow)
     }
 }
 
+// The help asked for from a dialog: beside the main window and beside the
+// dialog, in the side that shows the most of it; where no side holds half of
+// it, beside the main window as any other window.
+TEST(WindowPlacement, BesideTheMainWindowLeavingTheWindowThatAsksInSight)
+{
+    const QRect area(0, 0, 1024, 768);
+    const QRect main(0, 0, 467, 106);
+    const QSize help(960, 680);
+    struct Case
+    {
+        const char* what;
+        QRect keep;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"a low dialog at the left: below it, lower", QRect(0, 106, 384, 158), QRect(0, 264, 960, 504)},
+        {"a tall dialog at the left: to its right, narrower", QRect(0, 106, 384, 500), QRect(384, 106, 640, 662)},
+        {"a wide low dialog: below it, lower", QRect(0, 106, 900, 200), QRect(0, 306, 960, 462)},
+        {"a dialog at the right: to its left", QRect(600, 300, 424, 300), QRect(0, 106, 600, 662)},
+        {"a dialog filling the screen: over it, as any window", QRect(0, 106, 1024, 662), QRect(0, 106, 960, 662)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect r = ui::BesideMainClearOfIn(help, area, main, c.keep);
+        EXPECT_EQ(Text(r), Text(c.expected));
+        EXPECT_TRUE(area.contains(r)) << Text(r);
+        EXPECT_FALSE(r.intersects(main)) << Text(r);
+    }
+}
+
 TEST(WindowPlacement, TheTitleDecidesTheWidthOfANarrowDialog)
 {
     QDialog dialog;

@@ -1,5 +1,6 @@
 #include "XDesktop.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
@@ -17,14 +18,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-// Runs a program with its output thrown away; it ends with the test program.
-pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1)
+// Runs a program with its output thrown away (or its standard output to
+// outFd); it ends with the test program.
+pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1, int outFd = -1)
 {
     const pid_t pid = fork();
     if (pid != 0)
@@ -32,7 +35,7 @@ pid_t Spawn(const std::vector<std::string>& args, int keepFd = -1)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
-    dup2(null, 1);
+    dup2(outFd >= 0 ? outFd : null, 1);
     dup2(null, 2);
     for (int fd = 3; fd < 1024; ++fd)
         if (fd != keepFd)
@@ -271,4 +274,114 @@ QRect SettledFrame(const QWidget& window)
         }
     }
     return last;
+}
+
+uint32_t WmActiveWindow()
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return 0;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const auto active = Property(c, root, Atom(c, "_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW);
+    return active.empty() ? 0 : active[0];
+}
+
+bool WmShown(uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c || !window)
+        return false;
+    std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &free);
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+void WmClose(uint32_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (!c)
+        return;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2;   // from a pager or the like: a user's request
+    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+bool XProgram::start(const QStringList& arguments)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return false;
+    std::vector<std::string> args;
+    for (const QString& a : arguments)
+        args.push_back(a.toStdString());
+    m_pid = Spawn(args, -1, fds[1]);
+    close(fds[1]);
+    m_out = fds[0];
+    return m_pid > 0;
+}
+
+XProgram::~XProgram()
+{
+    if (m_out >= 0)
+        close(m_out);
+    if (!m_ended)
+        Stop(m_pid);
+}
+
+QByteArray XProgram::readLine(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray line = m_buffer.left(end);
+            m_buffer.remove(0, end + 1);
+            return line;
+        }
+        const int left = milliseconds - int(clock.elapsed());
+        pollfd p{m_out, POLLIN, 0};
+        // The test's own windows keep being served while it waits.
+        if (left <= 0 || poll(&p, 1, std::min(left, 20)) < 0)
+            return {};
+        if (p.revents & POLLIN) {
+            char chunk[256];
+            const ssize_t n = read(m_out, chunk, sizeof chunk);
+            if (n <= 0)
+                return {};
+            m_buffer.append(chunk, n);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+int XProgram::waitForEnd(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_ended = true;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (clock.elapsed() >= milliseconds)
+            return -1;
+        QTest::qWait(20);
+    }
+}
+
+bool XProgram::running()
+{
+    if (!m_ended)
+        waitForEnd(0);
+    return !m_ended;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // An X server of the test's own (Xvfb) with a real window manager (openbox)
 // on it, and the frames of windows as the window manager reports them.
+#include <QByteArray>
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <cstdint>
 #include <sys/types.h>
 
 class QWidget;
@@ -45,3 +48,33 @@ QRect WmFrame(const QWidget& window);
 // The frame once it has stayed put for a moment (each window is placed, then
 // corrected at most once); null when the window manager never framed it.
 QRect SettledFrame(const QWidget& window);
+
+// The window the window manager holds active (_NET_ACTIVE_WINDOW), 0 for none.
+uint32_t WmActiveWindow();
+// Whether the X window is mapped and viewable.
+bool WmShown(uint32_t window);
+// Asks the window manager to close the window, as its close button does
+// (_NET_CLOSE_WINDOW).
+void WmClose(uint32_t window);
+
+// Another program run on the desktop, its standard output read by lines;
+// stopped when this goes.
+class XProgram
+{
+public:
+    bool start(const QStringList& arguments);
+    ~XProgram();
+    // The next line it writes (without its end), or a null text when none
+    // comes within the time.
+    QByteArray readLine(int milliseconds);
+    // Its exit code once it has ended within the time; -1 when it runs on
+    // (or ended by a signal).
+    int waitForEnd(int milliseconds);
+    bool running();
+
+private:
+    pid_t m_pid = 0;
+    int m_out = -1;
+    QByteArray m_buffer;
+    bool m_ended = false;
+};

@@ -5,18 +5,30 @@
 #include "XDesktop.h"
 
 #include "../cases/ProgramWindows.h"
+#include "core/startup/TPrinterSetupDialog.h"
+#include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDokumentForm.h"
 #include "documents/sales/TSaveAsForm.h"
+#include "documents/sales/TSpecEditForm.h"
+#include "platform/db/Query.h"
+#include "platform/report/PrintService.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
+#include "support/PrinterStandIn.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -35,6 +47,18 @@ void Print(const char* what, const QRect& frame)
 {
     if (qEnvironmentVariableIsSet("QWIL_FRAMES"))
         std::printf("  %-20s %s\n", what, qPrintable(Text(frame)));
+}
+
+// QWIL_SHOTS=<folder> keeps a picture of the whole screen at this point.
+void Shot(const char* name)
+{
+    const QString folder = qEnvironmentVariable("QWIL_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const QString size = QStringLiteral("%1x%2").arg(WmWorkArea().right() + 1).arg(WmWorkArea().bottom() + 1);
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(name), size)));
 }
 
 bool Activate(QWidget& window)
@@ -174,5 +198,274 @@ TEST_F(FramesOnOpenbox, TheSaveConfirmationOpensOverTheEditorThatAsks)
     ExpectInsideAndClear(frame);
     ExpectCentredOn(frame, editorFrame);
 }
+
+
+// The document editor beside the main window, smaller than the screen so
+// that it can be moved and keep whole on it.
+class OverTheEditor : public FramesOnOpenbox
+{
+protected:
+    void SetUp() override
+    {
+        FramesOnOpenbox::SetUp();
+        if (!main)
+            return;
+        editor = std::make_unique<TDokumentForm>(main.get());
+        editor->show();
+        SettledFrame(*editor);
+        editor->resize(std::min(editor->width(), area.width() - 200), editor->height());
+        editorFrame = SettledFrame(*editor);
+        ASSERT_TRUE(Activate(*editor));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        FramesOnOpenbox::TearDown();
+    }
+
+    QRect MoveEditorBy(QPoint by)
+    {
+        editor->move(editor->pos() + by);
+        editorFrame = SettledFrame(*editor);
+        return editorFrame;
+    }
+
+    std::unique_ptr<TDokumentForm> editor;
+    QRect editorFrame;
+};
+
+// Long texts wrap as the box shows: it is centred with the size it is shown at.
+TEST_F(OverTheEditor, ALongMessageOpensCentredOverTheEditorThatAsks)
+{
+    report::QueueState paused;
+    paused.kind = report::QueueState::Stopped;
+    const QString texts[] = {
+        report::heldJobNotice(QStringLiteral("Biuro/dwustronnie"), paused),
+        report::refusingQueueText(QStringLiteral("Biuro/dwustronnie")),
+        QStringLiteral("Drukarka „Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana.\rWybierz "
+                       "drukarkę w menu „Plik” → „Ustawienia drukarki...”."),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        QRect frame;
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+            frame = SettledFrame(*box);
+            box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+        });
+        ui::MessageBox::warning(text, ui::MessageBox::Button::Ok, QString(), editor.get());
+        if (&text == &texts[1]) {
+            // Once more for a picture of it.
+            WhenModal<QMessageBox>([&](QMessageBox* box) {
+                SettledFrame(*box);
+                Shot("long-message");
+                box->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            });
+            ui::MessageBox::warning(text, ui::MessageBox::Button::Ok, QString(), editor.get());
+        }
+        Print("long message", frame);
+        ExpectInsideAndClear(frame);
+        ExpectCentredOn(frame, editorFrame);
+    }
+}
+
+// A dialog kept from one use to the next, opened over the editor that asks.
+struct KeptDialog
+{
+    const char* name;
+    // Opens it over the editor and returns once it has closed; `whileOpen`
+    // runs on it before it is closed.
+    std::function<void(TDokumentForm&, const std::function<void(QDialog&)>& whileOpen)> open;
+};
+
+const KeptDialog kKeptDialogs[] = {
+    {"line editor",
+     [](TDokumentForm& editor, const std::function<void(QDialog&)>& whileOpen) {
+         WhenModal<TSpecEditForm>([whileOpen](TSpecEditForm* d) {
+             whileOpen(*d);
+             d->CancelBtn->click();
+         });
+         editor.AddSpecSB->click();
+     }},
+    {"Zapisać jako",
+     [](TDokumentForm& editor, const std::function<void(QDialog&)>& whileOpen) {
+         TSaveAsForm* d = TSaveAsForm::Dialog();
+         if (!d)
+             d = new TSaveAsForm(&editor);
+         WhenModal<TSaveAsForm>([whileOpen](TSaveAsForm* d) {
+             whileOpen(*d);
+             d->btnAnuluj->click();
+         });
+         int series = -1;
+         d->Execute(true, false, true, false, false, series);
+     }},
+};
+
+// Each opening finds it over the editor, wherever the editor went; once the
+// user has moved it, it opens where the user put it.
+TEST_F(OverTheEditor, AKeptDialogOpensOverTheEditorEachTimeUntilTheUserMovesIt)
+{
+    for (const KeptDialog& kept : kKeptDialogs) {
+        SCOPED_TRACE(kept.name);
+        ASSERT_TRUE(Activate(*editor));
+        QRect first, second, moved, third;
+        kept.open(*editor, [&](QDialog& d) { first = SettledFrame(d); });
+        Print(kept.name, first);
+        ExpectCentredOn(first, editorFrame);
+
+        MoveEditorBy({140, 0});
+        Print("editor moved", editorFrame);
+        ASSERT_TRUE(Activate(*editor));
+        kept.open(*editor, [&](QDialog& d) {
+            second = SettledFrame(d);
+            d.move(d.pos() + QPoint(-60, 40));   // as the user drags it
+            moved = SettledFrame(d);
+        });
+        Print(kept.name, second);
+        ExpectInsideAndClear(second);
+        ExpectCentredOn(second, editorFrame);
+
+        MoveEditorBy({-140, 0});
+        ASSERT_TRUE(Activate(*editor));
+        kept.open(*editor, [&](QDialog& d) { third = SettledFrame(d); });
+        Print("moved by the user", third);
+        EXPECT_EQ(third, moved) << Text(third).toStdString() << " where the user put it";
+    }
+}
+
+// After each of these the window that asked has the activation again, as the
+// window manager reports it, and keeps it: the keyboard works on in it.
+struct AskedCase
+{
+    const char* name;
+    std::function<void(TDokumentForm&)> ask;
+};
+
+const AskedCase kAsked[] = {
+    {"customer chosen",
+     [](TDokumentForm& editor) {
+         WhenModal<TFirmyForm>([](TFirmyForm* w) { w->btnUzyj->click(); });
+         editor.FirmySB->click();
+     }},
+    {"customer file left with Escape",
+     [](TDokumentForm& editor) {
+         WhenModal<TFirmyForm>([](TFirmyForm* w) { QTest::keyClick(w, Qt::Key_Escape); });
+         editor.FirmySB->click();
+     }},
+    {"Zapisać jako saved",
+     [](TDokumentForm&) {
+         WhenModal<TSaveAsForm>([](TSaveAsForm* d) {
+             d->RadioButton1->click();
+             d->btnZapisz->click();
+         });
+         int series = -1;
+         EXPECT_EQ(TSaveAsForm::Dialog()->Execute(false, false, true, false, false, series), 0);
+     }},
+    {"Zapisać jako cancelled",
+     [](TDokumentForm&) {
+         WhenModal<TSaveAsForm>([](TSaveAsForm* d) { d->btnAnuluj->click(); });
+         int series = -1;
+         EXPECT_EQ(TSaveAsForm::Dialog()->Execute(true, false, true, false, false, series), -1);
+     }},
+    {"line editor",
+     [](TDokumentForm& editor) {
+         WhenModal<TSpecEditForm>([](TSpecEditForm* d) { d->CancelBtn->click(); });
+         editor.AddSpecSB->click();
+     }},
+};
+
+TEST_F(OverTheEditor, TheWindowThatAskedHasTheKeyboardBackWhateverTheAnswer)
+{
+    db::Query insert;
+    insert.setSql(QString::fromUtf8("insert into FIRMY (Symbol, Adr_nazwa, Aktywny, Odbiorca, Dostawca) "
+                                    "values ('ABC', 'ABC Sp. z o.o.', 'T', 'T', 'F')"));
+    insert.exec();
+    // Both belong to the main window, as the program makes them.
+    TFirmyForm customers(main.get());
+    TSaveAsForm saveAs(main.get());
+    const auto editorId = uint32_t(editor->winId());
+    for (const AskedCase& c : kAsked) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Activate(*editor));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WmActiveWindow() == editorId; }, 3000));
+        c.ask(*editor);
+        const bool back = QTest::qWaitFor([&] { return WmActiveWindow() == editorId; }, 3000);
+        EXPECT_TRUE(back) << "active: " << WmActiveWindow() << ", main window " << main->winId() << ", editor "
+                          << editorId;
+        // Nothing takes it away afterwards.
+        QTest::qWait(300);
+        EXPECT_EQ(WmActiveWindow(), editorId);
+        EXPECT_EQ(QApplication::activeWindow(), editor.get());
+        EXPECT_NE(QApplication::focusWidget(), nullptr);
+        if (QApplication::focusWidget())
+            EXPECT_EQ(QApplication::focusWidget()->window(), editor.get());
+    }
+}
+
+// The printer set-up switched to a paused queue shows its state whole; F1
+// there opens the help beside the main window and clear of the dialog.
+TEST_F(FramesOnOpenbox, HelpFromThePrinterSetUpLeavesItInSight)
+{
+    ui::Help::installF1Handler();
+    ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Kadry"};
+    service.stopped = {"Kadry"};
+    TPrinterSetupDialog dialog(service, QStringLiteral("Biuro"), main.get());
+    QRect dialogFrame, helpFrame;
+    int stateShown = 0, stateNeeds = 0;
+    WhenModal<TPrinterSetupDialog>([&](TPrinterSetupDialog* d) {
+        SettledFrame(*d);
+        d->cboDrukarka->setCurrentText(QStringLiteral("Kadry"));
+        dialogFrame = SettledFrame(*d);
+        stateShown = d->lblStan->height();
+        stateNeeds = d->lblStan->heightForWidth(d->lblStan->width());
+        QTest::keyClick(d->cboDrukarka, Qt::Key_F1);
+        if (QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 5000))
+            helpFrame = SettledFrame(*ui::Help::window());
+        Shot("help-over-printer-set-up");
+        ui::Help::quit();
+        d->CancelBtn->click();
+    });
+    dialog.exec();
+    Print("printer set-up", dialogFrame);
+    Print("help", helpFrame);
+    EXPECT_GE(stateShown, stateNeeds) << "the paused state is cut";
+    ExpectInsideAndClear(dialogFrame);
+    ExpectInsideAndClear(helpFrame);
+    EXPECT_FALSE(helpFrame.intersects(dialogFrame))
+        << Text(helpFrame).toStdString() << " over the dialog at " << Text(dialogFrame).toStdString();
+}
+
+#ifdef CLOSING_PROBE
+// The program as it ends: the main window closed through the window manager
+// over an editor with unsaved changes. Refused, both windows stay; accepted,
+// the program ends.
+TEST_F(FramesOnOpenbox, ClosingTheMainWindowOverAnUnsavedEditorAsksItFirst)
+{
+    XProgram program;
+    ASSERT_TRUE(program.start({QStringLiteral(CLOSING_PROBE), QStringLiteral("Nie"), QStringLiteral("Tak")}));
+    uint32_t mainId = 0, editorId = 0;
+    for (int i = 0; i < 2; ++i) {
+        const QByteArray line = program.readLine(10000);
+        ASSERT_FALSE(line.isNull()) << "the program showed no windows";
+        const QList<QByteArray> words = line.split(' ');
+        ASSERT_EQ(words.size(), 2) << line.toStdString();
+        (words[0] == "main" ? mainId : editorId) = words[1].toUInt();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WmShown(mainId) && WmShown(editorId); }, 5000));
+
+    WmClose(mainId);
+    EXPECT_EQ(program.readLine(5000), "asked Nie");
+    QTest::qWait(500);
+    EXPECT_TRUE(program.running());
+    EXPECT_TRUE(WmShown(mainId)) << "the main window stays when the editor refuses";
+    EXPECT_TRUE(WmShown(editorId)) << "the editor stays";
+
+    WmClose(mainId);
+    EXPECT_EQ(program.readLine(5000), "asked Tak");
+    EXPECT_EQ(program.readLine(5000), "ended");
+    EXPECT_EQ(program.waitForEnd(5000), 0) << "the program ends";
+}
+#endif
 
 } // namespace
