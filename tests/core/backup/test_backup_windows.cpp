@@ -53,6 +53,16 @@ protected:
     }
 
     QStringList Archives() const { return backup::MatchingFiles(dest, QStringLiteral("*.bck")); }
+
+    // The next archive choice takes the first archive listed.
+    static void ChooseFirstArchive()
+    {
+        OnNextModal([](QWidget* w) {
+            auto* dlg = qobject_cast<TdlgSelect*>(w);
+            dlg->lstBackUpSelect->setCurrentRow(0);
+            QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
+        });
+    }
 };
 
 } // namespace
@@ -216,11 +226,7 @@ TEST_F(BackUpWindowTest, AnArchiveWithoutSumsIsRestoredAndCalledUnchecked)
     Exec(QStringLiteral("DELETE FROM Przelew"));
     TfrmBackUp form(component);
     form.rdgActionType->SetItemIndex(1);
-    OnNextModal([](QWidget* w) {
-        auto* dlg = qobject_cast<TdlgSelect*>(w);
-        dlg->lstBackUpSelect->setCurrentRow(0);
-        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
-    });
+    ChooseFirstArchive();
     form.btnDoClick();
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
     EXPECT_EQ(Dump(dataFile()), before);
@@ -773,11 +779,7 @@ TEST_F(BackUpWindowTest, AFailedRecoveryIsToldAsItIsNeverAsDataUnchanged)
     db::FileFaultHook = [](const char* call) { return strcmp(call, "rename") == 0 ? EROFS : 0; };
     TfrmBackUp form(component);
     form.rdgActionType->SetItemIndex(1);
-    OnNextModal([](QWidget* w) {
-        auto* dlg = qobject_cast<TdlgSelect*>(w);
-        dlg->lstBackUpSelect->setCurrentRow(0);
-        QTest::mouseClick(dlg->OKBtn, Qt::LeftButton);
-    });
+    ChooseFirstArchive();
     form.btnDoClick();
     db::FileFaultHook = nullptr;
     ASSERT_EQ(boxes.count(), 1);

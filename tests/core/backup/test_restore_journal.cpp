@@ -291,6 +291,20 @@ protected:
 
     QString journal() const { return QDir(data).filePath(backup::RestoreJournalName()); }
 
+    // A start that ends without opening the data: the one box it showed.
+    QString RefusedStart()
+    {
+        StartIn start(prog);
+        MessageRecorder boxes;
+        {
+            TStartup startup;
+            EXPECT_FALSE(startup.Start({"qwil"}));
+            EXPECT_FALSE(db::Database::main().isOpen());
+        }
+        EXPECT_EQ(boxes.count(), 1);
+        return boxes.count() > 0 ? boxes.last().text : QString();
+    }
+
     // Every file old, or every file new, and nothing of the run left behind.
     void ExpectAll(bool restored)
     {
@@ -771,16 +785,8 @@ TEST_P(FailingRecovery, SaysWhyAndThatTheRestoreWaits)
         QFile::remove(notes);
         QDir().mkpath(notes + QStringLiteral("/w-srodku"));
     };
-    StartIn start(prog);
-    MessageRecorder boxes;
-    {
-        TStartup startup;
-        EXPECT_FALSE(startup.Start({"qwil"}));
-        EXPECT_FALSE(db::Database::main().isOpen());
-    }
+    const QString text = RefusedStart();
     backup::FileStepHook = nullptr;
-    ASSERT_EQ(boxes.count(), 1);
-    const QString text = boxes.last().text;
     EXPECT_FALSE(text.contains(QStringLiteral("Zamknij tamten program"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
     EXPECT_TRUE(text.contains(finish ? QStringLiteral("zostanie dokończone przy następnym uruchomieniu programu")
@@ -1455,16 +1461,8 @@ TEST_F(InterruptedRestore, AJournalThatCannotBeRemovedKeepsTheDataClosedAndIsTol
 {
     KillRestoreAt("data", 1);
     db::FileFaultHook = [](const char* call) { return strcmp(call, "unlink") == 0 ? EROFS : 0; };
-    StartIn start(prog);
-    MessageRecorder boxes;
-    {
-        TStartup startup;
-        EXPECT_FALSE(startup.Start({"qwil"}));
-        EXPECT_FALSE(db::Database::main().isOpen());
-    }
+    const QString text = RefusedStart();
     db::FileFaultHook = nullptr;
-    ASSERT_EQ(boxes.count(), 1);
-    const QString text = boxes.last().text;
     EXPECT_TRUE(text.contains(QStringLiteral("a teraz dokończone: wszystkie pliki pochodzą z kopii zapasowej. Nie udało "
                                              "się jednak usunąć jego dziennika %1 (dysk jest tylko do odczytu)")
                                   .arg(journal())))
@@ -1522,16 +1520,11 @@ TEST_F(InterruptedRestore, AnotherInstallationsStoppedRestoreIsTakenOverByAResto
     const auto dataBefore = Contents(data);
     const auto progBefore = Contents(prog);
 
+    const QString refusal = RefusedStart();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("innej instalacji programu QWIL"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("/stanowisko-b/qwil"))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Usuń"))) << refusal.toStdString();
     StartIn start(prog);
-    MessageRecorder boxes;
-    {
-        TStartup startup;
-        EXPECT_FALSE(startup.Start({"qwil"}));
-    }
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("innej instalacji programu QWIL"))) << boxes.last().text.toStdString();
-    EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("/stanowisko-b/qwil"))) << boxes.last().text.toStdString();
-    EXPECT_FALSE(boxes.last().text.contains(QStringLiteral("Usuń"))) << boxes.last().text.toStdString();
     {
         StockData stock;
         try {

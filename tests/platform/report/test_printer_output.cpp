@@ -742,8 +742,9 @@ TEST(JobToAnInstanceByHand, TheMachinesInstance)
             const bool twoSidedQueue = info.supportedDuplexModes().contains(sides.value(value));
             EXPECT_EQ(attributes.values("sides"), QList<QByteArray>{twoSidedQueue ? value : "one-sided"});
         } else if (key == "copies") {
-            if (value.toInt() > 1)
+            if (value.toInt() > 1) {
                 EXPECT_EQ(attributes.values("copies"), QList<QByteArray>{value});
+            }
         } else if (key != "collate" && key != "media" && key != "pagesize" && key != "pageregion"
                    && key != "landscape" && key != "orientation-requested" && key != "job-name") {
             EXPECT_EQ(attributes.values(key), QList<QByteArray>{value}) << key.toStdString();

@@ -396,8 +396,9 @@ TEST_F(OverTheEditor, TheWindowThatAskedHasTheKeyboardBackWhateverTheAnswer)
         EXPECT_EQ(WmActiveWindow(), editorId);
         EXPECT_EQ(QApplication::activeWindow(), editor.get());
         EXPECT_NE(QApplication::focusWidget(), nullptr);
-        if (QApplication::focusWidget())
+        if (QApplication::focusWidget()) {
             EXPECT_EQ(QApplication::focusWidget()->window(), editor.get());
+        }
     }
 }
 
