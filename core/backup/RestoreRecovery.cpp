@@ -124,12 +124,15 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
                                 .arg(Shown(dataFolder), db::SystemReason(errno)));
     }
-    const QString path = look.filePath(db::RestoreJournalName());
-    Descriptor lock{LockJournal(look, caller)};
+    // The one opening of the data folder every step below works in.
+    const RestoreFolders folders(std::move(look), progFolder);
+    const db::OpenFolder& data = folders.data();
+    const QString path = data.filePath(db::RestoreJournalName());
+    Descriptor lock{LockJournal(data, caller)};
     if (lock.fd < 0) {
         // An older version's mark, left behind its journal, decides nothing.
-        look.remove(db::LegacyDataTurnName());
-        return Tell(PendingTold(look), message);
+        data.remove(db::LegacyDataTurnName());
+        return Tell(PendingTold(data), message);
     }
     QByteArray bytes;
     if (!db::ReadWhole(lock.fd, db::kRestoreJournalLimit, &bytes))
@@ -143,10 +146,10 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         // Only an older version wrote its journal in place, and a journal is
         // made in place only where nothing has been replaced before it: one
         // read whole that is not the program's means none was under way.
-        look.remove(db::RestoreJournalName());
-        look.remove(db::LegacyDataTurnName());
-        look.sync();
-        return Tell(PendingTold(look), message);
+        data.remove(db::RestoreJournalName());
+        data.remove(db::LegacyDataTurnName());
+        data.sync();
+        return Tell(PendingTold(data), message);
     case db::JournalVerdict::Refused:
         throw RecoveryError(db::UntrustedJournalText(path, verdict.why, caller));
     case db::JournalVerdict::OtherSetUp:
@@ -157,16 +160,15 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     case db::JournalVerdict::Own:
         break;
     }
-    const RestoreFolders folders(dataFolder, progFolder);
     bool progUsed = false;
     for (const JournalItem& i : j.items)
         progUsed = progUsed || i.place == db::RestoreJournal::Place::Prog;
-    const bool finish = j.dataTurn || (j.legacy && folders.data().exists(db::LegacyDataTurnName()));
+    const bool finish = j.dataTurn || (j.legacy && data.exists(db::LegacyDataTurnName()));
     if (progUsed && !folders.prog().isOpen())
         throw RecoveryError(FailedText(j.created, finish,
                                        QStringLiteral("Nie można otworzyć folderu programu %1.").arg(Shown(progFolder)),
                                        caller));
-    const QString why = db::RestoreFilesRefusal(j, folders.data(), folders.prog());
+    const QString why = db::RestoreFilesRefusal(j, data, folders.prog());
     if (!why.isEmpty())
         throw RecoveryError(db::UntrustedJournalText(path, why, caller));
     try {
@@ -185,15 +187,15 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     // once. Where it cannot be kept, it is at least told now.
     const Recovery r = finish ? Recovery::Finished : Recovery::Undone;
     const Told outcome{JournalKey(bytes), j.created, r, otherSetUp};
-    KeepTold(folders.data(), outcome);
+    KeepTold(data, outcome);
     // The journal first: without it nothing is decided any more.
-    if (!folders.data().remove(db::RestoreJournalName())) {
+    if (!data.remove(db::RestoreJournalName())) {
         RecoveryError e(JournalStaysText(path, j.created, finish, errno, caller));
         throw e;
     }
-    folders.data().sync();
-    folders.data().remove(db::LegacyDataTurnName());
-    QList<Told> told = PendingTold(folders.data());
+    data.sync();
+    data.remove(db::LegacyDataTurnName());
+    QList<Told> told = PendingTold(data);
     if (std::none_of(told.begin(), told.end(), [&](const Told& t) { return t.key == outcome.key; }))
         told << outcome;
     Tell(told, message);

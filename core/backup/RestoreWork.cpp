@@ -56,11 +56,16 @@ void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
 } // namespace
 
 RestoreFolders::RestoreFolders(const QString& dataFolder, const QString& progFolder)
-    : m_data(dataFolder), m_prog(progFolder), m_dataReal(Real(dataFolder)), m_progReal(Real(progFolder))
+    : RestoreFolders(db::OpenFolder(dataFolder), progFolder)
+{
+}
+
+RestoreFolders::RestoreFolders(db::OpenFolder data, const QString& progFolder)
+    : m_data(std::move(data)), m_prog(progFolder), m_dataReal(Real(m_data.path())), m_progReal(Real(progFolder))
 {
     if (!m_data.isOpen())
         throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
-                              .arg(Shown(dataFolder), db::SystemReason(errno)));
+                              .arg(Shown(m_data.path()), db::SystemReason(errno)));
     Hold(m_data);
     if (m_prog.isOpen())
         Hold(m_prog);

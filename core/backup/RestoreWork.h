@@ -21,6 +21,8 @@ class RestoreFolders
 public:
     // Throws BackUpError when the data folder cannot be opened.
     RestoreFolders(const QString& dataFolder, const QString& progFolder);
+    // With the data folder opened already.
+    RestoreFolders(db::OpenFolder data, const QString& progFolder);
 
     const db::OpenFolder& data() const { return m_data; }
     const db::OpenFolder& prog() const { return m_prog; }
