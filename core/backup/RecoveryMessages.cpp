@@ -20,28 +20,12 @@ namespace {
 constexpr qint64 kToldLimit = 64 * 1024;
 constexpr int kToldMost = 16;
 
-struct Descriptor
-{
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // What the file holds; nullopt-like `ok` false when it is not one the program wrote.
 QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
 {
-    *ok = true;
-    const QString name = db::RecoveryMessageName();
-    struct stat st;
-    if (!data.stat(name, &st))
-        return {};
-    *ok = false;
-    if (!S_ISREG(st.st_mode) || st.st_size > kToldLimit)
-        return {};
-    Descriptor fd{data.open(name, O_RDONLY | O_NONBLOCK)};
+    QString why;
+    const db::Descriptor fd{data.openPlainFile(db::RecoveryMessageName(), kToldLimit, &why)};
+    *ok = fd.fd < 0 && why.isEmpty();   // none there
     QByteArray bytes;
     if (fd.fd < 0 || !db::ReadWhole(fd.fd, kToldLimit, &bytes) || bytes.size() > kToldLimit)
         return {};
@@ -50,7 +34,6 @@ QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() > kToldMost)
         return {};
     static const QRegularExpression key(QStringLiteral("^[0-9a-f]{64}$"));
-    static const QRegularExpression created(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
     QList<Told> told;
     for (const QJsonValue& v : doc.array()) {
         const QJsonObject o = v.toObject();
@@ -60,7 +43,7 @@ QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
                : outcome == QLatin1String("undone") ? Recovery::Undone
                                                     : Recovery::None,
                o.value(QStringLiteral("otherSetUp")).toBool()};
-        if (t.outcome == Recovery::None || !key.match(t.key).hasMatch() || !created.match(t.created).hasMatch())
+        if (t.outcome == Recovery::None || !key.match(t.key).hasMatch() || !db::IsArchiveDateText(t.created))
             return {};
         told << t;
     }
@@ -116,7 +99,7 @@ bool KeepTold(const db::OpenFolder& data, const Told& told)
                                 {QStringLiteral("outcome"), t.outcome == Recovery::Finished ? QStringLiteral("finished")
                                                                                             : QStringLiteral("undone")},
                                 {QStringLiteral("otherSetUp"), t.otherSetUp}});
-    Descriptor lock;
+    db::Descriptor lock;
     return data.writeWhole(db::RecoveryMessageName(), QJsonDocument(list).toJson(), &lock.fd)
            == db::OpenFolder::Written::Yes;
 }

@@ -28,18 +28,12 @@ QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 // else can see it; its name in `*name`. Throws BackUpError naming `target`.
 int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_t mode, QString* name)
 {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = db::RandomWorkName(db::RestoreFileMark());
-        const int fd = folder.open(*name, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno == EEXIST)
-            continue;
-        if (fd < 0)
-            break;
-        ::flock(fd, LOCK_EX | LOCK_NB);
-        ::fchmod(fd, mode);
-        return fd;
-    }
-    throw BackUpError(CannotWrite(folder.filePath(target), errno));
+    const int fd = folder.createWorkFile(db::RestoreFileMark(), name);
+    if (fd < 0)
+        throw BackUpError(CannotWrite(folder.filePath(target), errno));
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::fchmod(fd, mode);
+    return fd;
 }
 
 // `from`'s bytes into `fd`, flushed; BackUpError naming `target` with the reason.
@@ -56,16 +50,8 @@ void CopyInto(const QString& from, int fd, const QString& target)
             throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(Shown(from)));
         if (n == 0)
             break;
-        for (qint64 at = 0; at < n;) {
-            if (db::Faulted("write"))
-                throw BackUpError(CannotWrite(target, errno));
-            const ssize_t w = ::write(fd, buf.constData() + at, size_t(n - at));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                throw BackUpError(CannotWrite(target, w == 0 ? ENOSPC : errno));
-            at += w;
-        }
+        if (!db::WriteAll(fd, buf.constData(), n))
+            throw BackUpError(CannotWrite(target, errno));
     }
 }
 

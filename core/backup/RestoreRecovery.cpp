@@ -22,16 +22,6 @@ namespace {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-struct Descriptor
-{
-    int fd = -1;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 QString HeldText(const QString& created, RecoveryCaller caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
@@ -81,7 +71,7 @@ int LockJournal(const db::OpenFolder& data, RecoveryCaller caller)
     const QString path = data.filePath(db::RestoreJournalName());
     for (int attempt = 0;; ++attempt) {
         QString why;
-        Descriptor opened{db::OpenRestoreJournal(data, &why)};
+        db::Descriptor opened{db::OpenRestoreJournal(data, &why)};
         if (opened.fd < 0) {
             if (why.isEmpty())
                 return -1;
@@ -103,9 +93,7 @@ int LockJournal(const db::OpenFolder& data, RecoveryCaller caller)
                 throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
             continue;
         }
-        const int fd = opened.fd;
-        opened.fd = -1;
-        return fd;
+        return opened.release();
     }
 }
 
@@ -128,7 +116,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     const RestoreFolders folders(std::move(look), progFolder);
     const db::OpenFolder& data = folders.data();
     const QString path = data.filePath(db::RestoreJournalName());
-    Descriptor lock{LockJournal(data, caller)};
+    const db::Descriptor lock{LockJournal(data, caller)};
     if (lock.fd < 0) {
         // An older version's mark, left behind its journal, decides nothing.
         data.remove(db::LegacyDataTurnName());

@@ -14,12 +14,6 @@ namespace {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString Real(const QString& folder)
-{
-    const QString c = QFileInfo(folder).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : c;
-}
-
 // A shared lock on the folder for as long as the restore works in it: the
 // start's clean-up of another program takes it exclusively before it
 // removes a restore's files. A folder whose file system has no locks is
@@ -61,7 +55,7 @@ RestoreFolders::RestoreFolders(const QString& dataFolder, const QString& progFol
 }
 
 RestoreFolders::RestoreFolders(db::OpenFolder data, const QString& progFolder)
-    : m_data(std::move(data)), m_prog(progFolder), m_dataReal(Real(m_data.path())), m_progReal(Real(progFolder))
+    : m_data(std::move(data)), m_prog(progFolder), m_dataReal(db::RealFolder(m_data.path())), m_progReal(db::RealFolder(progFolder))
 {
     if (!m_data.isOpen())
         throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
@@ -74,7 +68,7 @@ RestoreFolders::RestoreFolders(db::OpenFolder data, const QString& progFolder)
 bool RestoreFolders::place(const QString& path, JournalItem* item) const
 {
     const QFileInfo info(path);
-    const QString folder = Real(info.absolutePath());
+    const QString folder = db::RealFolder(info.absolutePath());
     item->target = info.fileName();
     if (folder == m_dataReal)
         item->place = db::RestoreJournal::Place::Data;

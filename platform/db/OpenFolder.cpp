@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -142,24 +143,6 @@ bool Plain(const QString& name)
     return false;
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    for (qsizetype at = 0; at < bytes.size();) {
-        if (Faulted("write"))
-            return false;
-        const ssize_t n = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        at += n;
-    }
-    return true;
-}
-
 bool Sync(int fd) { return !Faulted("fsync") && ::fsync(fd) == 0; }
 
 // The error of a failed call kept across the clean-up after it.
@@ -231,6 +214,46 @@ int OpenFolder::open(const QString& name, int flags, mode_t mode) const
     return ::openat(m_fd, Native(name).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
+int OpenFolder::createWorkFile(const QString& mark, QString* name) const
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = RandomWorkName(mark);
+        const int fd = open(*name, O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+int OpenFolder::openPlainFile(const QString& name, qint64 limit, QString* why) const
+{
+    why->clear();
+    struct stat st;
+    if (!stat(name, &st)) {
+        if (errno != ENOENT)
+            *why = QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+        return -1;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("nie jest zwykłym plikiem");
+        return -1;
+    }
+    // Without blocking: a pipe or a device put under the name since must not stop the program.
+    Descriptor fd{open(name, O_RDONLY | O_NONBLOCK)};
+    if (fd.fd < 0) {
+        if (errno != ENOENT)
+            *why = errno == ELOOP ? QStringLiteral("nie jest zwykłym plikiem")
+                                  : QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+        return -1;
+    }
+    struct stat held;
+    if (::fstat(fd.fd, &held) != 0 || !S_ISREG(held.st_mode))
+        *why = QStringLiteral("nie jest zwykłym plikiem");
+    else if (held.st_size > limit)
+        *why = QStringLiteral("jest za duży");
+    return why->isEmpty() ? fd.release() : -1;
+}
+
 bool OpenFolder::rename(const QString& from, const QString& to) const
 {
     if (!Plain(from) || !Plain(to))
@@ -296,13 +319,7 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     if (!Plain(name))
         return Written::No;
     QString temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = RandomWorkName(TempFileMark());
-        fd = open(temp, O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 && errno != EEXIST)
-            return Written::No;
-    }
+    const int fd = createWorkFile(TempFileMark(), &temp);
     if (fd < 0)
         return Written::No;
     const auto fail = [&](Written w) {
@@ -314,7 +331,7 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         return fail(Written::No);
     FileStep();
-    if (!WriteAll(fd, bytes))
+    if (!WriteAll(fd, bytes.constData(), bytes.size()))
         return fail(Written::No);
     FileStep();
     if (!Sync(fd))
@@ -359,7 +376,7 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
                     return Written::Taken;
                 }
                 FileStep();
-                if (!WriteAll(direct, bytes))
+                if (!WriteAll(direct, bytes.constData(), bytes.size()))
                     return undo(Written::No);
                 FileStep();
                 if (!Sync(direct))
@@ -379,6 +396,44 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
         ::close(*lock);
     *lock = fd;
     return Written::Yes;
+}
+
+bool WriteAll(int fd, const char* data, qint64 size)
+{
+    while (size > 0) {
+        if (Faulted("write"))
+            return false;
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+QString RealFolder(const QString& folder)
+{
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    return real.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : real;
+}
+
+Descriptor::~Descriptor()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int Descriptor::release()
+{
+    const int handed = fd;
+    fd = -1;
+    return handed;
 }
 
 bool ReadWhole(int fd, qint64 limit, QByteArray* bytes)

@@ -76,6 +76,15 @@ public:
     bool exists(const QString& name) const;
     // Opens a file by its name, never through a link; -1 with errno set.
     int open(const QString& name, int flags, mode_t mode = 0600) const;
+    // A new work file named `mark` and six random letters, for reading and
+    // writing, readable by its owner only; its name in `*name`. -1 with
+    // errno set.
+    int createWorkFile(const QString& mark, QString* name) const;
+    // Opens a plain file to read, never through a link and never waiting on
+    // whatever stands under its name. -1 with `why` empty when there is none;
+    // -1 with `why` set when what is there is no plain file of at most `limit`
+    // bytes or cannot be read.
+    int openPlainFile(const QString& name, qint64 limit, QString* why) const;
     bool rename(const QString& from, const QString& to) const;
     // A second name `to` for `from`, never given over another file.
     bool link(const QString& from, const QString& to) const;
@@ -108,5 +117,20 @@ private:
 // Reads an open file whole, at most `limit` bytes and one more (so that a
 // larger one shows); false with errno set when a read failed.
 bool ReadWhole(int fd, qint64 limit, QByteArray* bytes);
+
+// Writes all bytes; false with errno set (ENOSPC for a write that wrote nothing).
+bool WriteAll(int fd, const char* data, qint64 size);
+
+// A folder's path with links resolved, or cleaned where it does not exist.
+QString RealFolder(const QString& folder);
+
+// A file descriptor closed with its scope.
+struct Descriptor
+{
+    int fd = -1;
+    ~Descriptor();
+    // Hands the descriptor over; this one closes nothing then.
+    int release();
+};
 
 } // namespace db

@@ -24,12 +24,6 @@ constexpr int kVersion = 2;
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString Canonical(const QString& folder)
-{
-    const QString c = QFileInfo(folder).canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(QDir(folder).absolutePath()) : c;
-}
-
 // What follows a refusal: what to do once its cause is gone.
 QString Then(RestoreAsker asker, bool thisProgram)
 {
@@ -44,11 +38,6 @@ QString Then(RestoreAsker asker, bool thisProgram)
     return QString();
 }
 
-bool ValidCreated(const QString& created)
-{
-    static const QRegularExpression form(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
-    return form.match(created).hasMatch();
-}
 
 // A path an older version wrote, split into its folder and its name, as
 // text: a ".." or a link in it is never resolved into something else.
@@ -90,6 +79,12 @@ QString NotBesideText(const QString& kept, const QString& target)
 }
 
 } // namespace
+
+bool IsArchiveDateText(const QString& created)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
+    return form.match(created).hasMatch();
+}
 
 QString ThisStation()
 {
@@ -152,11 +147,11 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
     }
     if (raw.isEmpty())
         return v;
-    if (!ValidCreated(j.created))
+    if (!IsArchiveDateText(j.created))
         return refuse(QStringLiteral("nie podaje daty kopii zapasowej tak, jak zapisuje ją program"));
 
-    const QString data = Canonical(setUp.dataFolder);
-    const QString prog = Canonical(setUp.progFolder);
+    const QString data = RealFolder(setUp.dataFolder);
+    const QString prog = RealFolder(setUp.progFolder);
     const bool oneFolder = data == prog;
 
     // Every item placed in this set-up's folders by its folder and one name;
@@ -323,36 +318,7 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
 
 int OpenRestoreJournal(const OpenFolder& data, QString* why)
 {
-    why->clear();
-    const QString name = RestoreJournalName();
-    struct stat st;
-    if (!data.stat(name, &st)) {
-        if (errno != ENOENT)
-            *why = QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
-        return -1;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        *why = QStringLiteral("nie jest zwykłym plikiem");
-        return -1;
-    }
-    // Without blocking: a pipe or a device put under the name since must not stop the program.
-    const int fd = data.open(name, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            *why = errno == ELOOP ? QStringLiteral("nie jest zwykłym plikiem")
-                                  : QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
-        return -1;
-    }
-    struct stat held;
-    if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode))
-        *why = QStringLiteral("nie jest zwykłym plikiem");
-    else if (held.st_size > kRestoreJournalLimit)
-        *why = QStringLiteral("jest za duży");
-    if (!why->isEmpty()) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return data.openPlainFile(RestoreJournalName(), kRestoreJournalLimit, why);
 }
 
 QString RestoreRunningText(const QString& dataFolder, RestoreAsker asker)
@@ -415,11 +381,7 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
     const int fd = OpenRestoreJournal(data, &why);
     if (fd < 0)
         return why.isEmpty() ? QString() : UntrustedJournalText(path, why, asker);
-    struct Closer
-    {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const Descriptor closer{fd};
     // A running restore holds its journal; a moment's shared lock tells.
     if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
         return RestoreRunningText(setUp.dataFolder, asker);

@@ -38,6 +38,10 @@ struct RestoreJournal
 
 QByteArray EncodeRestoreJournal(const RestoreJournal& journal);
 
+// An archive's date and time as the program writes it into a journal
+// ("01.12.2026, godz. 09:15", or empty): nothing else is ever shown as it.
+bool IsArchiveDateText(const QString& created);
+
 // The folders of this set-up, and the name of its settings file.
 struct RestoreSetUp
 {
