@@ -1,7 +1,7 @@
 #include "core/backup/BackUpEngine.h"
 
 #include "core/backup/BackUpStaging.h"
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreCommit.h"
 #include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
 #include "core/maintenance/MaintenanceSql.h"
@@ -403,7 +403,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
         QString told;
         const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
         if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
-                                      RecoveryCaller::Restore, created)
+                                      db::RestoreAsker::Restore, created)
                 != Recovery::None
             && Notice) {
             Notice(told);

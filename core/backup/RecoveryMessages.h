@@ -2,7 +2,7 @@
 // Used only inside core/backup/.
 // The outcomes of recoveries, kept in the data folder until the user has
 // seen them, each once, keyed by the journal it came from.
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 #include "platform/db/OpenFolder.h"
 
 #include <QByteArray>

@@ -3,7 +3,7 @@
 // journal written only where there is none, then all in, the data file
 // last; on a failure all put back.
 #include "core/backup/RecoveryMessages.h"
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreCommit.h"
 #include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
 #include "platform/db/RestoreJournal.h"
@@ -200,7 +200,7 @@ void RestoreCommit::WriteJournal(bool dataTurn)
         QString told;
         bool now = false;
         const Recovery r =
-            RecoverInterruptedRestore(m_dataFolder, m_progFolder, &told, {}, RecoveryCaller::Restore, m_created, &now);
+            RecoverInterruptedRestore(m_dataFolder, m_progFolder, &told, {}, db::RestoreAsker::Restore, m_created, &now);
         if (now) {
             RecoveredFirstError e(told + QStringLiteral("\r\n\r\nTo przerwane odtwarzanie znaleziono w chwili "
                                                         "rozpoczęcia odtwarzania wybranej kopii i najpierw je %1. "
@@ -223,7 +223,7 @@ void RestoreCommit::WriteJournal(bool dataTurn)
             // Another restore began in the meantime: looked at again.
             if (attempt < 3)
                 continue;
-            throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, RecoveryCaller::Restore));
+            throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, db::RestoreAsker::Restore));
         case db::OpenFolder::Written::No:
             throw BackUpError(CannotWrite(data.filePath(name), errno));
         }

@@ -2,7 +2,7 @@
 // judged, then the restore finished or undone, the outcome kept to be told,
 // and only then the journal removed.
 #include "core/backup/RecoveryMessages.h"
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
 #include "platform/db/RestoreJournal.h"
 #include "platform/db/WorkFiles.h"
@@ -22,18 +22,18 @@ namespace {
 
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString HeldText(const QString& created, RecoveryCaller caller)
+QString HeldText(const QString& created, db::RestoreAsker caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
                           "ale plik danych jest otwarty w innym programie (także na innym stanowisku).\r\n%2")
         .arg(created,
-             caller == RecoveryCaller::Start
+             caller == db::RestoreAsker::Start
                  ? QStringLiteral("Zamknij tamten program i uruchom ten program ponownie: odtwarzanie zostanie "
                                   "wtedy dokończone.")
                  : QStringLiteral("Zamknij tamten program i ponów odtwarzanie."));
 }
 
-QString FailedText(const QString& created, bool finish, const QString& error, RecoveryCaller caller)
+QString FailedText(const QString& created, bool finish, const QString& error, db::RestoreAsker caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na %2, ale nie "
                           "udało się go teraz %3:\r\n%4\r\n"
@@ -42,7 +42,7 @@ QString FailedText(const QString& created, bool finish, const QString& error, Re
         .arg(created, finish ? QStringLiteral("dokończenie") : QStringLiteral("wycofanie"),
              finish ? QStringLiteral("dokończyć") : QStringLiteral("wycofać"), error,
              finish ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
-             caller == RecoveryCaller::Start
+             caller == db::RestoreAsker::Start
                  ? QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku) i uruchom program "
                                   "ponownie.")
                  : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
@@ -50,7 +50,7 @@ QString FailedText(const QString& created, bool finish, const QString& error, Re
 
 // The work is done, but the journal that still decides cannot go: every
 // next look would take it again, so the data stay closed until it can.
-QString JournalStaysText(const QString& journal, const QString& created, bool finish, int error, RecoveryCaller caller)
+QString JournalStaysText(const QString& journal, const QString& created, bool finish, int error, db::RestoreAsker caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane, a teraz %2. Nie udało się "
                           "jednak usunąć jego dziennika %3 (%4).\r\n"
@@ -59,14 +59,14 @@ QString JournalStaysText(const QString& journal, const QString& created, bool fi
              finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
                     : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem"),
              Shown(journal), db::SystemReason(error),
-             caller == RecoveryCaller::Start
+             caller == db::RestoreAsker::Start
                  ? QStringLiteral("Usuń przyczynę błędu (na przykład przywróć prawo zapisu w folderze danych) i "
                                   "uruchom program ponownie.")
                  : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
 }
 
 // The journal locked for this recovery alone: -1 when there is none.
-int LockJournal(const db::OpenFolder& data, RecoveryCaller caller)
+int LockJournal(const db::OpenFolder& data, db::RestoreAsker caller)
 {
     const QString path = data.filePath(db::RestoreJournalName());
     for (int attempt = 0;; ++attempt) {
@@ -100,7 +100,7 @@ int LockJournal(const db::OpenFolder& data, RecoveryCaller caller)
 } // namespace
 
 Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message,
-                                   const RecoveryProgress& progress, RecoveryCaller caller, const QString& archive,
+                                   const RecoveryProgress& progress, db::RestoreAsker caller, const QString& archive,
                                    bool* now)
 {
     if (now)
@@ -141,7 +141,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     case db::JournalVerdict::Refused:
         throw RecoveryError(db::UntrustedJournalText(path, verdict.why, caller));
     case db::JournalVerdict::OtherSetUp:
-        if (caller != RecoveryCaller::Restore || archive.isEmpty() || archive != j.created)
+        if (caller != db::RestoreAsker::Restore || archive.isEmpty() || archive != j.created)
             throw RecoveryError(db::OtherSetUpJournalText(path, verdict.otherFolder, j.created, caller));
         otherSetUp = true;
         break;

@@ -2,7 +2,7 @@
 // Used only inside core/backup/.
 // The steps a restore and its recovery take on the files a journal names:
 // each in its folder opened once, by one plain name.
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 #include "platform/db/OpenFolder.h"
 #include "platform/db/RestoreJournal.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/backup/BackUpEngine.h"
 #include "core/backup/BackUpStaging.h"
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 #include "core/backup/StagingFiles.h"
 #include "core/backup/TBackUp32.h"
 #include "core/backup/TdlgSelect.h"

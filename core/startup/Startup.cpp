@@ -1,6 +1,6 @@
 #include "core/startup/Startup.h"
 
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 #include "core/startup/DataFolder.h"
 #include "core/startup/InfoDistForm.h"
 #include "core/startup/ProgressInfoForm.h"

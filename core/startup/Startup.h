@@ -2,7 +2,7 @@
 // The program's start-up: settings, splash, the data folder, and the
 // long-lived forms in the one order that works (the main window opens the
 // data folder that the later forms' tables use).
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreRecovery.h"
 
 #include <QHash>
 #include <QList>

@@ -1,6 +1,6 @@
 #include "tests/core/backup/BackUpFixture.h"
 #include "core/backup/BackUpStaging.h"
-#include "core/backup/RestoreJournal.h"
+#include "core/backup/RestoreCommit.h"
 #include "core/backup/StagingFiles.h"
 #include "core/maintenance/TReindexForm.h"
 #include "core/startup/Progress.h"

@@ -1,27 +1,13 @@
 #pragma once
-// A restore puts its files in place all or nothing as the user sees it. Every
-// new file is first written and flushed beside its target, every old one
-// kept under a second name, and a journal naming them all is written to the
-// data folder before the first file is replaced. The other files go in
-// first, the data file last in one engine transaction; only then are the
-// kept files and the journal removed. A restore stopped on the way is undone
-// at the next start while the data file is still the old one, and finished
-// once the journal says the data file's turn had come. The journal is only
-// ever replaced whole, so every step of the run and of the recovery is safe
-// to stop: the journal, and nothing beside it, decides. It is created only
-// where there is none, and held locked by its restore for as long as that
-// runs, so no restore ever writes over another one's journal.
+// The recovery of a restore stopped on its way, and what a restore or its
+// recovery may fail with.
 #include "core/backup/BackUpArchive.h"
 #include "platform/db/RestoreJournal.h"
 
 #include <QString>
 #include <functional>
-#include <memory>
-#include <vector>
 
 namespace backup {
-
-class RestoreFolders;
 
 enum class Recovery { None, Finished, Undone };
 
@@ -69,9 +55,6 @@ public:
     using BackUpError::BackUpError;
 };
 
-// Where a recovery is asked for: the text of a refusal tells what to do next.
-using RecoveryCaller = db::RestoreAsker;
-
 // What is being done, file by file, for a progress window.
 using RecoveryProgress = std::function<void(const QString& what, int done, int total)>;
 
@@ -89,47 +72,10 @@ using RecoveryProgress = std::function<void(const QString& what, int done, int t
 // is set when this call itself finished or undid a stopped restore.
 Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message = nullptr,
                                    const RecoveryProgress& progress = {},
-                                   RecoveryCaller caller = RecoveryCaller::Start, const QString& archive = QString(),
+                                   db::RestoreAsker caller = db::RestoreAsker::Start, const QString& archive = QString(),
                                    bool* now = nullptr);
 
 // The user has seen the message of the recoveries done in `dataFolder`.
 void RecoveryMessageShown(const QString& dataFolder);
-
-
-class RestoreCommit
-{
-public:
-    // `created`: the archive's date and time, for the message of a recovery.
-    RestoreCommit(const QString& dataFolder, const QString& progFolder, const QString& created);
-    ~RestoreCommit();
-    RestoreCommit(const RestoreCommit&) = delete;
-    RestoreCommit& operator=(const RestoreCommit&) = delete;
-
-    // Writes `staged` beside `target` and keeps the target's present file.
-    // Throws BackUpError; nothing has been replaced yet.
-    void Add(const QString& staged, const QString& target, bool dataFile);
-
-    // Replaces every file. On a failure everything is put back as it was
-    // and BackUpError thrown; RestorePendingError when it cannot be put back
-    // now; RestoreRunningError, with nothing replaced, when another restore
-    // runs on the folder. `step` lets tests stop or fail between replacements.
-    void Run(const std::function<void(const char* step)>& step);
-
-private:
-    struct Entry;
-    void WriteJournal(bool dataTurn);
-    void Undo();
-    void RemoveJournal();
-    QList<db::RestoreJournal::Item> Items() const;
-
-    QString m_dataFolder;
-    QString m_progFolder;
-    QString m_created;
-    std::unique_ptr<RestoreFolders> m_folders;
-    std::vector<std::unique_ptr<Entry>> m_entries;
-    int m_journal = -1;   // the journal's lock
-    bool m_journaled = false;
-    std::function<void(const char*)> m_step;
-};
 
 } // namespace backup
