@@ -11,6 +11,7 @@ packages=(
   xvfb xauth poppler-utils
   openbox libxcb1-dev   # the window test: a real window manager, and its frames read from the X server
   zint zbar-tools
+  bindfs fuse3          # a FUSE mount for the restore tests, where the machine allows one
   libcups2-dev          # the print queues' states
   python3               # the layer check among the tests
   qt6-translations-l10n

@@ -22,7 +22,6 @@ namespace backup {
 
 namespace {
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A new file of the restore's own name in `folder`, locked before anything
 // else can see it; its name in `*name`. Throws BackUpError naming `target`.
@@ -36,23 +35,56 @@ int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_
     return fd;
 }
 
-// `from`'s bytes into `fd`, flushed; BackUpError naming `target` with the reason.
-void CopyInto(const QString& from, int fd, const QString& target)
+// What `read` gives into `fd`; BackUpError naming `target` with the reason,
+// or what `unreadable` says where reading failed.
+void CopyInto(const std::function<qint64(char*, qint64)>& read, int fd, const QString& target,
+              const std::function<QString()>& unreadable)
 {
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(Shown(from)));
     db::FileStep();
     QByteArray buf(1 << 16, Qt::Uninitialized);
     for (;;) {
-        const qint64 n = in.read(buf.data(), buf.size());
+        const qint64 n = read(buf.data(), buf.size());
         if (n < 0)
-            throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(Shown(from)));
+            throw BackUpError(unreadable());
         if (n == 0)
             break;
         if (!db::WriteAll(fd, buf.constData(), n))
             throw BackUpError(CannotWrite(target, errno));
     }
+}
+
+// A staged file of the run's own private folder into `fd`.
+void CopyInto(const QString& from, int fd, const QString& target)
+{
+    const auto unreadable = [&from] {
+        return QStringLiteral("Nie można odczytać pliku %1 z kopii zapasowej.").arg(db::ShownPath(from));
+    };
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw BackUpError(unreadable());
+    CopyInto([&in](char* data, qint64 size) { return in.read(data, size); }, fd, target, unreadable);
+}
+
+// The file a descriptor holds, from its start, into `fd`: never what its
+// name may lead to by now.
+void CopyInto(int from, int fd, const QString& target)
+{
+    off_t at = 0;
+    const auto read = [&](char* data, qint64 size) {
+        if (db::Faulted("read"))
+            return qint64(-1);
+        ssize_t n;
+        do
+            n = ::pread(from, data, size_t(size), at);
+        while (n < 0 && errno == EINTR);
+        if (n > 0)
+            at += n;
+        return qint64(n);
+    };
+    CopyInto(read, fd, target, [&target] {
+        return QStringLiteral("Nie można odczytać pliku %1 (%2);\r\nodtwarzanie przerwano.")
+            .arg(db::ShownPath(target), db::SystemReason(errno));
+    });
 }
 
 void Flush(int fd, const QString& target)
@@ -119,7 +151,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     if (!m_folders->place(target, &e->item))
         throw BackUpError(QStringLiteral("Plik %1 nie leży w folderze danych ani w folderze programu;\r\n"
                                          "odtwarzanie przerwano.")
-                              .arg(Shown(target)));
+                              .arg(db::ShownPath(target)));
     e->item.data = dataFile;
     const db::OpenFolder& f = m_folders->of(e->item);
     const QString name = e->item.target;
@@ -129,33 +161,43 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
         throw BackUpError(CannotWrite(target, errno));
     if (exists && !S_ISREG(st.st_mode))
         throw BackUpError(QStringLiteral("Plik %1 nie jest zwykłym plikiem (%2);\r\nodtwarzanie przerwano.")
-                              .arg(Shown(target), db::KindOf(st.st_mode)));
+                              .arg(db::ShownPath(target), db::KindOf(st.st_mode)));
     // What the restore writes must not reach a file outside through a
     // second name, and a recovery trusts no file with one. (Another
-    // restore's kept file is a second name in the same folder.)
-    if (exists && !f.holdsAllNamesOf(st))
+    // restore's kept file is a second name in the same folder.) The data
+    // file, written into, has its one name.
+    if (exists && (dataFile ? st.st_nlink != 1 : !f.holdsAllNamesOf(st)))
         throw BackUpError(QStringLiteral("Plik %1 ma jeszcze inną nazwę (dowiązanie twarde);\r\nodtwarzanie przerwano.")
-                              .arg(Shown(target)));
+                              .arg(db::ShownPath(target)));
+    const auto changed = [&target] {
+        return BackUpError(
+            QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.").arg(db::ShownPath(target)));
+    };
     try {
         e->fresh = CreateRestoreFile(f, name, exists ? (st.st_mode & 07777) : 0644, &e->item.fresh);
         CopyInto(staged, e->fresh, target);
         // The old file stays reachable under a second name until the whole
         // replacement is done: a link where the file system has them, locked
-        // before it has that name, so that no start takes it for a leftover.
+        // before it has that name, so that no start takes it for a leftover;
+        // else a copy of the file held.
         if (!dataFile && exists) {
             e->oldLock = f.open(name, O_RDONLY | O_NONBLOCK);
-            if (e->oldLock >= 0 && ::flock(e->oldLock, LOCK_EX | LOCK_NB) == 0) {
+            if (e->oldLock < 0)
+                throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 (%2);\r\nodtwarzanie przerwano.")
+                                      .arg(db::ShownPath(target), db::SystemReason(errno)));
+            struct stat held;
+            if (!db::StatNow(e->oldLock, &held) || !f.sameFile(held, st, db::OpenFolder::Guess::Never))
+                throw changed();
+            if (db::LockFile(e->oldLock, LOCK_EX | LOCK_NB)) {
                 for (int attempt = 0; attempt < 100; ++attempt) {
                     const QString old = db::RandomWorkName(db::RestoreFileMark());
                     if (f.link(name, old)) {
                         e->item.old = old;
                         // The name went to the file locked, not to one put
-                        // in its place meanwhile.
-                        struct stat held, linked;
-                        if (!db::StatNow(e->oldLock, &held) || !f.stat(old, &linked) || !db::SameFile(linked, held))
-                            throw BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\n"
-                                                             "odtwarzanie przerwano.")
-                                                  .arg(Shown(target)));
+                        // in its place meanwhile. A kept file is only ever
+                        // renamed, never written into.
+                        if (!f.holds(old, e->oldLock, db::OpenFolder::Guess::Allowed))
+                            throw changed();
                         break;
                     }
                     if (errno != EEXIST)
@@ -164,7 +206,11 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
             }
             if (e->item.old.isEmpty()) {
                 e->copy = CreateRestoreFile(f, name, st.st_mode & 07777, &e->item.old);
-                CopyInto(target, e->copy, target);
+                CopyInto(e->oldLock, e->copy, target);
+                // A file put under the name meanwhile would be replaced
+                // unseen, and put back as the one held.
+                if (!f.holds(name, e->oldLock, db::OpenFolder::Guess::Never))
+                    throw changed();
                 Flush(e->copy, target);
             }
         }
@@ -231,31 +277,33 @@ void RestoreCommit::WriteJournal(bool dataTurn)
     }
 }
 
-void RestoreCommit::RemoveJournal()
+bool RestoreCommit::RemoveJournal()
 {
-    m_folders->data().remove(db::RestoreJournalName());
-    m_folders->data().sync();
+    const db::OpenFolder& data = m_folders->data();
+    if (!data.remove(db::RestoreJournalName()))
+        return false;
+    data.sync();
     ::close(m_journal);
     m_journal = -1;
     m_journaled = false;
-}
-
-void RestoreCommit::Undo()
-{
-    UndoItems(Items(), *m_folders, {});
-    m_folders->sync();
-    RemoveJournal();
-    m_entries.clear();
+    return true;
 }
 
 namespace {
 
 // What a failed restore that could not be put back leaves, and what to do.
+bool Held(const BackUpError& failure) { return dynamic_cast<const DataFileHeldError*>(&failure) != nullptr; }
+
+QString Cause(const BackUpError& failure)
+{
+    return Held(failure) ? QStringLiteral("Plik danych jest otwarty w innym programie (także na innym stanowisku).")
+                         : failure.message();
+}
+
 QString PendingText(const QString& created, const BackUpError& failure, const BackUpError& back, bool finishes)
 {
-    const bool held = dynamic_cast<const DataFileHeldError*>(&failure) != nullptr;
-    const QString cause = held ? QStringLiteral("Plik danych jest otwarty w innym programie (także na innym stanowisku).")
-                               : failure.message();
+    const bool held = Held(failure);
+    const QString cause = Cause(failure);
     if (finishes)
         return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie zostało dokończone:\r\n%2\r\n"
                               "Nie udało się też go wycofać:\r\n%3\r\n\r\n"
@@ -263,7 +311,7 @@ QString PendingText(const QString& created, const BackUpError& failure, const Ba
                               "sprzed odtwarzania. Odtwarzanie zostanie dokończone przy następnym uruchomieniu programu; "
                               "do tego czasu dane pozostaną zamknięte.\r\n%4")
             .arg(created, cause, back.message(),
-                 held ? QStringLiteral("Zamknij tamten program, a potem uruchom ten program ponownie.")
+                 held ? db::NextStepText(db::RestoreAsker::Start, QStringLiteral("Zamknij tamten program"), true)
                       : QStringLiteral("Uruchom program ponownie."));
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
                           "Nie udało się też przywrócić wszystkich plików sprzed odtwarzania:\r\n%3\r\n\r\n"
@@ -305,7 +353,7 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
                 continue;
             const db::OpenFolder& f = m_folders->of(e->item);
             if (f.exists(e->item.target))
-                ReplaceDataFile(f.filePath(e->item.target), f.filePath(e->item.fresh));
+                ReplaceDataFile(f, e->item.target, e->item.fresh);
             else if (!f.rename(e->item.fresh, e->item.target))
                 throw BackUpError(CannotWrite(f.filePath(e->item.target), errno));
         }
@@ -325,13 +373,23 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             }
         }
         try {
-            Undo();
+            UndoItems(Items(), *m_folders, {});
+            m_folders->sync();
         } catch (const BackUpError& back) {
             throw RestorePendingError(PendingText(m_created, failure, back, false));
         }
+        if (!RemoveJournal())
+            throw RestorePendingError(JournalStaysText(
+                QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
+                               "Wszystkie pliki zostały przywrócone i są takie jak przed odtwarzaniem.")
+                    .arg(m_created, Cause(failure)),
+                m_folders->data().filePath(db::RestoreJournalName()), errno, db::RestoreAsker::Start));
+        m_entries.clear();
         throw;
     }
     at("cleanup");
+    // A copy left behind decides nothing once the journal is gone: the next
+    // clean-up takes it.
     for (const auto& e : m_entries) {
         const db::OpenFolder& f = m_folders->of(e->item);
         if (e->item.data)
@@ -340,7 +398,17 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             f.remove(e->item.old);
     }
     m_folders->sync();
-    RemoveJournal();
+    if (!RemoveJournal()) {
+        // Every file is the archive's, but the journal still says the data
+        // file's turn has come: a start would take it again. Nothing may be
+        // entered before it has gone.
+        const QString path = m_folders->data().filePath(db::RestoreJournalName());
+        throw RestorePendingError(JournalStaysText(
+            QStringLiteral("Dane zostały odtworzone z kopii zapasowej z %1: wszystkie pliki pochodzą z kopii "
+                           "zapasowej.")
+                .arg(m_created),
+            path, errno, db::RestoreAsker::Start));
+    }
     m_entries.clear();
 }
 

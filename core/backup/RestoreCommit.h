@@ -45,8 +45,8 @@ public:
 private:
     struct Entry;
     void WriteJournal(bool dataTurn);
-    void Undo();
-    void RemoveJournal();
+    // False with errno set when the journal could not go.
+    bool RemoveJournal();
     QList<db::RestoreJournal::Item> Items() const;
 
     QString m_dataFolder;

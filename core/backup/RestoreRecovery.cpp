@@ -20,17 +20,13 @@ namespace backup {
 
 namespace {
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString HeldText(const QString& created, db::RestoreAsker caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "
-                          "ale plik danych jest otwarty w innym programie (także na innym stanowisku).\r\n%2")
-        .arg(created,
-             caller == db::RestoreAsker::Start
-                 ? QStringLiteral("Zamknij tamten program i uruchom ten program ponownie: odtwarzanie zostanie "
-                                  "wtedy dokończone.")
-                 : QStringLiteral("Zamknij tamten program i ponów odtwarzanie."));
+                          "ale plik danych jest otwarty w innym programie (także na innym stanowisku).\r\n%2%3")
+        .arg(created, db::NextStepText(caller, QStringLiteral("Zamknij tamten program"), true),
+             caller == db::RestoreAsker::Start ? QStringLiteral(" Odtwarzanie zostanie wtedy dokończone.") : QString());
 }
 
 QString FailedText(const QString& created, bool finish, const QString& error, db::RestoreAsker caller)
@@ -42,33 +38,14 @@ QString FailedText(const QString& created, bool finish, const QString& error, db
         .arg(created, finish ? QStringLiteral("dokończenie") : QStringLiteral("wycofanie"),
              finish ? QStringLiteral("dokończyć") : QStringLiteral("wycofać"), error,
              finish ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
-             caller == db::RestoreAsker::Start
-                 ? QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku) i uruchom program "
-                                  "ponownie.")
-                 : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
-}
-
-// The work is done, but the journal that still decides cannot go: every
-// next look would take it again, so the data stay closed until it can.
-QString JournalStaysText(const QString& journal, const QString& created, bool finish, int error, db::RestoreAsker caller)
-{
-    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane, a teraz %2. Nie udało się "
-                          "jednak usunąć jego dziennika %3 (%4).\r\n"
-                          "Dopóki dziennik jest w folderze danych, dane pozostaną zamknięte.\r\n%5")
-        .arg(created,
-             finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
-                    : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem"),
-             Shown(journal), db::SystemReason(error),
-             caller == db::RestoreAsker::Start
-                 ? QStringLiteral("Usuń przyczynę błędu (na przykład przywróć prawo zapisu w folderze danych) i "
-                                  "uruchom program ponownie.")
-                 : QStringLiteral("Usuń przyczynę błędu i ponów odtwarzanie."));
+             db::NextStepText(caller, QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku)")));
 }
 
 // The journal locked for this recovery alone: -1 when there is none.
 int LockJournal(const db::OpenFolder& data, db::RestoreAsker caller)
 {
-    const QString path = data.filePath(db::RestoreJournalName());
+    const QString name = db::RestoreJournalName();
+    const QString path = data.filePath(name);
     for (int attempt = 0;; ++attempt) {
         QString why;
         db::Descriptor opened{db::OpenRestoreJournal(data, &why)};
@@ -77,7 +54,11 @@ int LockJournal(const db::OpenFolder& data, db::RestoreAsker caller)
                 return -1;
             throw RecoveryError(db::UntrustedJournalText(path, why, caller));
         }
-        if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (!db::LockFile(opened.fd, LOCK_EX | LOCK_NB)) {
+            // Only a lock held elsewhere means a restore may be running; any
+            // other failure leaves that unknown, and is told as it is.
+            if (errno != EWOULDBLOCK)
+                throw RecoveryError(db::UnlockableJournalText(path, errno, caller));
             // A running restore holds it for good; another program's look
             // only for a moment.
             if (attempt >= 20)
@@ -86,9 +67,7 @@ int LockJournal(const db::OpenFolder& data, db::RestoreAsker caller)
             continue;
         }
         // Replaced or removed while this waited for its lock: read anew.
-        struct stat held, now;
-        if (::fstat(opened.fd, &held) != 0 || !data.stat(db::RestoreJournalName(), &now) || now.st_ino != held.st_ino
-            || now.st_dev != held.st_dev) {
+        if (!data.holds(name, opened.fd, db::OpenFolder::Guess::Never)) {
             if (attempt >= 20)
                 throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
             continue;
@@ -110,7 +89,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         if (errno == ENOENT)
             return Recovery::None;   // no data folder: opening the data says so
         throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
-                                .arg(Shown(dataFolder), db::SystemReason(errno)));
+                                .arg(db::ShownPath(dataFolder), db::SystemReason(errno)));
     }
     // The one opening of the data folder every step below works in.
     const RestoreFolders folders(std::move(look), progFolder);
@@ -154,7 +133,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     const bool finish = j.dataTurn || (j.legacy && data.exists(db::LegacyDataTurnName()));
     if (progUsed && !folders.prog().isOpen())
         throw RecoveryError(FailedText(j.created, finish,
-                                       QStringLiteral("Nie można otworzyć folderu programu %1.").arg(Shown(progFolder)),
+                                       QStringLiteral("Nie można otworzyć folderu programu %1.").arg(db::ShownPath(progFolder)),
                                        caller));
     const QString why = db::RestoreFilesRefusal(j, data, folders.prog());
     if (!why.isEmpty())
@@ -178,8 +157,11 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     KeepTold(data, outcome);
     // The journal first: without it nothing is decided any more.
     if (!data.remove(db::RestoreJournalName())) {
-        RecoveryError e(JournalStaysText(path, j.created, finish, errno, caller));
-        throw e;
+        throw RecoveryError(JournalStaysText(
+            QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane, a teraz %2.")
+                .arg(j.created, finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
+                                       : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem")),
+            path, errno, caller));
     }
     data.sync();
     data.remove(db::LegacyDataTurnName());

@@ -12,7 +12,6 @@ namespace backup {
 
 namespace {
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // A shared lock on the folder for as long as the restore works in it: the
 // start's clean-up of another program takes it exclusively before it
@@ -44,7 +43,7 @@ void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
 {
     if (!folder.remove(name))
         throw BackUpError(
-            QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(Shown(folder.filePath(name)), db::SystemReason(errno)));
+            QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(db::ShownPath(folder.filePath(name)), db::SystemReason(errno)));
 }
 
 } // namespace
@@ -55,11 +54,11 @@ RestoreFolders::RestoreFolders(const QString& dataFolder, const QString& progFol
 }
 
 RestoreFolders::RestoreFolders(db::OpenFolder data, const QString& progFolder)
-    : m_data(std::move(data)), m_prog(progFolder), m_dataReal(db::RealFolder(m_data.path())), m_progReal(db::RealFolder(progFolder))
+    : m_data(std::move(data)), m_prog(progFolder)
 {
     if (!m_data.isOpen())
         throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
-                              .arg(Shown(m_data.path()), db::SystemReason(errno)));
+                              .arg(db::ShownPath(m_data.path()), db::SystemReason(errno)));
     Hold(m_data);
     if (m_prog.isOpen())
         Hold(m_prog);
@@ -70,9 +69,9 @@ bool RestoreFolders::place(const QString& path, JournalItem* item) const
     const QFileInfo info(path);
     const QString folder = db::RealFolder(info.absolutePath());
     item->target = info.fileName();
-    if (folder == m_dataReal)
+    if (folder == m_data.realPath())
         item->place = db::RestoreJournal::Place::Data;
-    else if (folder == m_progReal && m_prog.isOpen())
+    else if (m_prog.isOpen() && folder == m_prog.realPath())
         item->place = db::RestoreJournal::Place::Prog;
     else
         return false;
@@ -86,9 +85,18 @@ void RestoreFolders::sync() const
         m_prog.sync();
 }
 
+QString JournalStaysText(const QString& done, const QString& journal, int error, db::RestoreAsker asker)
+{
+    return QStringLiteral("%1 Nie udało się jednak usunąć jego dziennika %2 (%3).\r\n"
+                          "Dopóki dziennik jest w folderze danych, dane pozostaną zamknięte.\r\n%4")
+        .arg(done, db::ShownPath(journal), db::SystemReason(error),
+             db::NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (na przykład przywróć prawo zapisu w "
+                                                    "folderze danych)")));
+}
+
 QString CannotWrite(const QString& path, int error)
 {
-    return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(Shown(path), db::SystemReason(error));
+    return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(error));
 }
 
 void RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
@@ -139,7 +147,7 @@ void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders,
         const db::OpenFolder& f = folders.of(i);
         if (f.exists(i.fresh)) {
             if (f.exists(i.target))
-                ReplaceDataFile(f.filePath(i.target), f.filePath(i.fresh));
+                ReplaceDataFile(f, i.target, i.fresh);
             else if (!f.rename(i.fresh, i.target))
                 throw BackUpError(CannotWrite(f.filePath(i.target), errno));
         }

@@ -41,13 +41,19 @@ public:
 private:
     db::OpenFolder m_data;
     db::OpenFolder m_prog;
-    QString m_dataReal, m_progReal;
 };
 
-// The data file's content replaced by `source`'s in one engine transaction.
-void ReplaceDataFile(const QString& target, const QString& source);
+// The data file `target`'s content replaced by `source`'s in one engine
+// transaction, both in `folder`. Each is written only once the engine is
+// known to hold the very file found under its name with no other name.
+void ReplaceDataFile(const db::OpenFolder& folder, const QString& target, const QString& source);
 
 QString CannotWrite(const QString& path, int error);
+
+// The work is done, as `done` says, but the journal that still decides
+// cannot go: every next look would take it again, so the data stay closed
+// until it can.
+QString JournalStaysText(const QString& done, const QString& journal, int error, db::RestoreAsker asker);
 
 // A data file read by the engine leaves its companions beside it. The file
 // goes first: a hot journal must never be separated from a copy still used.

@@ -10,14 +10,21 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <climits>
 #include <sys/file.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace db {
 
+namespace {
+constexpr long kFuseMagic = 0x65735546;
+}
+
 std::function<void()> FileStepHook;
 std::function<int(const char*)> FileFaultHook;
+std::function<bool(const QString&)> NamesApartHook;
 
 bool Faulted(const char* call)
 {
@@ -104,13 +111,25 @@ bool StatxAt(int dirfd, const char* name, int flags, struct stat* st)
 
 bool StatNow(int fd, struct stat* st) { return StatxAt(fd, "", AT_EMPTY_PATH, st); }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+QString ShownPath(const QString& path) { return QDir::toNativeSeparators(path); }
+
+bool LockFile(int fd, int operation) { return !Faulted("flock") && ::flock(fd, operation) == 0; }
+
+bool HeldByTheEngine(int fd, bool* held)
 {
-    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
-        return true;
-    return a.st_nlink > 1 && a.st_nlink == b.st_nlink && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
-           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
-           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    // The engine's write lock on a file it is writing covers its shared
+    // range (from 2**30 + 2, 510 bytes). Asked on a lock of this open file
+    // alone, the system names the process whose lock stands in the way even
+    // when it is this one.
+    struct flock want = {};
+    want.l_type = F_WRLCK;
+    want.l_whence = SEEK_SET;
+    want.l_start = 0x40000002;
+    want.l_len = 510;
+    if (Faulted("getlk") || ::fcntl(fd, F_OFD_GETLK, &want) != 0)
+        return false;
+    *held = want.l_type == F_WRLCK && want.l_pid == ::getpid();
+    return true;
 }
 
 QString KindOf(mode_t mode)
@@ -157,6 +176,18 @@ struct KeepErrno
 OpenFolder::OpenFolder(const QString& path) : m_path(path)
 {
     m_fd = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_fd < 0)
+        return;
+    const int error = errno;
+    // The folder opened, as the system names it now: the links the user put
+    // on the way are behind it.
+    char real[PATH_MAX + 1];
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(m_fd);
+    const ssize_t n = ::readlink(self.constData(), real, PATH_MAX);
+    m_real = n > 0 && real[0] == '/' ? QFile::decodeName(QByteArray(real, int(n))) : RealFolder(path);
+    struct statfs fs;
+    m_namesApart = NamesApartHook ? NamesApartHook(path) : ::fstatfs(m_fd, &fs) == 0 && fs.f_type == kFuseMagic;
+    errno = error;
 }
 
 OpenFolder::~OpenFolder()
@@ -165,7 +196,11 @@ OpenFolder::~OpenFolder()
         ::close(m_fd);
 }
 
-OpenFolder::OpenFolder(OpenFolder&& other) noexcept : m_path(other.m_path), m_fd(other.m_fd) { other.m_fd = -1; }
+OpenFolder::OpenFolder(OpenFolder&& other) noexcept
+    : m_path(other.m_path), m_real(other.m_real), m_fd(other.m_fd), m_namesApart(other.m_namesApart)
+{
+    other.m_fd = -1;
+}
 
 OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
 {
@@ -173,7 +208,9 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
         if (m_fd >= 0)
             ::close(m_fd);
         m_path = other.m_path;
+        m_real = other.m_real;
         m_fd = other.m_fd;
+        m_namesApart = other.m_namesApart;
         other.m_fd = -1;
     }
     return *this;
@@ -182,6 +219,11 @@ OpenFolder& OpenFolder::operator=(OpenFolder&& other) noexcept
 QString OpenFolder::filePath(const QString& name) const
 {
     return m_path.endsWith(QLatin1Char('/')) ? m_path + name : m_path + QLatin1Char('/') + name;
+}
+
+QString OpenFolder::enginePath(const QString& name) const
+{
+    return m_real.endsWith(QLatin1Char('/')) ? m_real + name : m_real + QLatin1Char('/') + name;
 }
 
 bool OpenFolder::sameAs(const OpenFolder& other) const
@@ -194,6 +236,23 @@ bool OpenFolder::sameAs(const OpenFolder& other) const
 bool OpenFolder::stat(const QString& name, struct stat* st) const
 {
     return Plain(name) && StatxAt(m_fd, Native(name).constData(), AT_SYMLINK_NOFOLLOW, st);
+}
+
+bool OpenFolder::sameFile(const struct stat& a, const struct stat& b, Guess guess) const
+{
+    if (a.st_dev == b.st_dev && a.st_ino == b.st_ino)
+        return true;
+    if (guess == Guess::Never || !m_namesApart)
+        return false;
+    return a.st_nlink > 1 && a.st_nlink == b.st_nlink && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec
+           && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec
+           && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool OpenFolder::holds(const QString& name, int fd, Guess guess) const
+{
+    struct stat held, named;
+    return StatNow(fd, &held) && stat(name, &named) && sameFile(held, named, guess);
 }
 
 bool OpenFolder::exists(const QString& name) const
@@ -313,6 +372,37 @@ bool OpenFolder::holdsAllNamesOf(const struct stat& st) const
 
 bool OpenFolder::lock(int operation) const { return ::flock(m_fd, operation) == 0; }
 
+int OpenFolder::lockUnderName(const QString& name, int fd, const QByteArray& bytes) const
+{
+    for (int attempt = 0;; ++attempt) {
+        Descriptor named{open(name, O_RDONLY | O_NONBLOCK)};
+        if (named.fd < 0)
+            return -1;
+        if (LockFile(named.fd, LOCK_EX | LOCK_NB)) {
+            // Another open file than the one written, so a mount that gives
+            // the name a file of its own: it holds what was written, or
+            // another program has put something else there.
+            QByteArray back;
+            if (!holds(name, named.fd, Guess::Never) || !ReadWhole(named.fd, bytes.size(), &back) || back != bytes) {
+                errno = EEXIST;
+                return -1;
+            }
+            ::close(fd);
+            return named.release();
+        }
+        if (errno != EWOULDBLOCK)
+            return -1;
+        // Locked already by `fd`: one file under both.
+        if (holds(name, fd, Guess::Never)) {
+            return fd;
+        }
+        // Another program's look holds it for a moment.
+        if (attempt >= 50)
+            return -1;
+        ::usleep(20000);
+    }
+}
+
 OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray& bytes, int* lock,
                                            bool onlyWhereNone) const
 {
@@ -322,13 +412,14 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     const int fd = createWorkFile(TempFileMark(), &temp);
     if (fd < 0)
         return Written::No;
+    const QByteArray to = Native(name);
     const auto fail = [&](Written w) {
         KeepErrno keep;
         ::unlinkat(m_fd, Native(temp).constData(), 0);
         ::close(fd);
         return w;
     };
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+    if (!LockFile(fd, LOCK_EX | LOCK_NB))
         return fail(Written::No);
     FileStep();
     if (!WriteAll(fd, bytes.constData(), bytes.size()))
@@ -336,7 +427,6 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     FileStep();
     if (!Sync(fd))
         return fail(Written::No);
-    const QByteArray to = Native(name);
     if (!onlyWhereNone) {
         if (!rename(temp, name))
             return fail(Written::No);
@@ -350,51 +440,70 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
             if (link(temp, name)) {
                 rc = 0;
                 FileStep();
+                // Left behind, it is a work file no journal names: the next
+                // clean-up takes it.
                 ::unlinkat(m_fd, Native(temp).constData(), 0);
             } else if (errno == EEXIST) {
                 rc = -1;
             } else {
-                // Neither: the file is made under its name at once, and
-                // written while locked. A reader that took it empty in the
-                // instant before the lock may have removed it meanwhile,
-                // which the name's file tells.
                 fail(Written::No);
-                const int direct = open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
-                if (direct < 0)
-                    return errno == EEXIST ? Written::Taken : Written::No;
-                const auto undo = [&](Written w) {
-                    KeepErrno keep;
-                    ::unlinkat(m_fd, to.constData(), 0);
-                    ::close(direct);
-                    return w;
-                };
-                if (::flock(direct, LOCK_EX) != 0)
-                    return undo(Written::No);
-                struct stat held, named;
-                if (!StatNow(direct, &held) || !stat(name, &named) || !SameFile(held, named)) {
-                    ::close(direct);
-                    return Written::Taken;
-                }
-                FileStep();
-                if (!WriteAll(direct, bytes.constData(), bytes.size()))
-                    return undo(Written::No);
-                FileStep();
-                if (!Sync(direct))
-                    return undo(Written::No);
-                sync();
-                if (*lock >= 0)
-                    ::close(*lock);
-                *lock = direct;
-                return Written::Yes;
+                return writeInPlace(name, bytes, lock);
             }
         }
         if (rc != 0)
             return fail(errno == EEXIST ? Written::Taken : Written::No);
     }
+    // From here the name is the new file: a folder that cannot be flushed
+    // changes nothing of what is now true of it.
+    sync();
+    const int held = lockUnderName(name, fd, bytes);
+    if (held < 0) {
+        KeepErrno keep;
+        ::close(fd);
+        // A first journal that cannot be held is no journal: nothing has
+        // been done under it yet.
+        if (onlyWhereNone)
+            ::unlinkat(m_fd, to.constData(), 0);
+        return Written::No;
+    }
+    if (*lock >= 0)
+        ::close(*lock);
+    *lock = held;
+    return Written::Yes;
+}
+
+OpenFolder::Written OpenFolder::writeInPlace(const QString& name, const QByteArray& bytes, int* lock) const
+{
+    // Neither an exclusive rename nor links: the file is made under its name
+    // at once, and written while locked. A reader that took it empty in the
+    // instant before the lock may have removed it meanwhile, which the
+    // name's file tells.
+    const QByteArray to = Native(name);
+    const int direct = open(name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (direct < 0)
+        return errno == EEXIST ? Written::Taken : Written::No;
+    const auto undo = [&](Written w) {
+        KeepErrno keep;
+        ::unlinkat(m_fd, to.constData(), 0);
+        ::close(direct);
+        return w;
+    };
+    if (!LockFile(direct, LOCK_EX))
+        return undo(Written::No);
+    if (!holds(name, direct, Guess::Never)) {
+        ::close(direct);
+        return Written::Taken;
+    }
+    FileStep();
+    if (!WriteAll(direct, bytes.constData(), bytes.size()))
+        return undo(Written::No);
+    FileStep();
+    if (!Sync(direct))
+        return undo(Written::No);
     sync();
     if (*lock >= 0)
         ::close(*lock);
-    *lock = fd;
+    *lock = direct;
     return Written::Yes;
 }
 

@@ -35,15 +35,20 @@ QString SystemReason(int error);
 // not "." or "..", within the length the system allows.
 bool IsPlainName(const QString& name);
 
-// Whether two looks are at one file under two names. Some file systems
-// (FUSE mounts among them) give each name a number of its own: there the
-// times the system sets on every new name, the size and the count of names
-// tell.
-bool SameFile(const struct stat& a, const struct stat& b);
-
 // fstat, with what the file system holds now rather than what the system
 // keeps of it (a network or FUSE mount may keep a count of names for a while).
 bool StatNow(int fd, struct stat* st);
+
+// A path as the user reads it in a message.
+QString ShownPath(const QString& path);
+
+// flock, which a test can make fail as "flock"; false with errno set.
+bool LockFile(int fd, int operation);
+
+// Whether `fd`'s file is the one the engine holds locked for writing: what
+// it writes then goes into that file and no other. False with errno set
+// where the system cannot tell.
+bool HeldByTheEngine(int fd, bool* held);
 
 // What a file is, for a refusal ("dowiązanie symboliczne"); empty for a
 // plain file.
@@ -65,14 +70,30 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     QString path() const { return m_path; }
-    // For messages, and for the engine, which opens files by path.
+    // For messages: the folder as the settings name it.
     QString filePath(const QString& name) const;
+    // The folder's real path, read from the folder opened, without a link on
+    // the way: the engine opens files by path, and refuses any link in one.
+    QString realPath() const { return m_real; }
+    QString enginePath(const QString& name) const;
+    // The file system gives each name of a file a number of its own (FUSE
+    // mounts may): there a file's number does not tell its names apart.
+    bool numbersNamesApart() const { return m_namesApart; }
     // The same folder as `other` (the data folder may be the program's).
     bool sameAs(const OpenFolder& other) const;
 
     // The name itself, never what a link points to, as the file system holds
     // it now; false with errno set.
     bool stat(const QString& name, struct stat* st) const;
+
+    // Whether two looks in this folder are at one file: the same device and
+    // number. Only on a mount that numbers each name apart, and only where
+    // `guess` says that the answer never lets anything be written into the
+    // file, the size, the times and the count of names stand in for them.
+    enum class Guess { Never, Allowed };
+    bool sameFile(const struct stat& a, const struct stat& b, Guess guess) const;
+    // Whether `name` is still the file `fd` holds.
+    bool holds(const QString& name, int fd, Guess guess) const;
     bool exists(const QString& name) const;
     // Opens a file by its name, never through a link; -1 with errno set.
     int open(const QString& name, int flags, mode_t mode = 0600) const;
@@ -110,9 +131,20 @@ public:
     Written writeWhole(const QString& name, const QByteArray& bytes, int* lock, bool onlyWhereNone = false) const;
 
 private:
+    // The lock that others look for, on a descriptor of the file under
+    // `name`, which `fd` wrote with `bytes`: `fd` itself where it is that
+    // file, else one opened under the name. -1 with errno set.
+    int lockUnderName(const QString& name, int fd, const QByteArray& bytes) const;
+    Written writeInPlace(const QString& name, const QByteArray& bytes, int* lock) const;
+
     QString m_path;
+    QString m_real;
     int m_fd = -1;
+    bool m_namesApart = false;
 };
+
+// Lets a test take a folder's file system for one that numbers each name apart.
+extern std::function<bool(const QString& folder)> NamesApartHook;
 
 // Reads an open file whole, at most `limit` bytes and one more (so that a
 // larger one shows); false with errno set when a read failed.

@@ -22,7 +22,6 @@ namespace {
 
 constexpr int kVersion = 2;
 
-QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // What follows a refusal: what to do once its cause is gone.
 QString Then(RestoreAsker asker, bool thisProgram)
@@ -38,6 +37,14 @@ QString Then(RestoreAsker asker, bool thisProgram)
     return QString();
 }
 
+} // namespace
+
+QString NextStepText(RestoreAsker asker, const QString& first, bool thisProgram)
+{
+    return first + QStringLiteral(", a potem ") + Then(asker, thisProgram) + QLatin1Char('.');
+}
+
+namespace {
 
 // A path an older version wrote, split into its folder and its name, as
 // text: a ".." or a link in it is never resolved into something else.
@@ -69,13 +76,13 @@ struct RawItem
 
 QString OutsideText(const QString& path)
 {
-    return QStringLiteral("wskazuje plik %1 spoza folderu danych i folderu programu").arg(Shown(path));
+    return QStringLiteral("wskazuje plik %1 spoza folderu danych i folderu programu").arg(ShownPath(path));
 }
 
 QString NotBesideText(const QString& kept, const QString& target)
 {
     return QStringLiteral("wskazuje plik %1, który nie leży obok pliku %2 albo nie ma nazwy nadanej przez program")
-        .arg(Shown(kept), Shown(target));
+        .arg(ShownPath(kept), ShownPath(target));
 }
 
 } // namespace
@@ -238,7 +245,7 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
         if (j.legacy && (!otherSettings || !otherOnlySettings || otherHasData))
             return refuse(OutsideText(otherTarget));
         if (otherHasData)
-            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(Shown(otherTarget)));
+            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(ShownPath(otherTarget)));
     }
 
     // One data file, the one of the data folder, and no file twice.
@@ -250,14 +257,15 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
         const QString shown = QDir(i.place == RestoreJournal::Place::Data ? setUp.dataFolder : setUp.progFolder)
                                   .filePath(i.target);
         const bool isDataFile = inData && i.target == Database::dataFileName();
-        if (i.data != isDataFile || (i.data && ++dataItems > 1))
-            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(Shown(shown)));
+        // The data file is written into, never kept under a second name.
+        if (i.data != isDataFile || (i.data && (++dataItems > 1 || !i.old.isEmpty())))
+            return refuse(QStringLiteral("błędnie wskazuje plik danych (%1)").arg(ShownPath(shown)));
         for (const QString& name : {i.target, i.fresh, i.old}) {
             if (name.isEmpty())
                 continue;
             const QString key = folder + QLatin1Char('/') + name;
             if (seen.contains(key))
-                return refuse(QStringLiteral("wymienia plik %1 więcej niż raz").arg(Shown(key)));
+                return refuse(QStringLiteral("wymienia plik %1 więcej niż raz").arg(ShownPath(key)));
             seen.insert(key);
         }
     }
@@ -285,7 +293,7 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
         for (Look& l : looks) {
             if (l.name->isEmpty())
                 continue;
-            const QString shown = Shown(folder.filePath(*l.name));
+            const QString shown = ShownPath(folder.filePath(*l.name));
             if (!folder.stat(*l.name, &l.st)) {
                 if (errno == ENOENT)
                     continue;
@@ -299,18 +307,24 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
         const Look& target = looks[0];
         const Look& fresh = looks[1];
         const Look& old = looks[2];
-        // The second name the run gives: the kept file of its target; any
-        // other only where it lies in the same folder too.
+        // The data file, written into, has its one name, and so has its new
+        // copy. Of any other, the second name the run gives: the kept file of
+        // its target, which is only ever renamed; any other only where it
+        // lies in the same folder too.
         const auto namesWithin = [&](const Look& l, const Look& partner) {
-            return !l.there || l.st.st_nlink == 1
-                   || (l.st.st_nlink == 2 && partner.there && db::SameFile(l.st, partner.st))
+            if (!l.there || l.st.st_nlink == 1)
+                return true;
+            if (i.data)
+                return false;
+            return (l.st.st_nlink == 2 && partner.there
+                    && folder.sameFile(l.st, partner.st, OpenFolder::Guess::Allowed))
                    || folder.holdsAllNamesOf(l.st);
         };
         for (const Look* l : {&target, &fresh, &old}) {
             const bool ok = namesWithin(*l, l == &target ? old : l == &old ? target : Look{});
             if (!ok)
                 return QStringLiteral("wskazuje plik %1, który ma jeszcze inną nazwę (dowiązanie twarde)")
-                    .arg(Shown(folder.filePath(*l->name)));
+                    .arg(ShownPath(folder.filePath(*l->name)));
         }
     }
     return QString();
@@ -323,29 +337,19 @@ int OpenRestoreJournal(const OpenFolder& data, QString* why)
 
 QString RestoreRunningText(const QString& dataFolder, RestoreAsker asker)
 {
-    QString then;
-    switch (asker) {
-    case RestoreAsker::Start:
-        then = QStringLiteral("Program zostanie teraz zamknięty. Uruchom go ponownie po zakończeniu odtwarzania.");
-        break;
-    case RestoreAsker::Restore:
-        then = QStringLiteral("Ponów odtwarzanie po jego zakończeniu.");
-        break;
-    case RestoreAsker::Stockwyn:
-        then = QStringLiteral("Połącz się z bazą danych po jego zakończeniu.");
-        break;
-    }
     return QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej (na tym albo na innym "
-                          "stanowisku) w folderze danych\r\n%1\r\n%2")
-        .arg(Shown(dataFolder), then);
+                          "stanowisku) w folderze danych\r\n%1\r\n%2%3")
+        .arg(ShownPath(dataFolder),
+             asker == RestoreAsker::Start ? QStringLiteral("Program zostanie teraz zamknięty. ") : QString(),
+             NextStepText(asker, QStringLiteral("Poczekaj na zakończenie odtwarzania")));
 }
 
 QString UntrustedJournalText(const QString& journal, const QString& why, RestoreAsker asker)
 {
     return QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten program: %2.\r\n"
                           "Nie został wykonany i żaden plik nie został zmieniony.\r\n"
-                          "Usuń ten plik (albo poproś o to administratora), a potem %3.")
-        .arg(Shown(journal), why, Then(asker, false));
+                          "%3")
+        .arg(ShownPath(journal), why, NextStepText(asker, QStringLiteral("Usuń ten plik (albo poproś o to administratora)")));
 }
 
 QString OtherSetUpJournalText(const QString& journal, const QString& folder, const QString& created, RestoreAsker asker)
@@ -359,7 +363,7 @@ QString OtherSetUpJournalText(const QString& journal, const QString& folder, con
                           "Jeśli tamtego stanowiska już nie ma, odtwórz w programie QWIL na tym stanowisku tę samą "
                           "kopię zapasową (z %3): tamto odtwarzanie zostanie wtedy dokończone albo wycofane w folderze danych, a potem "
                           "kopia zostanie odtworzona w całości.")
-        .arg(Shown(journal), Shown(folder), created, Then(asker, true));
+        .arg(ShownPath(journal), ShownPath(folder), created, Then(asker, true));
 }
 
 QString UnreadableJournalText(const QString& journal, int error, RestoreAsker asker)
@@ -367,8 +371,18 @@ QString UnreadableJournalText(const QString& journal, int error, RestoreAsker as
     return QStringLiteral("Nie daje się odczytać pliku %1, dziennika odtwarzania danych z kopii zapasowej (%2).\r\n"
                           "Dziennik został zachowany i żaden plik nie został zmieniony: przerwane odtwarzanie "
                           "zostanie dokończone albo wycofane, gdy tylko dziennik da się odczytać.\r\n"
-                          "Usuń przyczynę błędu (albo poproś o to administratora), a potem %3.")
-        .arg(Shown(journal), SystemReason(error), Then(asker, false));
+                          "%3")
+        .arg(ShownPath(journal), SystemReason(error),
+             NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
+}
+
+QString UnlockableJournalText(const QString& journal, int error, RestoreAsker asker)
+{
+    return QStringLiteral("Nie daje się zablokować pliku %1, dziennika odtwarzania danych z kopii zapasowej (%2), "
+                          "więc nie wiadomo, czy odtwarzanie danych nie trwa właśnie na innym stanowisku.\r\n"
+                          "Dziennik został zachowany i żaden plik nie został zmieniony.\r\n%3")
+        .arg(ShownPath(journal), SystemReason(error),
+             NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
 }
 
 QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
@@ -382,9 +396,11 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
     if (fd < 0)
         return why.isEmpty() ? QString() : UntrustedJournalText(path, why, asker);
     const Descriptor closer{fd};
-    // A running restore holds its journal; a moment's shared lock tells.
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return RestoreRunningText(setUp.dataFolder, asker);
+    // A running restore holds its journal; a moment's shared lock tells,
+    // and a lock that cannot be taken leaves it unknown.
+    if (!LockFile(fd, LOCK_SH | LOCK_NB))
+        return errno == EWOULDBLOCK ? RestoreRunningText(setUp.dataFolder, asker)
+                                    : UnlockableJournalText(path, errno, asker);
     QByteArray bytes;
     if (!ReadWhole(fd, kRestoreJournalLimit, &bytes))
         return UnreadableJournalText(path, errno, asker);
@@ -394,7 +410,7 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
         return QStringLiteral("W folderze danych\r\n%1\r\nleży niedokończony dziennik odtwarzania danych (%2); "
                               "odtwarzanie nie zdążyło się zacząć i dane są takie jak przed nim.\r\n"
                               "Uruchom program QWIL: usunie ten dziennik. Potem %3.")
-            .arg(Shown(setUp.dataFolder), Shown(path), Then(asker, false));
+            .arg(ShownPath(setUp.dataFolder), ShownPath(path), Then(asker, false));
     case JournalVerdict::OtherSetUp:
         return OtherSetUpJournalText(path, v.otherFolder, v.journal.created, asker);
     case JournalVerdict::Refused:
@@ -409,7 +425,7 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i nie jest jeszcze dokończone "
                           "ani wycofane, więc dane w folderze\r\n%2\r\nnie są teraz spójne.\r\n"
                           "Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. Potem %3.")
-        .arg(v.journal.created, Shown(setUp.dataFolder), Then(asker, false));
+        .arg(v.journal.created, ShownPath(setUp.dataFolder), Then(asker, false));
 }
 
 } // namespace db

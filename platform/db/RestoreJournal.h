@@ -81,11 +81,17 @@ int OpenRestoreJournal(const OpenFolder& data, QString* why);
 // Who asks about a journal: the text of a refusal tells what to do next.
 enum class RestoreAsker { Start, Restore, Stockwyn };
 
+// The last sentence of a refusal: `first`, what to do about its cause,
+// then what the asker does next ("…, a potem ponów odtwarzanie.").
+QString NextStepText(RestoreAsker asker, const QString& first, bool thisProgram = false);
+
 // What the user is told.
 QString RestoreRunningText(const QString& dataFolder, RestoreAsker asker);
 QString UntrustedJournalText(const QString& journal, const QString& why, RestoreAsker asker);
 QString OtherSetUpJournalText(const QString& journal, const QString& folder, const QString& created, RestoreAsker asker);
 QString UnreadableJournalText(const QString& journal, int error, RestoreAsker asker);
+// The journal's lock cannot be taken for another reason than another's lock.
+QString UnlockableJournalText(const QString& journal, int error, RestoreAsker asker);
 
 // Before the data are opened: empty when no restore waits in the data
 // folder or runs there, else what the asker says (what QWIL will do).

@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <fcntl.h>
 #include <optional>
@@ -664,7 +665,7 @@ TEST_P(SecondRestore, IsRefusedAndTheRunningOneRecoveredWholeOnceKilled)
     } catch (const RestoreRunningError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej")))
             << e.message().toStdString();
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Ponów odtwarzanie po jego zakończeniu."))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Poczekaj na zakończenie odtwarzania, a potem ponów odtwarzanie."))) << e.message().toStdString();
     }
     engine.StepHook = nullptr;
     ASSERT_FALSE(journalBytes.isEmpty());
@@ -852,7 +853,7 @@ TEST_F(InterruptedRestore, AStartWithTheDataFileHeldElsewhereSaysTheRestoreWaits
                                                "przerwane i czeka na dokończenie, ale plik danych jest otwarty w innym "
                                                "programie")))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Zamknij tamten program i uruchom ten program ponownie"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Zamknij tamten program, a potem uruchom ten program ponownie."))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Data_path"))) << text.toStdString();
     EXPECT_TRUE(QFileInfo::exists(journal()));
     EXPECT_EQ(Sides(), Side::Mixed);   // as the stop left it, for the next start
@@ -1615,10 +1616,364 @@ TEST_F(InterruptedRestore, StockwynAtARestoresDataTurnSaysTheRestoreRuns)
     } catch (const db::DbError& e) {
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie danych z kopii zapasowej")))
             << e.message().toStdString();
-        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Połącz się z bazą danych po jego zakończeniu.")))
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("Poczekaj na zakończenie odtwarzania, a potem połącz się ponownie.")))
             << e.message().toStdString();
     }
     first.Kill();
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+}
+
+// A data folder reached through links, as a home folder on another disk
+// is: a restore, and the recovery of one stopped at its data turn, are whole
+// and told.
+TEST_F(InterruptedRestore, WorksInADataFolderReachedThroughLinks)
+{
+    // A link on the way to both folders, and the data folder itself a link.
+    ASSERT_TRUE(QFile::link(root.path(), root.filePath(QStringLiteral("dom"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("dom/dane")), root.filePath(QStringLiteral("dokumenty"))));
+    data = root.filePath(QStringLiteral("dom/dokumenty"));
+    prog = root.filePath(QStringLiteral("dom/prog"));
+    engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+    const Folders before = Save();
+    EXPECT_TRUE(engine.Restore(archive));
+    ExpectAll(true);
+
+    Put(before);
+    KillRestoreAt("data", 1);
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Finished);
+    EXPECT_TRUE(told.contains(QStringLiteral("Zostało teraz dokończone"))) << told.toStdString();
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+}
+
+// Two different files whose sizes, times and counts of names agree are not
+// one file: a hand-made journal that pairs them, the target a second name
+// of a file outside, is refused, and the file outside keeps its bytes.
+// Only a mount that numbers each name apart may take such likeness for
+// sameness, and never for the data file, which is written into.
+TEST_F(InterruptedRestore, FilesAlikeInSizeAndTimesAreNotTakenForOne)
+{
+    const QString outside = root.filePath(QStringLiteral("poza"));
+    QDir().mkpath(outside);
+    struct Case
+    {
+        const char* name;
+        QString target, kept;   // in the data folder
+        bool data;
+        bool namesApart;
+    };
+    const Case cases[] = {
+        {"DataFileWithAKeptName", QStringLiteral("qwil.db"), QStringLiteral(".qwil-odtw-def456"), true, false},
+        {"DataFileWithAKeptNameOnANamesApartMount", QStringLiteral("qwil.db"), QStringLiteral(".qwil-odtw-def456"), true, true},
+        {"DataFileWithoutAKeptNameOnANamesApartMount", QStringLiteral("qwil.db"), QString(), true, true},
+        {"OtherFile", QStringLiteral("notatki.txt"), QStringLiteral(".qwil-odtw-def456"), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db::NamesApartHook = [&c](const QString&) { return c.namesApart; };
+        const QString foreign = outside + QStringLiteral("/inna.db");
+        const QString twin = outside + QStringLiteral("/blizniak");
+        for (const QString& f : {foreign, twin, outside + QStringLiteral("/blizniak2"), QDir(data).filePath(c.target)})
+            QFile::remove(f);
+        // The file outside, of another program, and its second name as the target.
+        WriteFile(foreign, QByteArray(4096, 'o'));
+        ASSERT_EQ(::link(QFile::encodeName(foreign).constData(), QFile::encodeName(QDir(data).filePath(c.target)).constData()), 0);
+        // Another file of the same size with two names too, as the kept one.
+        WriteFile(twin, QByteArray(4096, 't'));
+        QString keptPath;
+        if (!c.kept.isEmpty()) {
+            keptPath = QDir(data).filePath(c.kept);
+            QFile::remove(keptPath);
+            ASSERT_EQ(::link(QFile::encodeName(twin).constData(), QFile::encodeName(keptPath).constData()), 0);
+        }
+        // The same modification time, and change times from one clock tick.
+        bool alike = false;
+        for (int attempt = 0; attempt < 200 && !alike; ++attempt) {
+            const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(foreign).constData(), times, 0), 0);
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(twin).constData(), times, 0), 0);
+            struct stat a, b;
+            ASSERT_EQ(::stat(QFile::encodeName(foreign).constData(), &a), 0);
+            ASSERT_EQ(::stat(QFile::encodeName(twin).constData(), &b), 0);
+            alike = a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
+                    && (c.kept.isEmpty() || a.st_nlink == b.st_nlink);
+        }
+        ASSERT_TRUE(alike) << "no two change times from one tick";
+        const QJsonObject item{{"place", "data"}, {"target", c.target}, {"fresh", ".qwil-odtw-abc123"}, {"old", c.kept},
+                               {"data", c.data}};
+        WriteFile(QDir(data).filePath(QStringLiteral(".qwil-odtw-abc123")), c.data ? ReadAll(dataFile()) : "nowe\n");
+        const QByteArray foreignBefore = ReadAll(foreign);
+        const QByteArray twinBefore = ReadAll(twin);
+        for (bool dataTurn : {false, true}) {
+            WriteFile(journal(), QJsonDocument(QJsonObject{{"version", 2},
+                                                           {"created", "01.12.2026, godz. 09:15"},
+                                                           {"dataTurn", dataTurn},
+                                                           {"progFolder", QFileInfo(prog).canonicalFilePath()},
+                                                           {"station", db::ThisStation()},
+                                                           {"files", QJsonArray{item}}})
+                                     .toJson());
+            const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_TRUE(refusal->startsWith(QStringLiteral("Plik %1 nie jest dziennikiem").arg(journal())))
+                << refusal->toStdString();
+            EXPECT_EQ(ReadAll(foreign), foreignBefore);
+            EXPECT_EQ(ReadAll(twin), twinBefore);
+        }
+        QFile::remove(journal());
+        QFile::remove(QDir(data).filePath(QStringLiteral(".qwil-odtw-abc123")));
+        if (!keptPath.isEmpty())
+            QFile::remove(keptPath);
+        QFile::remove(QDir(data).filePath(c.target));
+    }
+    db::NamesApartHook = nullptr;
+}
+
+// A journal that cannot be removed once the restore is done is never told
+// as success: the user reads why, the program ends, and the next start
+// finishes it without touching anything entered after it.
+TEST_F(InterruptedRestore, AJournalLeftAtTheEndOfARestoreIsToldAndKeepsTheDataClosed)
+{
+    // From the clean-up on, nothing can be removed: the data file's new
+    // copy stays too, as on a share with a passing fault.
+    engine.StepHook = [](const char* step) {
+        if (strcmp(step, "cleanup") == 0)
+            db::FileFaultHook = [](const char* call) { return strcmp(call, "unlink") == 0 ? EIO : 0; };
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "told as done";
+    } catch (const backup::RestorePendingError& e) {
+        const std::string shown = e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Dane zostały odtworzone z kopii zapasowej z 01.12.2026, godz. 09:15"))) << shown;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nie udało się jednak usunąć jego dziennika %1 (błąd odczytu lub "
+                                                        "zapisu dysku)")
+                                             .arg(journal())))
+            << shown;
+        EXPECT_TRUE(e.message().contains(QStringLiteral("dane pozostaną zamknięte"))) << shown;
+    }
+    db::FileFaultHook = nullptr;
+    engine.StepHook = nullptr;
+    ASSERT_TRUE(QFileInfo::exists(journal()));
+    EXPECT_EQ(Sides(), Side::New);
+    // Stockwyn keeps away meanwhile.
+    EXPECT_FALSE(db::RestoreInTheWay({data, prog}, db::RestoreAsker::Stockwyn).isEmpty());
+
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Finished);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+    Exec(QStringLiteral("UPDATE FIRMY SET Adr_nazwa = 'po odtworzeniu'"));
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::None);
+    maint::Connection c(dataFile(), false);
+    EXPECT_GT(maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM FIRMY WHERE Adr_nazwa = 'po odtworzeniu'"))
+                  .toInt(),
+              0);
+}
+
+// What is written or copied is the file that was checked. The data file
+// swapped for a second name of another program's file after its check:
+// refused, the other file never written. A file swapped for a link to a
+// private file outside just before its kept copy is made: refused, the
+// private file never copied into the data folder.
+TEST_F(InterruptedRestore, AFileSwappedAfterItsCheckIsNeitherWrittenNorCopied)
+{
+    const QString outside = root.filePath(QStringLiteral("poza"));
+    QDir().mkpath(outside);
+    const QString foreign = outside + QStringLiteral("/inna.db");
+    ASSERT_TRUE(QFile::copy(dataFile(), foreign));
+    {
+        maint::Connection f(foreign, false);
+        maint::exec(f.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; UPDATE FIRMY SET Adr_nazwa = 'poza'"));
+    }
+    const QString secret = outside + QStringLiteral("/hasla.txt");
+    WriteFile(secret, "tajne\n");
+    ASSERT_TRUE(QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner));
+    const auto swap = [&](const QString& target, const QString& by, bool hard) {
+        const QString x = QDir(data).filePath(QStringLiteral("x"));
+        QFile::remove(x);
+        if (hard)
+            ASSERT_EQ(::link(QFile::encodeName(by).constData(), QFile::encodeName(x).constData()), 0);
+        else
+            ASSERT_TRUE(QFile::link(by, x));
+        ASSERT_EQ(::rename(QFile::encodeName(x).constData(), QFile::encodeName(target).constData()), 0);
+    };
+    const QByteArray foreignBefore = ReadAll(foreign);
+    const auto noSecretWithin = [&] {
+        for (const QString& folder : {data, prog})
+            for (auto [name, bytes] : Contents(folder).asKeyValueRange())
+                EXPECT_FALSE(bytes.contains("tajne")) << name.toStdString();
+    };
+
+    // The data file, between its last check and the engine's open.
+    bool dataTurn = false, swapped = false;
+    engine.StepHook = [&](const char* step) { dataTurn = dataTurn || strcmp(step, "data") == 0; };
+    backup::FileStepHook = [&] {
+        if (dataTurn && !swapped) {
+            swapped = true;
+            swap(dataFile(), foreign, true);
+        }
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored into the swapped file";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("został zmieniony w trakcie odtwarzania"))) << e.message().toStdString();
+    }
+    backup::FileStepHook = nullptr;
+    engine.StepHook = nullptr;
+    EXPECT_TRUE(swapped);
+    EXPECT_EQ(ReadAll(foreign), foreignBefore);
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+
+    // A kept file made as a copy (no hard links here), its target swapped
+    // for a link just before; the restore then fails and is put back.
+    const QString notes = QDir(data).filePath(QStringLiteral("notatki.txt"));
+    QFile::remove(notes);
+    WriteFile(notes, "inna\n");
+    QFile::remove(dataFile());
+    ASSERT_TRUE(QFile::copy(foreign, dataFile()));
+    // The first kept file is the notes'. Were it kept, a failure after it
+    // would put it back.
+    db::FileFaultHook = [&](const char* call) {
+        if (strcmp(call, "link") != 0)
+            return 0;
+        if (!QFileInfo(notes).isSymLink())
+            swap(notes, secret, false);
+        return EPERM;
+    };
+    engine.StepHook = [](const char* step) {
+        if (strcmp(step, "install") == 0)
+            throw BackUpError(QStringLiteral("przerwano"));
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "kept a file swapped for a link";
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("został zmieniony w trakcie odtwarzania"))) << e.message().toStdString();
+    }
+    db::FileFaultHook = nullptr;
+    engine.StepHook = nullptr;
+    noSecretWithin();
+    EXPECT_EQ(ReadAll(secret), QByteArray("tajne\n"));
+    EXPECT_FALSE(QFileInfo::exists(journal()));
+}
+
+// Where the journal's name gets a file of its own (a mount that numbers
+// each name apart, made here by putting a copy under the name as the link
+// is given), the restore's lock is on that file: a start while it runs is
+// refused as a restore that runs, and the restore ends whole.
+TEST_F(InterruptedRestore, AStartDuringARestoreWhoseJournalsNameHasAFileOfItsOwnIsRefused)
+{
+    int told[2], go[2];
+    ASSERT_EQ(::pipe(told), 0);
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        bool linked = false;
+        db::FileFaultHook = [&](const char* call) {
+            if (strcmp(call, "renameat2") == 0)
+                return EINVAL;
+            linked = linked || (strcmp(call, "link") == 0 && QFileInfo::exists(journal()) == false);
+            return 0;
+        };
+        backup::FileStepHook = [&] {
+            // Just after the journal got its name by the link.
+            if (linked && QFileInfo::exists(journal())) {
+                linked = false;
+                const QString copy = journal() + QStringLiteral("-kopia");
+                QFile::copy(journal(), copy);
+                ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(journal()).constData());
+            }
+        };
+        bool paused = false;
+        engine.StepHook = [&](const char* step) {
+            if (strcmp(step, "install") == 0 && !paused) {
+                paused = true;
+                char c = 'i';
+                (void)!::write(told[1], &c, 1);
+                (void)!::read(go[0], &c, 1);
+            }
+        };
+        char c = 'f';
+        try {
+            c = engine.Restore(archive) ? 'r' : 'u';
+        } catch (...) {
+        }
+        (void)!::write(told[1], &c, 1);
+        _exit(0);
+    }
+    char c = 0;
+    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
+    ASSERT_EQ(c, 'i');
+    const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie"))) << refusal->toStdString();
+    (void)!::write(go[1], &c, 1);
+    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
+    EXPECT_EQ(c, 'r') << "the restore did not end whole";
+    waitpid(pid, nullptr, 0);
+    for (int fd : {told[0], told[1], go[0], go[1]})
+        ::close(fd);
+    RemoveWorkLeftovers(data, prog);
+    ExpectAll(true);
+}
+
+// A journal whose lock the file system refuses (a share without a lock
+// service) is neither a running restore nor one to act on: the start and
+// Stockwyn both say why, in the same words, and nothing changes.
+TEST_F(InterruptedRestore, AJournalThatCannotBeLockedIsToldWithTheReasonAlike)
+{
+    KillRestoreAt("data", 1);
+    const Folders stopped = Save();
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "flock") == 0 ? ENOLCK : 0; };
+    const QString start = RefusedStart();
+    const QString stockwyn = db::RestoreInTheWay({data, prog}, db::RestoreAsker::Stockwyn);
+    db::FileFaultHook = nullptr;
+    const QString says = QStringLiteral("Nie daje się zablokować pliku %1, dziennika odtwarzania danych z kopii zapasowej "
+                                        "(system plików nie pozwala zablokować pliku)")
+                             .arg(journal());
+    EXPECT_TRUE(start.contains(says)) << start.toStdString();
+    EXPECT_TRUE(stockwyn.startsWith(says)) << stockwyn.toStdString();
+    EXPECT_FALSE(start.contains(QStringLiteral("trwa odtwarzanie"))) << start.toStdString();
+    EXPECT_EQ(Save().data, stopped.data);
+    EXPECT_EQ(Save().prog, stopped.prog);
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
+    backup::RecoveryMessageShown(data);
+    ExpectAll(true);
+}
+
+// The same on a real FUSE mount (bindfs), where the machine allows one.
+TEST_F(InterruptedRestore, OnAFuseMountAStartDuringARestoreIsRefused)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
+        GTEST_SKIP() << "bindfs is not installed";
+    QTemporaryDir mount;
+    QProcess bindfs;
+    bindfs.start(QStringLiteral("bindfs"), {root.path(), mount.path()});
+    if (!bindfs.waitForFinished(30000) || bindfs.exitCode() != 0)
+        GTEST_SKIP() << "no FUSE mount here: " << bindfs.readAllStandardError().toStdString();
+    struct Unmount
+    {
+        QString path;
+        ~Unmount()
+        {
+            if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), path}) != 0)
+                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
+        }
+    } unmount{mount.path()};
+    data = mount.filePath(QStringLiteral("dane"));
+    prog = mount.filePath(QStringLiteral("prog"));
+    engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+    {
+        PausedRestore running(engine, archive, false);
+        ASSERT_TRUE(running.Reached('d'));
+        const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie"))) << refusal->toStdString();
+    }
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
     backup::RecoveryMessageShown(data);
     ExpectAll(true);
