@@ -125,13 +125,13 @@ bool ReadWithin(int fd, char* c, int ms)
 }
 
 // A restore of `archive` in a process of its own, paused for good where its
-// data file's turn has come (its journal written, the other files in) until
-// it is killed. With `atItsJournal` it first waits, just before it creates
-// its journal, for Proceed().
+// data file's turn has come (its journal written, the other files in), or
+// at the step `pauseAt`, until it is killed. With `atItsJournal` it first
+// waits, just before it creates its journal, for Proceed().
 class PausedRestore
 {
 public:
-    PausedRestore(backup::BackUpEngine& engine, const QString& archive, bool atItsJournal)
+    PausedRestore(backup::BackUpEngine& engine, const QString& archive, bool atItsJournal, const char* pauseAt = "data")
     {
         int told[2], go[2];
         if (::pipe(told) != 0 || ::pipe(go) != 0)
@@ -146,7 +146,7 @@ public:
                 if (atItsJournal && strcmp(step, "journal") == 0) {
                     tell('j');
                     (void)!::read(go[0], &c, 1);
-                } else if (strcmp(step, "data") == 0) {
+                } else if (strcmp(step, pauseAt) == 0) {
                     tell('d');
                     for (;;)
                         ::pause();
@@ -1967,16 +1967,22 @@ TEST_F(InterruptedRestore, OnAFuseMountAStartDuringARestoreIsRefused)
     data = mount.filePath(QStringLiteral("dane"));
     prog = mount.filePath(QStringLiteral("prog"));
     engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+    // As on a mount without the exclusive rename: the journal's name is a
+    // second name, which such a mount gives a file of its own.
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "renameat2") == 0 ? EINVAL : 0; };
     {
-        PausedRestore running(engine, archive, false);
+        // Before the data file's turn, the journal is still the one made
+        // under a second name.
+        PausedRestore running(engine, archive, false, "install");
         ASSERT_TRUE(running.Reached('d'));
         const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
         ASSERT_TRUE(refusal.has_value());
         EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie"))) << refusal->toStdString();
     }
-    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Finished);
+    db::FileFaultHook = nullptr;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Undone);
     backup::RecoveryMessageShown(data);
-    ExpectAll(true);
+    ExpectAll(false);
 }
 
 } // namespace
