@@ -1701,7 +1701,8 @@ TEST_F(InterruptedRestore, FilesAlikeInSizeAndTimesAreNotTakenForOne)
             alike = a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec
                     && (c.kept.isEmpty() || a.st_nlink == b.st_nlink);
         }
-        ASSERT_TRUE(alike) << "no two change times from one tick";
+        if (!alike)
+            GTEST_SKIP() << "this file system gives no two files a change time from one clock tick";
         const QJsonObject item{{"place", "data"}, {"target", c.target}, {"fresh", ".qwil-odtw-abc123"}, {"old", c.kept},
                                {"data", c.data}};
         WriteFile(QDir(data).filePath(QStringLiteral(".qwil-odtw-abc123")), c.data ? ReadAll(dataFile()) : "nowe\n");
