@@ -22,7 +22,6 @@ namespace backup {
 
 namespace {
 
-
 // A new file of the restore's own name in `folder`, locked before anything
 // else can see it; its name in `*name`. Throws BackUpError naming `target`.
 int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_t mode, QString* name)
@@ -291,15 +290,16 @@ bool RestoreCommit::RemoveJournal()
 
 namespace {
 
-// What a failed restore that could not be put back leaves, and what to do.
 bool Held(const BackUpError& failure) { return dynamic_cast<const DataFileHeldError*>(&failure) != nullptr; }
 
+// Why a restore failed, as the user reads it.
 QString Cause(const BackUpError& failure)
 {
     return Held(failure) ? QStringLiteral("Plik danych jest otwarty w innym programie (także na innym stanowisku).")
                          : failure.message();
 }
 
+// What a failed restore that could not be put back leaves, and what to do.
 QString PendingText(const QString& created, const BackUpError& failure, const BackUpError& back, bool finishes)
 {
     const bool held = Held(failure);

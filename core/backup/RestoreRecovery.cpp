@@ -20,7 +20,6 @@ namespace backup {
 
 namespace {
 
-
 QString HeldText(const QString& created, db::RestoreAsker caller)
 {
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, "

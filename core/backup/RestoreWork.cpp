@@ -12,7 +12,6 @@ namespace backup {
 
 namespace {
 
-
 // A shared lock on the folder for as long as the restore works in it: the
 // start's clean-up of another program takes it exclusively before it
 // removes a restore's files. A folder whose file system has no locks is
