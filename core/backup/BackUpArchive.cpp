@@ -246,6 +246,10 @@ double ToDayNumber(const QDateTime& local)
 
 QDateTime FromDayNumber(double days)
 {
+    // Any eight bytes may stand in a header: one that names no day the
+    // calendar holds gives no date rather than an undefined conversion.
+    if (!std::isfinite(days) || std::fabs(days) > 1e12)
+        return QDateTime();
     const qint64 whole = qint64(std::floor(days));
     const qint64 ms = qint64(std::llround((days - double(whole)) * 86400000.0));
     return QDateTime(QDate(1899, 12, 30).addDays(whole), QTime(0, 0)).addMSecs(ms);

@@ -96,6 +96,7 @@ bool OpenRegularFile(QFile& file, const QString& path);
 bool ReadHeader(const QString& path, Header* h);
 
 double ToDayNumber(const QDateTime& local);
+// An invalid QDateTime where `days` names no day the calendar holds.
 QDateTime FromDayNumber(double days);
 // "dd.mm.yy    hh:mm": how an archive is listed for choosing and deleting.
 QString ListText(const Header& h);

@@ -7,6 +7,7 @@
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
 #include "platform/db/Database.h"
+#include "platform/db/RestoreJournal.h"
 #include "platform/ini/IniFile.h"
 
 #include <QDir>
@@ -397,7 +398,8 @@ bool BackUpEngine::Restore(const QString& archivePath)
     Header h;
     if (!DecodeHeader(in.read(kHeaderSize), &h) || h.DiskNo != 1 || h.Continued != 0 || h.FileCount < 0)
         throw BackUpError(Damaged());
-    const QString created = FromDayNumber(h.Created).toString(QStringLiteral("dd.MM.yyyy, 'godz.' hh:mm"));
+    // Whatever date the header carries, the journal takes it and reads it back.
+    const QString created = db::ArchiveDateText(FromDayNumber(h.Created));
     {
         // Refused here, before anything changes, while another restore runs;
         // a stopped one is finished or undone first, and told.
@@ -528,8 +530,8 @@ bool BackUpEngine::Restore(const QString& archivePath)
     CheckSpace(needs);
 
     StagingFolder work(stagingRoot);
-    QDir(work.path()).mkpath(QStringLiteral("data"));
-    QDir(work.path()).mkpath(QStringLiteral("prog"));
+    work.makeFolder(QStringLiteral("data"));
+    work.makeFolder(QStringLiteral("prog"));
     const std::function<void()> tick = [this] { Tick(); };
     for (int i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];

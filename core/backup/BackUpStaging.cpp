@@ -44,20 +44,64 @@ QString DefaultStagingRoot() { return QDir::tempPath(); }
 StagingFolder::StagingFolder(const QString& root)
 {
     const QString base = root.isEmpty() ? DefaultStagingRoot() : root;
-    QByteArray templ = Native(QDir(base).filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
-    // mkdtemp makes the folder readable by its owner only.
-    if (!::mkdtemp(templ.data()))
-        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1.")
-                              .arg(QDir::toNativeSeparators(base)));
-    m_path = QFile::decodeName(templ);
-    m_lock = ::open(templ.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (m_lock < 0 || ::flock(m_lock, LOCK_EX | LOCK_NB) != 0) {
-        QDir(m_path).removeRecursively();
-        if (m_lock >= 0)
-            ::close(m_lock);
-        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1.")
-                              .arg(QDir::toNativeSeparators(base)));
+    const auto failed = [&base](int error) {
+        return BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1 (%2).")
+                               .arg(QDir::toNativeSeparators(base), db::SystemReason(error)));
+    };
+    // Until it is locked, another program's start takes the new folder for a
+    // leftover and may remove it. It is used only once the folder under its
+    // name is the one locked; else it is made anew under another name.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QByteArray templ = Native(QDir(base).filePath(kFolderPrefix + QStringLiteral("XXXXXX")));
+        FileStep();
+        // mkdtemp makes the folder readable by its owner only.
+        if (!::mkdtemp(templ.data()))
+            throw failed(errno);
+        FileStep();
+        db::Descriptor lock{::open(templ.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)};
+        if (lock.fd < 0) {
+            if (errno == ENOENT)
+                continue;
+            const int error = errno;
+            // Empty and unlocked: where it cannot go now, the next start's
+            // clean-up removes it.
+            ::rmdir(templ.constData());
+            throw failed(error);
+        }
+        FileStep();
+        if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+            // Held by a clean-up, which removes it.
+            if (errno == EWOULDBLOCK)
+                continue;
+            const int error = errno;
+            ::rmdir(templ.constData());
+            throw failed(error);
+        }
+        struct stat held, named;
+        if (::fstat(lock.fd, &held) != 0)
+            throw failed(errno);
+        if (::lstat(templ.constData(), &named) != 0) {
+            if (errno == ENOENT)
+                continue;
+            throw failed(errno);
+        }
+        if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+            continue;
+        m_path = QFile::decodeName(templ);
+        m_lock = lock.release();
+        return;
     }
+    throw BackUpError(QStringLiteral("Nie można utworzyć katalogu tymczasowego w folderze %1: każdy utworzony tam "
+                                     "katalog był od razu usuwany przez inny program.\r\nSpróbuj ponownie za chwilę.")
+                          .arg(QDir::toNativeSeparators(base)));
+}
+
+void StagingFolder::makeFolder(const QString& name) const
+{
+    FileStep();
+    if (db::Faulted("mkdirat") || ::mkdirat(m_lock, Native(name).constData(), 0700) != 0)
+        throw BackUpError(QStringLiteral("Nie można utworzyć katalogu %1 (%2).")
+                              .arg(QDir::toNativeSeparators(filePath(name)), db::SystemReason(errno)));
 }
 
 StagingFolder::~StagingFolder()

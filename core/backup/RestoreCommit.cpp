@@ -26,12 +26,19 @@ namespace {
 // else can see it; its name in `*name`. Throws BackUpError naming `target`.
 int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_t mode, QString* name)
 {
-    const int fd = folder.createWorkFile(db::RestoreFileMark(), name);
-    if (fd < 0)
+    db::Descriptor fd{folder.createWorkFile(db::RestoreFileMark(), name)};
+    if (fd.fd < 0)
         throw BackUpError(CannotWrite(folder.filePath(target), errno));
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    ::fchmod(fd, mode);
-    return fd;
+    // Unlocked, a start would take it for a leftover and remove it.
+    if (db::Faulted("flock") || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 || db::Faulted("fchmod")
+        || ::fchmod(fd.fd, mode) != 0) {
+        const int error = errno;
+        // Where it cannot go now, the next start's clean-up removes it: no
+        // journal names it.
+        folder.remove(*name);
+        throw BackUpError(CannotWrite(folder.filePath(target), error));
+    }
+    return fd.release();
 }
 
 // What `read` gives into `fd`; BackUpError naming `target` with the reason,

@@ -15,7 +15,8 @@ using db::FileStep;
 using db::FileStepHook;
 
 // A folder "qwil-kopia-XXXXXX" below `root`, mode 0700, locked until it is
-// removed with everything in it by the destructor. Throws BackUpError.
+// removed with everything in it by the destructor; the folder under its
+// name is the one locked. Throws BackUpError.
 class StagingFolder
 {
 public:
@@ -26,6 +27,9 @@ public:
 
     QString path() const { return m_path; }
     QString filePath(const QString& name) const;
+    // A new folder `name` in it, mode 0700, made here and nowhere else: one
+    // already there is refused. Throws BackUpError with the system's reason.
+    void makeFolder(const QString& name) const;
 
 private:
     QString m_path;

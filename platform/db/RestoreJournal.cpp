@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSysInfo>
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -87,10 +88,53 @@ QString NotBesideText(const QString& kept, const QString& target)
 
 } // namespace
 
+namespace {
+
+const QString kUnknownDay = QStringLiteral("nieznanego dnia");
+
+// A year as the calendar names it, at least four digits, a year before the
+// first with a minus.
+QString DateText(const QDate& day, const QTime& time)
+{
+    const int year = day.year();
+    const QString digits = QString::number(qAbs(qint64(year))).rightJustified(4, QLatin1Char('0'));
+    return QStringLiteral("%1.%2.%3%4, godz. %5:%6")
+        .arg(day.day(), 2, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(year < 0 ? QStringLiteral("-") : QString(), digits)
+        .arg(time.hour(), 2, 10, QLatin1Char('0'))
+        .arg(time.minute(), 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+QString ArchiveDateText(const QDateTime& created)
+{
+    // A wrong clock or a damaged header is no reason to lose a backup whose
+    // contents are whole: its date is shown as it is, whatever it is.
+    if (!created.isValid())
+        return kUnknownDay;
+    return DateText(created.date(), created.time());
+}
+
 bool IsArchiveDateText(const QString& created)
 {
-    static const QRegularExpression form(QStringLiteral("^(\\d{2}\\.\\d{2}\\.\\d{4}, godz\\. \\d{2}:\\d{2})?$"));
-    return form.match(created).hasMatch();
+    if (created.isEmpty() || created == kUnknownDay)
+        return true;
+    // Read back to a day and a time and written again: only the very text
+    // the program writes passes.
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d{2})\\.(\\d{2})\\.(-?\\d{4,10}), godz\\. (\\d{2}):(\\d{2})$"));
+    const QRegularExpressionMatch m = form.match(created);
+    if (!m.hasMatch())
+        return false;
+    bool yearOk = false;
+    const qint64 year = m.captured(3).toLongLong(&yearOk);
+    if (!yearOk || year < std::numeric_limits<int>::min() || year > std::numeric_limits<int>::max())
+        return false;
+    const QDate day(int(year), m.captured(2).toInt(), m.captured(1).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt());
+    return day.isValid() && time.isValid() && DateText(day, time) == created;
 }
 
 QString ThisStation()

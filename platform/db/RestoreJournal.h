@@ -8,6 +8,7 @@
 // folder. QWIL acts on it; Stockwyn only says what QWIL will do.
 #include "platform/db/OpenFolder.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -28,7 +29,7 @@ struct RestoreJournal
         QString target, fresh, old;   // plain names in the item's folder; `old` may be empty
         bool data = false;            // the data file, replaced through the engine
     };
-    QString created;      // the archive's date and time, "dd.MM.yyyy, godz. hh:mm"
+    QString created;      // the archive's date and time, as ArchiveDateText gives it
     bool dataTurn = false;
     bool legacy = false;  // an older version's: absolute paths; its data turn a mark beside it
     QString progFolder;   // the program folder of its "prog" files, as its set-up saw it
@@ -38,8 +39,14 @@ struct RestoreJournal
 
 QByteArray EncodeRestoreJournal(const RestoreJournal& journal);
 
-// An archive's date and time as the program writes it into a journal
-// ("01.12.2026, godz. 09:15", or empty): nothing else is ever shown as it.
+// An archive's date and time as the program shows it and writes it into a
+// journal: "01.12.2026, godz. 09:15"; a year of other than four digits as it
+// is ("01.01.10000", "01.01.-0044"); "nieznanego dnia" where the archive's
+// header names no day the calendar has.
+QString ArchiveDateText(const QDateTime& created);
+
+// Whether a text is one that ArchiveDateText gives (or empty, as older
+// versions wrote): nothing else is ever shown as an archive's date.
 bool IsArchiveDateText(const QString& created);
 
 // The folders of this set-up, and the name of its settings file.
