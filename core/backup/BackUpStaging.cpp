@@ -69,7 +69,7 @@ StagingFolder::StagingFolder(const QString& root)
             throw failed(error);
         }
         FileStep();
-        if (::flock(lock.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (!db::LockFile(lock.fd, LOCK_EX | LOCK_NB)) {
             // Held by a clean-up, which removes it.
             if (errno == EWOULDBLOCK)
                 continue;
@@ -77,16 +77,13 @@ StagingFolder::StagingFolder(const QString& root)
             ::rmdir(templ.constData());
             throw failed(error);
         }
-        struct stat held, named;
-        if (::fstat(lock.fd, &held) != 0)
-            throw failed(errno);
-        if (::lstat(templ.constData(), &named) != 0) {
-            if (errno == ENOENT)
+        errno = 0;
+        if (!db::OpenFolder(base).holds(QFileInfo(QFile::decodeName(templ)).fileName(), lock.fd,
+                                        db::OpenFolder::Guess::Never)) {
+            if (errno == ENOENT || errno == 0)
                 continue;
             throw failed(errno);
         }
-        if (named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-            continue;
         m_path = QFile::decodeName(templ);
         m_lock = lock.release();
         return;

@@ -30,7 +30,7 @@ int CreateRestoreFile(const db::OpenFolder& folder, const QString& target, mode_
     if (fd.fd < 0)
         throw BackUpError(CannotWrite(folder.filePath(target), errno));
     // Unlocked, a start would take it for a leftover and remove it.
-    if (db::Faulted("flock") || ::flock(fd.fd, LOCK_EX | LOCK_NB) != 0 || db::Faulted("fchmod")
+    if (!db::LockFile(fd.fd, LOCK_EX | LOCK_NB) || db::Faulted("fchmod")
         || ::fchmod(fd.fd, mode) != 0) {
         const int error = errno;
         // Where it cannot go now, the next start's clean-up removes it: no
