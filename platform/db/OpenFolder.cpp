@@ -164,6 +164,16 @@ bool Plain(const QString& name)
 
 bool Sync(int fd) { return !Faulted("fsync") && ::fsync(fd) == 0; }
 
+// All of `bytes` written and flushed to the disk.
+bool WriteFlushed(int fd, const QByteArray& bytes)
+{
+    FileStep();
+    if (!WriteAll(fd, bytes.constData(), bytes.size()))
+        return false;
+    FileStep();
+    return Sync(fd);
+}
+
 // The error of a failed call kept across the clean-up after it.
 struct KeepErrno
 {
@@ -421,11 +431,7 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     };
     if (!LockFile(fd, LOCK_EX | LOCK_NB))
         return fail(Written::No);
-    FileStep();
-    if (!WriteAll(fd, bytes.constData(), bytes.size()))
-        return fail(Written::No);
-    FileStep();
-    if (!Sync(fd))
+    if (!WriteFlushed(fd, bytes))
         return fail(Written::No);
     if (!onlyWhereNone) {
         if (!rename(temp, name))
@@ -494,11 +500,7 @@ OpenFolder::Written OpenFolder::writeInPlace(const QString& name, const QByteArr
         ::close(direct);
         return Written::Taken;
     }
-    FileStep();
-    if (!WriteAll(direct, bytes.constData(), bytes.size()))
-        return undo(Written::No);
-    FileStep();
-    if (!Sync(direct))
+    if (!WriteFlushed(direct, bytes))
         return undo(Written::No);
     sync();
     if (*lock >= 0)

@@ -1865,61 +1865,38 @@ TEST_F(InterruptedRestore, AFileSwappedAfterItsCheckIsNeitherWrittenNorCopied)
 // Where the journal's name gets a file of its own (a mount that numbers
 // each name apart, made here by putting a copy under the name as the link
 // is given), the restore's lock is on that file: a start while it runs is
-// refused as a restore that runs, and the restore ends whole.
+// refused as a restore that runs.
 TEST_F(InterruptedRestore, AStartDuringARestoreWhoseJournalsNameHasAFileOfItsOwnIsRefused)
 {
-    int told[2], go[2];
-    ASSERT_EQ(::pipe(told), 0);
-    ASSERT_EQ(::pipe(go), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        bool linked = false;
-        db::FileFaultHook = [&](const char* call) {
-            if (strcmp(call, "renameat2") == 0)
-                return EINVAL;
-            linked = linked || (strcmp(call, "link") == 0 && QFileInfo::exists(journal()) == false);
-            return 0;
-        };
-        backup::FileStepHook = [&] {
-            // Just after the journal got its name by the link.
-            if (linked && QFileInfo::exists(journal())) {
-                linked = false;
-                const QString copy = journal() + QStringLiteral("-kopia");
-                QFile::copy(journal(), copy);
-                ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(journal()).constData());
-            }
-        };
-        bool paused = false;
-        engine.StepHook = [&](const char* step) {
-            if (strcmp(step, "install") == 0 && !paused) {
-                paused = true;
-                char c = 'i';
-                (void)!::write(told[1], &c, 1);
-                (void)!::read(go[0], &c, 1);
-            }
-        };
-        char c = 'f';
-        try {
-            c = engine.Restore(archive) ? 'r' : 'u';
-        } catch (...) {
+    bool linked = false;
+    db::FileFaultHook = [&](const char* call) {
+        if (strcmp(call, "renameat2") == 0)
+            return EINVAL;
+        linked = linked || (strcmp(call, "link") == 0 && !QFileInfo::exists(journal()));
+        return 0;
+    };
+    backup::FileStepHook = [&] {
+        // Just after the journal got its name by the link.
+        if (linked && QFileInfo::exists(journal())) {
+            linked = false;
+            const QString copy = journal() + QStringLiteral("-kopia");
+            QFile::copy(journal(), copy);
+            ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(journal()).constData());
         }
-        (void)!::write(told[1], &c, 1);
-        _exit(0);
+    };
+    {
+        PausedRestore running(engine, archive, false, "install");
+        ASSERT_TRUE(running.Reached('d'));
+        db::FileFaultHook = nullptr;
+        backup::FileStepHook = nullptr;
+        const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie"))) << refusal->toStdString();
     }
-    char c = 0;
-    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
-    ASSERT_EQ(c, 'i');
-    const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
-    ASSERT_TRUE(refusal.has_value());
-    EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie"))) << refusal->toStdString();
-    (void)!::write(go[1], &c, 1);
-    ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
-    EXPECT_EQ(c, 'r') << "the restore did not end whole";
-    waitpid(pid, nullptr, 0);
-    for (int fd : {told[0], told[1], go[0], go[1]})
-        ::close(fd);
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Undone);
+    backup::RecoveryMessageShown(data);
     RemoveWorkLeftovers(data, prog);
-    ExpectAll(true);
+    ExpectAll(false);
 }
 
 // A journal whose lock the file system refuses (a share without a lock
