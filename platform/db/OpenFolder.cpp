@@ -466,6 +466,9 @@ OpenFolder::Written OpenFolder::writeWhole(const QString& name, const QByteArray
     if (held < 0) {
         KeepErrno keep;
         ::close(fd);
+        // Another program's file or lock under the name now: left to it.
+        if (keep.error == EEXIST || keep.error == EWOULDBLOCK)
+            return Written::Taken;
         // A first journal that cannot be held is no journal: nothing has
         // been done under it yet.
         if (onlyWhereNone)

@@ -126,14 +126,18 @@ public:
     // name (Taken when one has; never over it). Where the file system has
     // neither an exclusive rename nor hard links, such a file is made
     // under its name at once, as nothing can have been replaced before it.
-    // The lock goes with the file into `*lock`; the one held before is
-    // released only once the new file is in place. On No, errno tells why.
+    // The lock goes with the file into `*lock`, held on a descriptor of the
+    // file under the name (a mount may give a new name a file of its own);
+    // the one held before is released only once the new file is in place.
+    // Taken too when another program's file or lock is under the name just
+    // after. On No, errno tells why.
     Written writeWhole(const QString& name, const QByteArray& bytes, int* lock, bool onlyWhereNone = false) const;
 
 private:
     // The lock that others look for, on a descriptor of the file under
     // `name`, which `fd` wrote with `bytes`: `fd` itself where it is that
-    // file, else one opened under the name. -1 with errno set.
+    // file, else one opened under the name. -1 with errno set: EEXIST where
+    // another file is under the name, EWOULDBLOCK where another holds it.
     int lockUnderName(const QString& name, int fd, const QByteArray& bytes) const;
     Written writeInPlace(const QString& name, const QByteArray& bytes, int* lock) const;
 
