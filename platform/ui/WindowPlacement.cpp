@@ -115,27 +115,53 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     const QRect kept = keep.intersected(free);
     if (kept.isEmpty() || free.isEmpty())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    const QSize least = minimum.expandedTo(frame / 2);
     const QRect sides[] = {
         QRect(QPoint(kept.right() + 1, free.top()), free.bottomRight()),   // right of it
         QRect(QPoint(free.left(), kept.bottom() + 1), free.bottomRight()), // below it
         QRect(free.topLeft(), QPoint(kept.left() - 1, free.bottom())),     // left of it
         QRect(free.topLeft(), QPoint(free.right(), kept.top() - 1)),       // above it
     };
-    const QRect* best = nullptr;
-    qint64 bestArea = -1;
-    for (const QRect& side : sides) {
-        if (!side.isValid() || !Fits(least, side))
-            continue;
-        const QSize s = frame.boundedTo(side.size());
-        if (qint64(s.width()) * s.height() > bestArea) {
-            bestArea = qint64(s.width()) * s.height();
-            best = &side;
+    // The side that leaves the most of the window among those that hold
+    // at least `least` of it.
+    const auto roomiest = [&](QSize least) -> const QRect* {
+        const QRect* best = nullptr;
+        qint64 bestArea = -1;
+        for (const QRect& side : sides) {
+            if (!side.isValid() || !Fits(least, side))
+                continue;
+            const QSize s = frame.boundedTo(side.size());
+            if (qint64(s.width()) * s.height() > bestArea) {
+                bestArea = qint64(s.width()) * s.height();
+                best = &side;
+            }
+        }
+        return best;
+    };
+    // Half the window each way; else made smaller, down to its least size
+    // and a quarter of it each way: a narrower help shows nothing to read.
+    const QSize smallest = minimum.expandedTo(frame / 4);
+    const QRect* best = roomiest(minimum.expandedTo(frame / 2));
+    if (!best)
+        best = roomiest(smallest);
+    if (best)
+        return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
+    // No side holds that: at that size in the corner of the area where it
+    // covers the least of the window kept.
+    const QSize size = smallest.boundedTo(free.size());
+    const QPoint far(size.width() - 1, size.height() - 1);
+    QRect placed;
+    qint64 covered = -1;
+    for (const QPoint corner : {free.topRight() - QPoint(far.x(), 0), free.bottomRight() - far,
+                                free.bottomLeft() - QPoint(0, far.y()), free.topLeft()}) {
+        const QRect at(corner, size);
+        const QRect over = at.intersected(kept);
+        const qint64 area = over.isEmpty() ? 0 : qint64(over.width()) * over.height();
+        if (covered < 0 || area < covered) {
+            covered = area;
+            placed = at;
         }
     }
-    if (!best)
-        return BesideMainIn(frame, available, mainFrame, minimum);
-    return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
+    return placed;
 }
 
 int TitleWidth(const QString& title)
@@ -179,6 +205,25 @@ QRect FrameOf(const QWidget& w)
 QWidget* ParentWindow(const QWidget& window)
 {
     return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
+// The window a dialog or box is asked over: its parent; when that is the main
+// window, which holds the program's shared dialogs, or there is none, the
+// window shown and active as it opens, else the parent. A window marked as
+// asked by its parent is asked over it, the main window too. Never what was active
+// when the parent is another window: closing the main window asks an editor,
+// whose question belongs to the editor though the main window is active.
+constexpr const char* kAskedByParent = "qwilAskedByParent";
+
+QWidget* AskedOver(const QWidget& window, const QWidget* main)
+{
+    QWidget* parent = ParentWindow(window);
+    if (parent && (parent != main || window.property(kAskedByParent).toBool()))
+        return parent;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != &window && active->isVisible())
+        return active;
+    return parent;
 }
 
 // The screen the window is to be shown on: the main window's for a window
@@ -392,10 +437,10 @@ private:
 // Where a placed window was put last, to tell later whether the user moved it.
 constexpr const char* kPlacedAt = "qwilPlacedAt";
 
-// The window that was active when a modal window opened: it gets the
-// activation back when that window closes, whatever the answer. Left to the
-// window manager, the activation goes to the window the dialog belongs to,
-// mostly the main window, not to the one that asked.
+// The window a modal window was asked over: it gets the activation back when
+// that window closes, whatever the answer. Left to the window manager, the
+// activation goes to the window the dialog belongs to, mostly the main
+// window, or to whichever was active before, not to the one that asked.
 class Asker : public QObject
 {
 public:
@@ -403,16 +448,16 @@ public:
 
     static void Remember(QWidget& dialog)
     {
-        QWidget* active = QApplication::activeWindow();
+        QWidget* asker = AskedOver(dialog, MainWindow(dialog));
         Asker* a = Of(dialog);
-        if (active == &dialog || dialog.windowModality() == Qt::NonModal) {
+        if (!asker || dialog.windowModality() == Qt::NonModal) {
             delete a;
             return;
         }
         if (a)
-            a->m_asker = active;
+            a->m_asker = asker;
         else
-            new Asker(dialog, active);
+            new Asker(dialog, asker);
     }
 
     static void GiveBack(QWidget& dialog)
@@ -521,14 +566,12 @@ void FitTitlesOfDialogs()
 
 namespace {
 
-// The window that asks for a dialog: its parent, or when the main window is
-// the parent (or there is none), the active window. None when the main window
-// itself asks: the dialog then takes the screen.
+// The window that asks for a dialog, as the keyboard goes back to it. None
+// when the main window itself asks: the dialog then takes the screen.
 const QWidget* Owner(const QWidget& window, const QWidget* main)
 {
-    const QWidget* parent = ParentWindow(window);
-    const QWidget* owner = parent && parent != main ? parent : QApplication::activeWindow();
-    if (owner == &window || owner == main || (owner && !owner->isVisible()))
+    const QWidget* owner = AskedOver(window, main);
+    if (owner == main || (owner && !owner->isVisible()))
         return nullptr;
     return owner;
 }
@@ -603,6 +646,11 @@ void Place(QWidget& window, Placement how)
     const bool frames = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     if (frames && RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
         new FrameWatch(window, how, owner, edges);
+}
+
+void AskedByParent(QWidget& window)
+{
+    window.setProperty(kAskedByParent, true);
 }
 
 void PlaceOnFirstShow(QWidget& window, Placement how)
