@@ -17,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -109,18 +110,32 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
                           QSize minimum)
 {
     const QRect main = mainFrame.intersected(available);
-    const QRect free = main.isEmpty() ? available
-                                      : QRect(available.left(), main.bottom() + 1, available.width(),
-                                              available.bottom() - main.bottom());
+    // The area clear of the main window: below it, and to its right.
+    std::vector<QRect> regions;
+    if (main.isEmpty()) {
+        regions.push_back(available);
+    } else {
+        regions.push_back(QRect(QPoint(available.left(), main.bottom() + 1), available.bottomRight()));
+        regions.push_back(QRect(QPoint(main.right() + 1, available.top()), available.bottomRight()));
+    }
+    const QRect& free = regions.front();
     const QRect kept = keep.intersected(free);
     if (kept.isEmpty() || free.isEmpty())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    const QRect sides[] = {
-        QRect(QPoint(kept.right() + 1, free.top()), free.bottomRight()),   // right of it
-        QRect(QPoint(free.left(), kept.bottom() + 1), free.bottomRight()), // below it
-        QRect(free.topLeft(), QPoint(kept.left() - 1, free.bottom())),     // left of it
-        QRect(free.topLeft(), QPoint(free.right(), kept.top() - 1)),       // above it
-    };
+    // The parts of each region beside the window kept, or all of a region
+    // it is not in.
+    std::vector<QRect> sides;
+    for (const QRect& region : regions) {
+        const QRect k = keep.intersected(region);
+        if (k.isEmpty()) {
+            sides.push_back(region);
+            continue;
+        }
+        sides.push_back(QRect(QPoint(k.right() + 1, region.top()), region.bottomRight()));   // right of it
+        sides.push_back(QRect(QPoint(region.left(), k.bottom() + 1), region.bottomRight())); // below it
+        sides.push_back(QRect(region.topLeft(), QPoint(k.left() - 1, region.bottom())));     // left of it
+        sides.push_back(QRect(region.topLeft(), QPoint(region.right(), k.top() - 1)));       // above it
+    }
     // The side that leaves the most of the window among those that hold
     // at least `least` of it.
     const auto roomiest = [&](QSize least) -> const QRect* {

@@ -33,7 +33,8 @@ QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect
              QSize minimum = QSize());
 
 // Beside the main window as BesideMainIn, and clear of keep (the window that
-// asks) in the part of the area beside it that leaves the most of the window,
+// asks) in the part of the area beside it, below the main window or to its
+// right, that leaves the most of the window,
 // when one holds at least half the window each way (and its minimum); else in
 // the largest part beside it that holds its minimum and a quarter of it each
 // way, made smaller; else at that size in the corner of the area where it
