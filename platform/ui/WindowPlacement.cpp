@@ -23,7 +23,7 @@ namespace ui {
 
 namespace {
 
-void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges);
+QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges);
 
 // One side of a window of length want, at least least, in [from, from + room).
 // Returns the start and the length.
@@ -335,12 +335,16 @@ void FitTitleWithin(QWidget& window, int screenWidth, const QMargins& edges)
 // Puts the window's frame, not its inside, where the placement wants it.
 // Before the window manager has framed a window its edges are only
 // expected; once it reports them, the window is placed again with the real
-// ones if they differ. That happens once, as the window first appears.
+// ones if they differ. A window manager slow to frame a window may also take
+// the position asked for the inside as the frame's, the window landing lower
+// and to the right by its frame's edges: until the window has been shown a
+// while, such a frame is put back where it was placed, however late the
+// window manager gets to it. A move by anything else is left as it is.
 class FrameWatch : public QObject
 {
 public:
-    FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected)
-        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_size(window.size())
+    FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected, const QRect& placed)
+        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_placed(placed), m_size(window.size())
     {
         window.setProperty(kWatched, true);
         window.installEventFilter(this);
@@ -358,6 +362,10 @@ public:
         case QEvent::Show:
             if (!m_timer)
                 begin();
+            break;
+        case QEvent::Hide:
+            // Placed afresh when shown again.
+            finish();
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -382,6 +390,19 @@ private:
         m_clock.start();
     }
 
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_timer)
+            killTimer(m_timer);
+        auto* window = static_cast<QWidget*>(parent());
+        window->removeEventFilter(this);
+        window->setProperty(kWatched, false);
+        deleteLater();
+    }
+
     void check()
     {
         if (m_done)
@@ -393,33 +414,37 @@ private:
         if (window->size() != m_size && m_resized < 2) {
             ++m_resized;
             m_size = window->size();
-            PlaceWith(*window, m_how, m_owner, real.isNull() ? m_expected : real);
+            m_placed = PlaceWith(*window, m_how, m_owner, real.isNull() ? m_expected : real);
             return;
         }
         // Framed, and the window system knows the size asked for. A frameless
         // window or a platform without frames has nothing to learn.
         const bool framed = !real.isNull() && window->size() == m_size;
-        if (!framed && m_clock.elapsed() < 3000)
-            return;
-        m_done = true;
-        killTimer(m_timer);
-        window->removeEventFilter(this);
-        window->setProperty(kWatched, false);
-        if (framed) {
+        if (framed && !m_learned) {
+            m_learned = true;
             SeenEdges(Resizable(*window)) = real;
-            if (real != m_expected)
-                PlaceWith(*window, m_how, m_owner, real);
+            if (real != m_expected) {
+                m_expected = real;
+                m_placed = PlaceWith(*window, m_how, m_owner, real);
+            }
+        } else if (framed && FrameOf(*window).topLeft() - m_placed.topLeft() == QPoint(real.left(), real.top())) {
+            m_placed = PlaceWith(*window, m_how, m_owner, real);
         }
-        deleteLater();
+        if (m_clock.elapsed() < kWatchFor)
+            return;
+        finish();
     }
 
+    static constexpr qint64 kWatchFor = 3000;
     Placement m_how;
     QPointer<const QWidget> m_owner;
     QMargins m_expected;
+    QRect m_placed;
     QSize m_size;
     QElapsedTimer m_clock;
     int m_timer = 0;
     int m_resized = 0;
+    bool m_learned = false;
     bool m_done = false;
 };
 
@@ -591,7 +616,7 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
     return owner;
 }
 
-void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
+QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
     const QWidget* main = MainWindow(window);
     const bool beside = how == Placement::BesideMain || how == Placement::BesideMainClearOfOwner;
@@ -599,7 +624,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
                             : owner && owner->screen()   ? owner->screen()
                                                          : ShownOn(window, nullptr);
     if (!screen)
-        return;
+        return {};
     const QRect available = screen->availableGeometry();
     // A message box settles its size only when shown: have it do so now.
     if (qobject_cast<QMessageBox*>(&window)) {
@@ -636,6 +661,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
     }
     window.setGeometry(placed.marginsRemoved(edges));
     window.setProperty(kPlacedAt, window.geometry().topLeft());
+    return placed;
 }
 
 } // namespace
@@ -655,12 +681,12 @@ void Place(QWidget& window, Placement how)
     const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
     const QWidget* owner =
         how == Placement::OverOwner || how == Placement::BesideMainClearOfOwner ? Owner(window, main) : nullptr;
-    PlaceWith(window, how, owner, edges);
+    const QRect placed = PlaceWith(window, how, owner, edges);
     // The offscreen and minimal platforms draw no frames.
     const QString platform = QGuiApplication::platformName();
     const bool frames = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     if (frames && RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
-        new FrameWatch(window, how, owner, edges);
+        new FrameWatch(window, how, owner, edges, placed);
 }
 
 void AskedByParent(QWidget& window)
