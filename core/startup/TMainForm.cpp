@@ -709,9 +709,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    // Every other window that asks before closing is asked before anything
-    // hides: one refusing keeps the whole program as it was.
-    if (!CloseQuery() || !ui::CloseOthersFor(*this)) {
+    // Every other window that asks before closing is asked first, and only
+    // when all agree comes the backup reminder: a backup then holds what they
+    // kept. One refusing keeps the whole program as it was.
+    if (!ui::CloseOthersFor(*this, [this] { return CloseQuery(); })) {
         event->ignore();
         return;
     }

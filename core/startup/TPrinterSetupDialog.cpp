@@ -67,15 +67,18 @@ TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, co
 void TPrinterSetupDialog::FitState()
 {
     // A window's layout sets its least size without the height a wrapped
-    // text needs at the width it has: the dialog grows by hand.
+    // text needs at the width it has: the dialog fits it by hand.
     QLayout* l = layout();
-    if (!l)
+    // Not sized yet: it takes its layout's size as it shows.
+    if (!l || (!isVisible() && !testAttribute(Qt::WA_Resized)))
         return;
     // The group's layout learns of the new text first, then passes it up.
     QCoreApplication::sendPostedEvents(lblStan->parentWidget(), QEvent::LayoutRequest);
     l->activate();
     const int need = l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : l->totalMinimumSize().height();
-    if (height() < need)
+    // As high as this state needs: a shorter one after a longer leaves no
+    // blank lines under it.
+    if (height() != need)
         resize(width(), need);
 }
 

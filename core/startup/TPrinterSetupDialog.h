@@ -37,7 +37,8 @@ public:
     QPushButton* CancelBtn = nullptr;
 
 private:
-    // As high as the state's text needs, wrapped at the dialog's width.
+    // As high as the state's text needs, wrapped at the dialog's width, no
+    // higher.
     void FitState();
 
     const report::PrintService& m_service;

@@ -436,6 +436,9 @@ int TSpecEditForm::EditItem(TSpecItem* line, TDocument* doc, const QString& docC
 int TSpecEditForm::EditItem(TSpecItem* line)
 {
     LoadItem(line);
+    // A line is typed from its first field, whichever field was left last.
+    Indeks->setFocus();
+    Indeks->selectAll();
     const bool ok = exec() == QDialog::Accepted;
     if (ok)
         StoreItem();

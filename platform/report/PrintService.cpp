@@ -273,7 +273,9 @@ QString printerStateText(const PrintService& service, const QString& name)
     if (name == service.defaultPrinterName())
         text += QStringLiteral(" (drukarka domyślna systemu)");
     text += QLatin1Char('.');
-    if (state.kind == QueueState::Stopped && state.accepting)
+    if (!state.accepting)
+        text += QLatin1Char(' ') + acceptingHint(name) + QLatin1Char('.');
+    else if (state.kind == QueueState::Stopped)
         text += QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
     return text;
 }
@@ -288,12 +290,16 @@ QString heldJobNotice(const QString& name, const QueueState& state)
         .arg(name, queueOf(name));
 }
 
+QString acceptingHint(const QString& name)
+{
+    return QStringLiteral("Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept %1)")
+        .arg(queueOf(name));
+}
+
 QString refusingQueueText(const QString& name)
 {
-    return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r"
-                          "Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept %2) "
-                          "albo wybierz inną drukarkę w %3.")
-        .arg(name, queueOf(name), printerSetupMenu());
+    return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r%2 albo wybierz inną drukarkę w %3.")
+        .arg(name, acceptingHint(name), printerSetupMenu());
 }
 
 int printerIndex(const QStringList& queues, const QString& name)

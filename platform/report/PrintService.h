@@ -112,6 +112,11 @@ QString printerStateText(const PrintService& service, const QString& name);
 // job waits in it. Empty when the queue prints.
 QString heldJobNotice(const QString& name, const QueueState& state);
 
+// How to let the queue of a printer that refuses jobs take them again, with
+// the command for its queue; the printer set-up's state and the message of a
+// refused job both say it.
+QString acceptingHint(const QString& name);
+
 // Said when a job is refused because the queue accepts none; it names the
 // command that lets the queue take jobs again, as the held notice does.
 QString refusingQueueText(const QString& name);

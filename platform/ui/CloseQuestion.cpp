@@ -56,7 +56,7 @@ bool MayClose(QWidget& window)
     return !q->ask || q->ask();
 }
 
-bool CloseOthersFor(QWidget& main)
+bool CloseOthersFor(QWidget& main, const std::function<bool()>& last)
 {
     QList<QPointer<QWidget>> others;
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -64,21 +64,25 @@ bool CloseOthersFor(QWidget& main)
             others << w;
     // A question may open boxes and run the event loop: a window can go
     // meanwhile, hence the guarded pointers.
+    const auto refused = [&](QWidget* by) {
+        ForgetAgreements(others);
+        if (by && by->isVisible())
+            by->activateWindow();
+        return false;
+    };
     for (const QPointer<QWidget>& w : others) {
         Question* q = w && w->isVisible() ? QuestionOf(*w) : nullptr;
         if (!q)
             continue;
-        if (q->ask && !q->ask()) {
-            ForgetAgreements(others);
-            return false;
-        }
+        if (q->ask && !q->ask())
+            return refused(w);
         q->agreed = true;
     }
+    if (last && !last())
+        return refused(&main);
     for (const QPointer<QWidget>& w : others) {
-        if (w && w->isVisible() && !w->close()) {
-            ForgetAgreements(others);
-            return false;
-        }
+        if (w && w->isVisible() && !w->close())
+            return refused(w);
     }
     return true;
 }

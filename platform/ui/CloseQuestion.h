@@ -18,10 +18,13 @@ void AskBeforeClosing(QWidget& window, std::function<bool()> question);
 bool MayClose(QWidget& window);
 
 // Closes every other shown top-level window for the main window that is
-// closing: first each window with a question is asked in turn, before
-// anything is hidden; when one refuses nothing closes and the result is
-// false. Otherwise every other shown window is closed (none asks again) and
-// the result is true, unless a window still refused to close.
-bool CloseOthersFor(QWidget& main);
+// closing. First each window with a question is asked in turn, then, once all
+// have agreed, `last` (the main window's own question) is asked, before
+// anything is hidden. When one refuses, nothing closes, every agreement given
+// is forgotten (a window that agreed asks again when it is closed later), the
+// window that refused is made active, and the result is false. Otherwise
+// every other shown window is closed (none asks again) and the result is
+// true, unless a window still refused to close.
+bool CloseOthersFor(QWidget& main, const std::function<bool()>& last = {});
 
 } // namespace ui

@@ -136,6 +136,10 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->addLayout(bar);
     root->addWidget(splitter, 1);
+    // Lists and the page scroll: beside a dialog on a small screen the help
+    // may be made low, its lists a few rows high.
+    for (QAbstractScrollArea* list : std::initializer_list<QAbstractScrollArea*>{contentsView, indexView, searchResults})
+        list->setMinimumHeight(list->fontMetrics().height() * 3);
 
     btnBack->setEnabled(false);
     btnForward->setEnabled(false);

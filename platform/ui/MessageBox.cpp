@@ -245,6 +245,9 @@ MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons butt
     }
 
     auto box = build(request, parent ? parent : QApplication::activeWindow());
+    // A box the code asks over a window named is that window's question.
+    if (parent)
+        AskedByParent(*box);
     // Over the window that asks, never over the main window's menu.
     Place(*box, Placement::OverOwner);
     for (;;) {

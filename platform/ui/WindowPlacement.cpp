@@ -17,12 +17,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
 namespace {
 
-void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges);
+QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges);
 
 // One side of a window of length want, at least least, in [from, from + room).
 // Returns the start and the length.
@@ -109,33 +110,73 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
                           QSize minimum)
 {
     const QRect main = mainFrame.intersected(available);
-    const QRect free = main.isEmpty() ? available
-                                      : QRect(available.left(), main.bottom() + 1, available.width(),
-                                              available.bottom() - main.bottom());
+    // The area clear of the main window: below it, and to its right.
+    std::vector<QRect> regions;
+    if (main.isEmpty()) {
+        regions.push_back(available);
+    } else {
+        regions.push_back(QRect(QPoint(available.left(), main.bottom() + 1), available.bottomRight()));
+        regions.push_back(QRect(QPoint(main.right() + 1, available.top()), available.bottomRight()));
+    }
+    const QRect& free = regions.front();
     const QRect kept = keep.intersected(free);
     if (kept.isEmpty() || free.isEmpty())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    const QSize least = minimum.expandedTo(frame / 2);
-    const QRect sides[] = {
-        QRect(QPoint(kept.right() + 1, free.top()), free.bottomRight()),   // right of it
-        QRect(QPoint(free.left(), kept.bottom() + 1), free.bottomRight()), // below it
-        QRect(free.topLeft(), QPoint(kept.left() - 1, free.bottom())),     // left of it
-        QRect(free.topLeft(), QPoint(free.right(), kept.top() - 1)),       // above it
-    };
-    const QRect* best = nullptr;
-    qint64 bestArea = -1;
-    for (const QRect& side : sides) {
-        if (!side.isValid() || !Fits(least, side))
+    // The parts of each region beside the window kept, or all of a region
+    // it is not in.
+    std::vector<QRect> sides;
+    for (const QRect& region : regions) {
+        const QRect k = keep.intersected(region);
+        if (k.isEmpty()) {
+            sides.push_back(region);
             continue;
-        const QSize s = frame.boundedTo(side.size());
-        if (qint64(s.width()) * s.height() > bestArea) {
-            bestArea = qint64(s.width()) * s.height();
-            best = &side;
+        }
+        sides.push_back(QRect(QPoint(k.right() + 1, region.top()), region.bottomRight()));   // right of it
+        sides.push_back(QRect(QPoint(region.left(), k.bottom() + 1), region.bottomRight())); // below it
+        sides.push_back(QRect(region.topLeft(), QPoint(k.left() - 1, region.bottom())));     // left of it
+        sides.push_back(QRect(region.topLeft(), QPoint(region.right(), k.top() - 1)));       // above it
+    }
+    // The side that leaves the most of the window among those that hold
+    // at least `least` of it.
+    const auto roomiest = [&](QSize least) -> const QRect* {
+        const QRect* best = nullptr;
+        qint64 bestArea = -1;
+        for (const QRect& side : sides) {
+            if (!side.isValid() || !Fits(least, side))
+                continue;
+            const QSize s = frame.boundedTo(side.size());
+            if (qint64(s.width()) * s.height() > bestArea) {
+                bestArea = qint64(s.width()) * s.height();
+                best = &side;
+            }
+        }
+        return best;
+    };
+    // Half the window each way; else made smaller, down to its least size
+    // and a quarter of it each way: a narrower help shows nothing to read.
+    const QSize smallest = minimum.expandedTo(frame / 4);
+    const QRect* best = roomiest(minimum.expandedTo(frame / 2));
+    if (!best)
+        best = roomiest(smallest);
+    if (best)
+        return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
+    // No side holds that: at that size in the corner of the area where it
+    // covers the least of the window kept.
+    const QSize size = smallest.boundedTo(free.size());
+    const QPoint far(size.width() - 1, size.height() - 1);
+    QRect placed;
+    qint64 covered = -1;
+    for (const QPoint corner : {free.topRight() - QPoint(far.x(), 0), free.bottomRight() - far,
+                                free.bottomLeft() - QPoint(0, far.y()), free.topLeft()}) {
+        const QRect at(corner, size);
+        const QRect over = at.intersected(kept);
+        const qint64 area = over.isEmpty() ? 0 : qint64(over.width()) * over.height();
+        if (covered < 0 || area < covered) {
+            covered = area;
+            placed = at;
         }
     }
-    if (!best)
-        return BesideMainIn(frame, available, mainFrame, minimum);
-    return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
+    return placed;
 }
 
 int TitleWidth(const QString& title)
@@ -179,6 +220,25 @@ QRect FrameOf(const QWidget& w)
 QWidget* ParentWindow(const QWidget& window)
 {
     return window.parentWidget() ? window.parentWidget()->window() : nullptr;
+}
+
+// The window a dialog or box is asked over: its parent; when that is the main
+// window, which holds the program's shared dialogs, or there is none, the
+// window shown and active as it opens, else the parent. A window marked as
+// asked by its parent is asked over it, the main window too. Never what was active
+// when the parent is another window: closing the main window asks an editor,
+// whose question belongs to the editor though the main window is active.
+constexpr const char* kAskedByParent = "qwilAskedByParent";
+
+QWidget* AskedOver(const QWidget& window, const QWidget* main)
+{
+    QWidget* parent = ParentWindow(window);
+    if (parent && (parent != main || window.property(kAskedByParent).toBool()))
+        return parent;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != &window && active->isVisible())
+        return active;
+    return parent;
 }
 
 // The screen the window is to be shown on: the main window's for a window
@@ -275,12 +335,16 @@ void FitTitleWithin(QWidget& window, int screenWidth, const QMargins& edges)
 // Puts the window's frame, not its inside, where the placement wants it.
 // Before the window manager has framed a window its edges are only
 // expected; once it reports them, the window is placed again with the real
-// ones if they differ. That happens once, as the window first appears.
+// ones if they differ. A window manager slow to frame a window may also take
+// the position asked for the inside as the frame's, the window landing lower
+// and to the right by its frame's edges: until the window has been shown a
+// while, such a frame is put back where it was placed, however late the
+// window manager gets to it. A move by anything else is left as it is.
 class FrameWatch : public QObject
 {
 public:
-    FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected)
-        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_size(window.size())
+    FrameWatch(QWidget& window, Placement how, const QWidget* owner, const QMargins& expected, const QRect& placed)
+        : QObject(&window), m_how(how), m_owner(owner), m_expected(expected), m_placed(placed), m_size(window.size())
     {
         window.setProperty(kWatched, true);
         window.installEventFilter(this);
@@ -298,6 +362,10 @@ public:
         case QEvent::Show:
             if (!m_timer)
                 begin();
+            break;
+        case QEvent::Hide:
+            // Placed afresh when shown again.
+            finish();
             break;
         case QEvent::Move:
         case QEvent::Resize:
@@ -322,6 +390,19 @@ private:
         m_clock.start();
     }
 
+    void finish()
+    {
+        if (m_done)
+            return;
+        m_done = true;
+        if (m_timer)
+            killTimer(m_timer);
+        auto* window = static_cast<QWidget*>(parent());
+        window->removeEventFilter(this);
+        window->setProperty(kWatched, false);
+        deleteLater();
+    }
+
     void check()
     {
         if (m_done)
@@ -333,33 +414,37 @@ private:
         if (window->size() != m_size && m_resized < 2) {
             ++m_resized;
             m_size = window->size();
-            PlaceWith(*window, m_how, m_owner, real.isNull() ? m_expected : real);
+            m_placed = PlaceWith(*window, m_how, m_owner, real.isNull() ? m_expected : real);
             return;
         }
         // Framed, and the window system knows the size asked for. A frameless
         // window or a platform without frames has nothing to learn.
         const bool framed = !real.isNull() && window->size() == m_size;
-        if (!framed && m_clock.elapsed() < 3000)
-            return;
-        m_done = true;
-        killTimer(m_timer);
-        window->removeEventFilter(this);
-        window->setProperty(kWatched, false);
-        if (framed) {
+        if (framed && !m_learned) {
+            m_learned = true;
             SeenEdges(Resizable(*window)) = real;
-            if (real != m_expected)
-                PlaceWith(*window, m_how, m_owner, real);
+            if (real != m_expected) {
+                m_expected = real;
+                m_placed = PlaceWith(*window, m_how, m_owner, real);
+            }
+        } else if (framed && FrameOf(*window).topLeft() - m_placed.topLeft() == QPoint(real.left(), real.top())) {
+            m_placed = PlaceWith(*window, m_how, m_owner, real);
         }
-        deleteLater();
+        if (m_clock.elapsed() < kWatchFor)
+            return;
+        finish();
     }
 
+    static constexpr qint64 kWatchFor = 3000;
     Placement m_how;
     QPointer<const QWidget> m_owner;
     QMargins m_expected;
+    QRect m_placed;
     QSize m_size;
     QElapsedTimer m_clock;
     int m_timer = 0;
     int m_resized = 0;
+    bool m_learned = false;
     bool m_done = false;
 };
 
@@ -392,10 +477,10 @@ private:
 // Where a placed window was put last, to tell later whether the user moved it.
 constexpr const char* kPlacedAt = "qwilPlacedAt";
 
-// The window that was active when a modal window opened: it gets the
-// activation back when that window closes, whatever the answer. Left to the
-// window manager, the activation goes to the window the dialog belongs to,
-// mostly the main window, not to the one that asked.
+// The window a modal window was asked over: it gets the activation back when
+// that window closes, whatever the answer. Left to the window manager, the
+// activation goes to the window the dialog belongs to, mostly the main
+// window, or to whichever was active before, not to the one that asked.
 class Asker : public QObject
 {
 public:
@@ -403,16 +488,16 @@ public:
 
     static void Remember(QWidget& dialog)
     {
-        QWidget* active = QApplication::activeWindow();
+        QWidget* asker = AskedOver(dialog, MainWindow(dialog));
         Asker* a = Of(dialog);
-        if (active == &dialog || dialog.windowModality() == Qt::NonModal) {
+        if (!asker || dialog.windowModality() == Qt::NonModal) {
             delete a;
             return;
         }
         if (a)
-            a->m_asker = active;
+            a->m_asker = asker;
         else
-            new Asker(dialog, active);
+            new Asker(dialog, asker);
     }
 
     static void GiveBack(QWidget& dialog)
@@ -521,19 +606,17 @@ void FitTitlesOfDialogs()
 
 namespace {
 
-// The window that asks for a dialog: its parent, or when the main window is
-// the parent (or there is none), the active window. None when the main window
-// itself asks: the dialog then takes the screen.
+// The window that asks for a dialog, as the keyboard goes back to it. None
+// when the main window itself asks: the dialog then takes the screen.
 const QWidget* Owner(const QWidget& window, const QWidget* main)
 {
-    const QWidget* parent = ParentWindow(window);
-    const QWidget* owner = parent && parent != main ? parent : QApplication::activeWindow();
-    if (owner == &window || owner == main || (owner && !owner->isVisible()))
+    const QWidget* owner = AskedOver(window, main);
+    if (owner == main || (owner && !owner->isVisible()))
         return nullptr;
     return owner;
 }
 
-void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
+QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
     const QWidget* main = MainWindow(window);
     const bool beside = how == Placement::BesideMain || how == Placement::BesideMainClearOfOwner;
@@ -541,7 +624,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
                             : owner && owner->screen()   ? owner->screen()
                                                          : ShownOn(window, nullptr);
     if (!screen)
-        return;
+        return {};
     const QRect available = screen->availableGeometry();
     // A message box settles its size only when shown: have it do so now.
     if (qobject_cast<QMessageBox*>(&window)) {
@@ -578,6 +661,7 @@ void PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMarg
     }
     window.setGeometry(placed.marginsRemoved(edges));
     window.setProperty(kPlacedAt, window.geometry().topLeft());
+    return placed;
 }
 
 } // namespace
@@ -597,12 +681,17 @@ void Place(QWidget& window, Placement how)
     const QMargins edges = ExpectedEdges(window, main ? main : ParentWindow(window));
     const QWidget* owner =
         how == Placement::OverOwner || how == Placement::BesideMainClearOfOwner ? Owner(window, main) : nullptr;
-    PlaceWith(window, how, owner, edges);
+    const QRect placed = PlaceWith(window, how, owner, edges);
     // The offscreen and minimal platforms draw no frames.
     const QString platform = QGuiApplication::platformName();
     const bool frames = platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
     if (frames && RealEdges(window).isNull() && !window.property(FrameWatch::kWatched).toBool())
-        new FrameWatch(window, how, owner, edges);
+        new FrameWatch(window, how, owner, edges, placed);
+}
+
+void AskedByParent(QWidget& window)
+{
+    window.setProperty(kAskedByParent, true);
 }
 
 void PlaceOnFirstShow(QWidget& window, Placement how)

@@ -33,9 +33,13 @@ QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect
              QSize minimum = QSize());
 
 // Beside the main window as BesideMainIn, and clear of keep (the window that
-// asks) in the part of the area beside it that leaves the most of the window,
-// when one holds at least half the window each way (and its minimum); else
-// as BesideMainIn.
+// asks) in the part of the area beside it, below the main window or to its
+// right, that leaves the most of the window,
+// when one holds at least half the window each way (and its minimum); else in
+// the largest part beside it that holds its minimum and a quarter of it each
+// way, made smaller; else at that size in the corner of the area where it
+// covers the least of keep. Never over the main window; as BesideMainIn when
+// keep is not in the area.
 QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
                           QSize minimum = QSize());
 
@@ -59,6 +63,15 @@ void FitTitlesOfDialogs();
 // framed the window its edges are expected from windows framed before, and
 // once it reports them the window is placed again if they differ.
 void Place(QWidget& window, Placement how);
+// A modal window (a dialog or box) is asked over a window: its parent, or,
+// when the main window is its parent (it holds the program's shared dialogs)
+// or there is none, the window active as it opens. It opens over that window
+// and gives the keyboard back to it as it closes, whatever was active
+// meanwhile. Marked so, the window is asked over its parent even when that is
+// the main window: its own question (the backup reminder) is the main
+// window's, whichever window is active.
+void AskedByParent(QWidget& window);
+
 // Places the window each time it is shown from hidden for the first time;
 // later shows keep where the user put it.
 void PlaceOnFirstShow(QWidget& window, Placement how);

@@ -318,7 +318,8 @@ TEST_F(ListPrintToPrinters, ThePrinterSetUpOnlyChoosesThePrinter)
         buttons.sort();
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("Anuluj"), QStringLiteral("OK")}));
         EXPECT_EQ(entries, (QStringList{QStringLiteral("Biuro"), QStringLiteral("Magazyn"), report::pdfPrinterName()}));
-        EXPECT_EQ(states, (QStringList{QString::fromUtf8("Nie przyjmuje wydruków."),
+        EXPECT_EQ(states, (QStringList{QString::fromUtf8("Nie przyjmuje wydruków. Włącz przyjmowanie zadań w ustawieniach "
+                                                         "drukarek systemu (np. poleceniem cupsaccept Biuro)."),
                                        QString::fromUtf8("Gotowa (drukarka domyślna systemu)."),
                                        QString::fromUtf8("Każdy wydruk zapisywany do pliku PDF, o którego nazwę "
                                                          "program zapyta.")}));

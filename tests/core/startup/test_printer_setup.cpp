@@ -33,7 +33,8 @@ TEST(PrinterSetupDialog, ShowsTheStateOfTheQueueChosenAsTheServiceReportsItNow)
     dialog.cboDrukarka->setCurrentText("Kadry");
     EXPECT_EQ(dialog.lblStan->text(), "Drukuje (drukarka domyślna systemu).");
     dialog.cboDrukarka->setCurrentText("Magazyn");
-    EXPECT_EQ(dialog.lblStan->text(), "Nie przyjmuje wydruków.");
+    EXPECT_EQ(dialog.lblStan->text(), "Nie przyjmuje wydruków. Włącz przyjmowanie zadań w ustawieniach drukarek "
+                                      "systemu (np. poleceniem cupsaccept Magazyn).");
     // Resumed while the dialog is open: the next look at it says so.
     service.stopped.clear();
     dialog.cboDrukarka->setCurrentText("Biuro");
@@ -44,25 +45,39 @@ TEST(PrinterSetupDialog, ShowsTheStateOfTheQueueChosenAsTheServiceReportsItNow)
     EXPECT_EQ(dialog.lblStan->text(), "Tej drukarki nie ma już w systemie.");
 }
 
-// The paused state takes two lines where the ready one took one: the dialog
-// grows so that both show whole, and the buttons stay below the text.
-TEST(PrinterSetupDialog, ShowsTheWholeStateWhenItWrapsToMoreLines)
+// The paused and the refusing states take more lines than the ready one:
+// the dialog grows so that each shows whole, the buttons below it, and
+// shrinks again for a shorter one, with no blank line under it.
+TEST(PrinterSetupDialog, FitsEachStateGrowingAndShrinking)
 {
     StandInPrintService service{QString()};
-    service.queues = {"Biuro", "Kadry"};
+    service.queues = {"Biuro", "Kadry", "Magazyn"};
     service.stopped = {"Kadry"};
+    service.refusing = {"Magazyn"};
     TPrinterSetupDialog dialog(service, "Biuro");
     dialog.show();
     QCoreApplication::processEvents();
     const int oneLine = dialog.lblStan->fontMetrics().lineSpacing();
-    ASSERT_LT(dialog.lblStan->heightForWidth(dialog.lblStan->width()), 2 * oneLine) << "the ready state is one line";
-    dialog.cboDrukarka->setCurrentText("Kadry");
-    QCoreApplication::processEvents();
-    const int need = dialog.lblStan->heightForWidth(dialog.lblStan->width());
-    ASSERT_GE(need, 2 * oneLine) << "the paused state wraps";
-    EXPECT_GE(dialog.lblStan->height(), need) << dialog.lblStan->text().toStdString();
-    EXPECT_GE(dialog.OKBtn->geometry().top(), dialog.lblStan->mapTo(&dialog, QPoint(0, need)).y());
-    EXPECT_LE(dialog.OKBtn->geometry().bottom(), dialog.height());
+    const int readyHeight = dialog.height();
+    struct Step
+    {
+        const char* queue;
+        int leastLines;
+    };
+    for (const Step& step : {Step{"Kadry", 2}, Step{"Biuro", 1}, Step{"Magazyn", 2}, Step{"Kadry", 2}, Step{"Biuro", 1}}) {
+        SCOPED_TRACE(step.queue);
+        dialog.cboDrukarka->setCurrentText(step.queue);
+        QCoreApplication::processEvents();
+        const int need = dialog.lblStan->heightForWidth(dialog.lblStan->width());
+        EXPECT_GE(need, step.leastLines * oneLine) << dialog.lblStan->text().toStdString();
+        EXPECT_GE(dialog.lblStan->height(), need) << "cut: " << dialog.lblStan->text().toStdString();
+        EXPECT_LT(dialog.lblStan->height(), need + oneLine) << "a blank line under the state";
+        EXPECT_GE(dialog.OKBtn->geometry().top(), dialog.lblStan->mapTo(&dialog, QPoint(0, need)).y());
+        EXPECT_LE(dialog.OKBtn->geometry().bottom(), dialog.height());
+        if (step.leastLines == 1) {
+            EXPECT_EQ(dialog.height(), readyHeight) << "as high as with the ready state at first";
+        }
+    }
 }
 
 // An instance ("queue/instance", made with lpoptions) is its queue with
@@ -79,7 +94,8 @@ TEST(PrinterSetupDialog, ShowsTheStateOfAnInstancesQueue)
     service.refusing = {"Biuro"};
     dialog.cboDrukarka->setCurrentText("Magazyn");
     dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");
-    EXPECT_EQ(dialog.lblStan->text(), "Wstrzymana i nie przyjmuje wydruków.");
+    EXPECT_EQ(dialog.lblStan->text(), "Wstrzymana i nie przyjmuje wydruków. Włącz przyjmowanie zadań w "
+                                      "ustawieniach drukarek systemu (np. poleceniem cupsaccept Biuro).");
     service.queues.removeAll("Biuro/dwustronnie");
     dialog.cboDrukarka->setCurrentText("Magazyn");
     dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");

@@ -377,6 +377,9 @@ std::string CaseAndPrinterName(const ::testing::TestParamInfo<std::tuple<Case, P
 }
 
 const QString kWaits = QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
+// As the message of a refused job says it, for the queue of the printer.
+const QString kAccept =
+    QStringLiteral(" Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept Biuro).");
 
 struct StateTextCase
 {
@@ -404,9 +407,11 @@ const StateTextCase kStateTexts[] = {
     {"Printing", {.busy = true}, "Drukuje."},
     {"Paused", {.stopped = true}, "Wstrzymana." + kWaits},
     {"PausedDefault", {.stopped = true, .isDefault = true}, "Wstrzymana (drukarka domyślna systemu)." + kWaits},
-    {"Refusing", {.refusing = true}, "Nie przyjmuje wydruków."},
-    {"PrintingAndRefusing", {.busy = true, .refusing = true}, "Nie przyjmuje wydruków."},
-    {"PausedAndRefusing", {.stopped = true, .refusing = true}, "Wstrzymana i nie przyjmuje wydruków."},
+    {"Refusing", {.refusing = true}, "Nie przyjmuje wydruków." + kAccept},
+    {"RefusingDefault", {.refusing = true, .isDefault = true},
+     "Nie przyjmuje wydruków (drukarka domyślna systemu)." + kAccept},
+    {"PrintingAndRefusing", {.busy = true, .refusing = true}, "Nie przyjmuje wydruków." + kAccept},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true}, "Wstrzymana i nie przyjmuje wydruków." + kAccept},
     {"Missing", {.listed = false}, "Tej drukarki nie ma już w systemie."},
     {"ServiceStopped", {.serviceRunning = false}, "Usługa drukowania nie działa."},
 };

@@ -1,26 +1,34 @@
-// Closing the main window asks the windows that ask before closing first:
-// one refusing keeps every window; all agreeing closes them, each asked once.
+// Closing the main window asks the windows that ask before closing first,
+// then the main window's own question: one refusing keeps every window and
+// no agreement given meanwhile stands; all agreeing closes them, each asked
+// once.
 #include "platform/ui/CloseQuestion.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
-
-#include <memory>
 
 namespace {
 
 // A window that closes only when its question lets it, as an editor does.
+// Each question asked is written to the log; `refuseAt` refuses the question
+// asked as the log's n-th entry, whichever window is asked first.
 class Asking : public QWidget
 {
 public:
-    explicit Asking(bool& answer) : QWidget(nullptr, Qt::Window)
+    Asking(const QString& name, QStringList& log, const int& refuseAt) : QWidget(nullptr, Qt::Window)
     {
-        ui::AskBeforeClosing(*this, [this, &answer] {
+        setObjectName(name);
+        ui::AskBeforeClosing(*this, [this, &log, &refuseAt] {
             ++asked;
-            return answer;
+            log << objectName();
+            return agrees && log.size() != refuseAt;
         });
     }
+    bool agrees = true;
     int asked = 0;
 
 protected:
@@ -33,36 +41,104 @@ protected:
     }
 };
 
-TEST(CloseQuestion, OneRefusingKeepsEveryWindowAndAllAgreeingClosesEachAskedOnce)
+struct Desk
 {
+    QStringList log;
+    int refuseAt = 0;
     QWidget main;
-    main.show();
-    bool firstAgrees = true, secondAgrees = false;
-    Asking first(firstAgrees), second(secondAgrees);
-    QWidget plain(nullptr, Qt::Window);
-    for (QWidget* w : {static_cast<QWidget*>(&first), static_cast<QWidget*>(&second), &plain})
-        w->show();
+    Asking first{QStringLiteral("first"), log, refuseAt};
+    Asking second{QStringLiteral("second"), log, refuseAt};
+    QWidget plain{nullptr, Qt::Window};
+    bool mainAgrees = true;
 
-    EXPECT_FALSE(ui::CloseOthersFor(main));
-    EXPECT_TRUE(first.isVisible() && second.isVisible() && plain.isVisible()) << "nothing closes";
-    EXPECT_EQ(second.asked, 1);
-    // An agreement given then does not stand for a later close.
-    const int firstBefore = first.asked;
-    secondAgrees = true;
-    EXPECT_TRUE(ui::CloseOthersFor(main));
-    EXPECT_FALSE(first.isVisible() || second.isVisible() || plain.isVisible());
-    EXPECT_EQ(first.asked, firstBefore + 1) << "asked once, not again as it closes";
-    EXPECT_EQ(second.asked, 2);
-    EXPECT_TRUE(main.isVisible()) << "the main window closes itself";
+    Desk()
+    {
+        main.setObjectName(QStringLiteral("main"));
+        for (QWidget* w : {&main, static_cast<QWidget*>(&first), static_cast<QWidget*>(&second), &plain})
+            w->show();
+    }
+    bool Close()
+    {
+        return ui::CloseOthersFor(main, [this] {
+            log << QStringLiteral("main");
+            return mainAgrees;
+        });
+    }
+    bool AllShown() const
+    {
+        return main.isVisible() && first.isVisible() && second.isVisible() && plain.isVisible();
+    }
+    Asking& Named(const QString& name) { return name == first.objectName() ? first : second; }
+};
+
+// Both others once, in whichever order, then the main window.
+const QStringList kAllAsked[] = {{"first", "second", "main"}, {"second", "first", "main"}};
+
+TEST(CloseQuestion, TheMainWindowAsksLastAndAllAgreeingClosesTheOthersEachAskedOnce)
+{
+    Desk desk;
+    EXPECT_TRUE(desk.Close());
+    EXPECT_TRUE(desk.log == kAllAsked[0] || desk.log == kAllAsked[1]) << qPrintable(desk.log.join(' '));
+    EXPECT_FALSE(desk.first.isVisible() || desk.second.isVisible() || desk.plain.isVisible());
+    EXPECT_TRUE(desk.main.isVisible()) << "the main window closes itself";
+}
+
+// Refused by another window, or by the main window's own question once the
+// others agreed: nothing closes, the one that refused holds the keyboard, and
+// a window that agreed then asks again when it is closed later, by the main
+// window or by itself.
+TEST(CloseQuestion, ARefusalKeepsEveryWindowAndNoAgreementGivenMeanwhileStands)
+{
+    struct Case
+    {
+        const char* name;
+        int refuseAt;   // the question refused, by its place among those asked
+        bool mainAgrees;
+    };
+    const Case cases[] = {
+        {"another window refuses", 2, true},
+        {"the main window refuses", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        desk.refuseAt = c.refuseAt;
+        desk.mainAgrees = c.mainAgrees;
+        EXPECT_FALSE(desk.Close());
+        ASSERT_GE(desk.log.size(), 2);
+        EXPECT_EQ(desk.log.size(), c.mainAgrees ? 2 : 3) << "the main window is asked only when all others agreed";
+        EXPECT_TRUE(desk.AllShown()) << "nothing closes";
+        QWidget* refused = c.mainAgrees ? static_cast<QWidget*>(&desk.Named(desk.log[1])) : &desk.main;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == refused; }, 2000))
+            << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
+
+        // The agreement given then is gone: closed by itself, the window that
+        // agreed asks again.
+        Asking& agreed = desk.Named(desk.log[0]);
+        desk.refuseAt = 0;
+        agreed.agrees = false;
+        EXPECT_FALSE(agreed.close()) << "closed without asking";
+        EXPECT_EQ(agreed.asked, 2);
+        EXPECT_TRUE(agreed.isVisible());
+
+        // A later closing asks each window again, once.
+        desk.log.clear();
+        agreed.agrees = desk.mainAgrees = true;
+        EXPECT_TRUE(desk.Close());
+        EXPECT_TRUE(desk.log == kAllAsked[0] || desk.log == kAllAsked[1]) << qPrintable(desk.log.join(' '));
+        EXPECT_FALSE(desk.first.isVisible() || desk.second.isVisible());
+    }
 }
 
 TEST(CloseQuestion, AWindowClosedByItselfAsksEachTime)
 {
-    bool agrees = false;
-    Asking window(agrees);
+    QStringList log;
+    const int refuseAt = 0;
+    Asking window(QStringLiteral("window"), log, refuseAt);
+    window.agrees = false;
     window.show();
     EXPECT_FALSE(window.close());
-    agrees = true;
+    window.agrees = true;
     EXPECT_TRUE(window.close());
     EXPECT_EQ(window.asked, 2);
 }

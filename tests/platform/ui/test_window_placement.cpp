@@ -137,7 +137,8 @@ TEST(WindowPlacement, OverTheWindowThatAsksButNeverOverTheMainWindow)
 
 // The help asked for from a dialog: beside the main window and beside the
 // dialog, in the side that shows the most of it; where no side holds half of
-// it, beside the main window as any other window.
+// it, in the largest side made smaller; where none holds a quarter of it, at
+// that size in the corner that covers the least of the dialog.
 TEST(WindowPlacement, BesideTheMainWindowLeavingTheWindowThatAsksInSight)
 {
     const QRect area(0, 0, 1024, 768);
@@ -154,7 +155,15 @@ TEST(WindowPlacement, BesideTheMainWindowLeavingTheWindowThatAsksInSight)
         {"a tall dialog at the left: to its right, narrower", QRect(0, 106, 384, 500), QRect(384, 106, 640, 662)},
         {"a wide low dialog: below it, lower", QRect(0, 106, 900, 200), QRect(0, 306, 960, 462)},
         {"a dialog at the right: to its left", QRect(600, 300, 424, 300), QRect(0, 106, 600, 662)},
-        {"a dialog filling the screen: over it, as any window", QRect(0, 106, 1024, 662), QRect(0, 106, 960, 662)},
+        {"a dialog in the middle, no side holds half: to its right, narrower", QRect(150, 180, 600, 480),
+         QRect(750, 0, 274, 680)},
+        {"a dialog below the main window: above it right of the main window, lower", QRect(200, 200, 624, 450),
+         QRect(467, 0, 557, 200)},
+        {"no side holds a quarter: a quarter in the corner covering the least", QRect(100, 150, 824, 530),
+         QRect(784, 598, 240, 170)},
+        {"a dialog filling the screen: a quarter at its top right", QRect(0, 106, 1024, 662),
+         QRect(784, 106, 240, 170)},
+        {"no dialog beside the main window: as any window", QRect(500, 0, 300, 100), QRect(0, 106, 960, 662)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +171,7 @@ TEST(WindowPlacement, BesideTheMainWindowLeavingTheWindowThatAsksInSight)
         EXPECT_EQ(Text(r), Text(c.expected));
         EXPECT_TRUE(area.contains(r)) << Text(r);
         EXPECT_FALSE(r.intersects(main)) << Text(r);
+        EXPECT_FALSE(r.contains(c.keep)) << "covers the dialog whole";
     }
 }
 

@@ -1,14 +1,17 @@
 // The program's end as the program wires it, on the X server named by
 // DISPLAY: the main window and a document editor with unsaved changes on a
-// fresh data folder. It prints the X ids of both windows once they are
-// shown, and "asked <answer>" each time the editor asks before closing,
-// answered in turn by the arguments ("Tak" or "Nie"). Whoever runs it closes
-// the main window as a user would, through the window manager, and watches
-// whether the program ends.
+// fresh data folder, with the backup reminder due when the first argument is
+// "--reminder". It prints the X ids of both windows once they are shown.
+// Every message box is a real one: once it is the active window, the probe
+// prints which it is ("editor" for the editor's question, "reminder" for the
+// backup reminder, else "box") with the answer it gives, and presses that
+// button, the answers taken in turn from the arguments ("Tak", "Nie",
+// "Anuluj"). Whoever runs it closes the main window as a user would, through
+// the window manager, and watches which window is active and whether the
+// program ends.
 #include "core/startup/Startup.h"
 #include "core/startup/TMainForm.h"
 #include "documents/sales/TDokumentForm.h"
-#include "platform/ui/MessageBox.h"
 #include "platform/ui/StoredValues.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -16,10 +19,22 @@
 #include "support/TempDataFolder.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
+
+namespace {
+
+void Say(const QString& line)
+{
+    std::printf("%s\n", qUtf8Printable(line));
+    std::fflush(stdout);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -29,25 +44,35 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("QWIL-Tests"));
     ui::FitTitlesOfDialogs();
     QStringList answers = app.arguments().mid(1);
+    const bool reminder = !answers.isEmpty() && answers.first() == QLatin1String("--reminder");
+    if (reminder)
+        answers.removeFirst();
 
     QTemporaryDir store;
     ui::StoredValues::setStorageFile(store.filePath(QStringLiteral("stored.ini")));
     TempDataFolder folder;
+    // No backup ever made: the reminder is due unless it is switched off.
     SetupScope setup(QStringLiteral("[Database]\nData_path=") + folder.path() + "\n");
-    ::Setup->NoBackupRem = true;
+    ::Setup->NoBackupRem = !reminder;
 
-    using Button = ui::MessageBox::Button;
-    ui::MessageBox::setTestHandler([&](const ui::MessageBox::Request& r) {
-        if (!r.text.startsWith(QString::fromUtf8("Dokument nie został zapisany."))) {
-            std::printf("box %s\n", qUtf8Printable(r.text));
-            std::fflush(stdout);
-            return ui::MessageBox::escapeButton(r.buttons);
-        }
-        const QString answer = answers.isEmpty() ? QStringLiteral("Nie") : answers.takeFirst();
-        std::printf("asked %s\n", qUtf8Printable(answer));
-        std::fflush(stdout);
-        return answer == QLatin1String("Tak") ? Button::Yes : Button::No;
+    // Each box is answered as the user sees it: shown and active.
+    QTimer answering;
+    QObject::connect(&answering, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || QApplication::activeWindow() != box)
+            return;
+        const QString which = box->text().startsWith(QString::fromUtf8("Dokument nie został zapisany.")) ? "editor"
+                              : box->text().startsWith(QString::fromUtf8("Ostatnia kopia zapasowa"))  ? "reminder"
+                                                                                                     : "box";
+        const QString answer = answers.isEmpty() ? QStringLiteral("Anuluj") : answers.takeFirst();
+        Say(which + QLatin1Char(' ') + answer);
+        auto* button = box->findChild<QPushButton*>(QStringLiteral("btn") + answer);
+        if (button)
+            button->click();
+        else
+            box->reject();
     });
+    answering.start(10);
 
     auto* main = new TMainForm;
     main->ShowTipAtStartup = false;
@@ -57,13 +82,10 @@ int main(int argc, char** argv)
     main->show();
     editor->show();
     QTimer::singleShot(300, [&] {
-        std::printf("main %llu\neditor %llu\n", static_cast<unsigned long long>(main->winId()),
-                    static_cast<unsigned long long>(editor->winId()));
-        std::fflush(stdout);
+        Say(QStringLiteral("main %1\neditor %2").arg(main->winId()).arg(editor->winId()));
     });
     const int code = app.exec();
-    std::printf("ended\n");
-    std::fflush(stdout);
+    Say(QStringLiteral("ended"));
     delete main;
     return code;
 }

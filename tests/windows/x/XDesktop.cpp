@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -384,4 +385,46 @@ bool XProgram::running()
     if (!m_ended)
         waitForEnd(0);
     return !m_ended;
+}
+
+BusyMachine::BusyMachine(int processes, int seconds)
+{
+    for (int i = 0; i < processes; ++i) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            // Only what is safe after a fork of a program with threads.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const time_t end = now.tv_sec + seconds;
+            volatile unsigned long spin = 0;
+            do {
+                for (int k = 0; k < 1000000; ++k)
+                    spin = spin + 1;
+                clock_gettime(CLOCK_MONOTONIC, &now);
+            } while (now.tv_sec < end);
+            _exit(0);
+        }
+        if (pid > 0)
+            m_pids.push_back(pid);
+    }
+}
+
+BusyMachine::~BusyMachine()
+{
+    for (pid_t pid : m_pids) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+int BusyMachine::running() const
+{
+    int n = 0;
+    for (pid_t pid : m_pids) {
+        // Looked at, not reaped: the pid stays this child's until it is stopped.
+        siginfo_t info{};
+        n += waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0 ? 1 : 0;
+    }
+    return n;
 }

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <sys/types.h>
+#include <vector>
 
 class QWidget;
 
@@ -77,4 +78,20 @@ private:
     int m_out = -1;
     QByteArray m_buffer;
     bool m_ended = false;
+};
+
+// Other work on the machine: processes that keep a processor each busy while
+// this lives, each ending by itself after a while at the latest (and with the
+// test program), and stopped when this goes.
+class BusyMachine
+{
+public:
+    explicit BusyMachine(int processes, int seconds = 120);
+    ~BusyMachine();
+    BusyMachine(const BusyMachine&) = delete;
+    BusyMachine& operator=(const BusyMachine&) = delete;
+    int running() const;   // how many still spin
+
+private:
+    std::vector<pid_t> m_pids;
 };

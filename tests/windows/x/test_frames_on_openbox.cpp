@@ -1,10 +1,15 @@
 // The program's windows on a real X server under openbox: each frame, as the
 // window manager reports it, lies inside the available area, clear of the
-// main window's frame, and a centred one is centred. QWIL_FRAMES=1 prints
-// where each frame landed.
+// main window's frame, and a centred one is centred; the same again with
+// other work keeping the machine busy. The keyboard goes back to the window
+// that asked, and the program ends as a user closes it, with real message
+// boxes. QWIL_FRAMES=1 prints where each frame landed.
 #include "XDesktop.h"
 
 #include "../cases/ProgramWindows.h"
+#include "core/controls/TEditAlign.h"
+#include "core/controls/THistoryComboBox.h"
+#include "core/controls/TNumEditAlign.h"
 #include "core/startup/TPrinterSetupDialog.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDokumentForm.h"
@@ -26,6 +31,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -107,6 +113,41 @@ protected:
     QRect mainFrame;
 };
 
+// The placement cases run twice: on a quiet machine, and with other work
+// keeping it busy, as where the window manager frames a window late: where a
+// window lands must not hang on how fast its frame comes.
+enum class Machine { Quiet, Busy };
+constexpr int kBusyProcesses = 3;
+
+std::string MachineName(const ::testing::TestParamInfo<Machine>& info)
+{
+    return info.param == Machine::Busy ? "Busy" : "Quiet";
+}
+
+template <class Base>
+class OnAMachine : public Base, public ::testing::WithParamInterface<Machine>
+{
+protected:
+    void SetUp() override
+    {
+        if (this->GetParam() == Machine::Busy && HaveDesktop())
+            busy = std::make_unique<BusyMachine>(kBusyProcesses);
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        if (busy) {
+            EXPECT_EQ(busy->running(), kBusyProcesses) << "the machine was not kept busy throughout";
+            busy.reset();
+        }
+    }
+    std::unique_ptr<BusyMachine> busy;
+};
+
+using Placed = OnAMachine<FramesOnOpenbox>;
+INSTANTIATE_TEST_SUITE_P(Machines, Placed, ::testing::Values(Machine::Quiet, Machine::Busy), MachineName);
+
 TEST_F(FramesOnOpenbox, TheMainWindowIsAtTheTopLeftOfTheScreen)
 {
     EXPECT_TRUE(mainFrame.topLeft() == area.topLeft())
@@ -114,7 +155,7 @@ TEST_F(FramesOnOpenbox, TheMainWindowIsAtTheTopLeftOfTheScreen)
     EXPECT_TRUE(area.contains(mainFrame)) << Text(mainFrame).toStdString();
 }
 
-TEST_F(FramesOnOpenbox, EveryWindowIsInsideTheScreenClearOfTheMainWindowAndCentredWhereItShouldBe)
+TEST_P(Placed, EveryWindowIsInsideTheScreenClearOfTheMainWindowAndCentredWhereItShouldBe)
 {
     for (const ProgramWindow& c : Windows()) {
         SCOPED_TRACE(c.name);
@@ -134,7 +175,7 @@ TEST_F(FramesOnOpenbox, EveryWindowIsInsideTheScreenClearOfTheMainWindowAndCentr
 
 // A dialog whose title is longer than the screen is wide stays on the screen,
 // frame and all.
-TEST_F(FramesOnOpenbox, ADialogWithATitleWiderThanTheScreenStaysOnIt)
+TEST_P(Placed, ADialogWithATitleWiderThanTheScreenStaysOnIt)
 {
     QDialog dialog(main.get());
     dialog.setWindowTitle(QStringLiteral("Zestawienie sprzedaży ").repeated(12));
@@ -149,7 +190,7 @@ TEST_F(FramesOnOpenbox, ADialogWithATitleWiderThanTheScreenStaysOnIt)
 
 // Message boxes and dialogs of the main window open centred on the screen,
 // never over its menu and buttons; the closing reminder is one.
-TEST_F(FramesOnOpenbox, TheClosingReminderIsCentredOnTheScreenClearOfTheMainWindow)
+TEST_P(Placed, TheClosingReminderIsCentredOnTheScreenClearOfTheMainWindow)
 {
     ::Setup->NoBackupRem = false;
     QRect frame;
@@ -179,7 +220,7 @@ TEST_F(FramesOnOpenbox, TheClosingReminderIsCentredOnTheScreenClearOfTheMainWind
 
 // The save confirmation belongs to the main window but is asked by the
 // document editor: it opens over the editor.
-TEST_F(FramesOnOpenbox, TheSaveConfirmationOpensOverTheEditorThatAsks)
+TEST_P(Placed, TheSaveConfirmationOpensOverTheEditorThatAsks)
 {
     TDokumentForm editor(main.get());
     editor.show();
@@ -234,8 +275,12 @@ protected:
     QRect editorFrame;
 };
 
+using PlacedOverTheEditor = OnAMachine<OverTheEditor>;
+INSTANTIATE_TEST_SUITE_P(Machines, PlacedOverTheEditor, ::testing::Values(Machine::Quiet, Machine::Busy),
+                         MachineName);
+
 // Long texts wrap as the box shows: it is centred with the size it is shown at.
-TEST_F(OverTheEditor, ALongMessageOpensCentredOverTheEditorThatAsks)
+TEST_P(PlacedOverTheEditor, ALongMessageOpensCentredOverTheEditorThatAsks)
 {
     report::QueueState paused;
     paused.kind = report::QueueState::Stopped;
@@ -302,7 +347,7 @@ const KeptDialog kKeptDialogs[] = {
 
 // Each opening finds it over the editor, wherever the editor went; once the
 // user has moved it, it opens where the user put it.
-TEST_F(OverTheEditor, AKeptDialogOpensOverTheEditorEachTimeUntilTheUserMovesIt)
+TEST_P(PlacedOverTheEditor, AKeptDialogOpensOverTheEditorEachTimeUntilTheUserMovesIt)
 {
     for (const KeptDialog& kept : kKeptDialogs) {
         SCOPED_TRACE(kept.name);
@@ -402,9 +447,69 @@ TEST_F(OverTheEditor, TheWindowThatAskedHasTheKeyboardBackWhateverTheAnswer)
     }
 }
 
+// Each Ctrl+A opens the kept line editor with the keyboard in "Indeks",
+// wherever the last line was left: the next goods index is typed there.
+TEST_F(OverTheEditor, EveryNewLineIsTypedFromItsIndex)
+{
+    QStringList focused;
+    QString typed;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(Activate(*editor));
+        WhenModal<TSpecEditForm>([&](TSpecEditForm* d) {
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000);
+            QWidget* f = QApplication::focusWidget();
+            focused << (f ? f->objectName() : QStringLiteral("none"));
+            if (f)
+                QTest::keyClicks(f, QStringLiteral("T-100"));
+            typed = d->Indeks->text();
+            // Left in the price, as after typing a line.
+            d->Cena->setFocus();
+            QTest::keyClicks(d->Cena, QStringLiteral("12"));
+            d->CancelBtn->click();
+        });
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor.get(), Qt::Key_A,
+                        Qt::ControlModifier);
+        EXPECT_EQ(typed, QStringLiteral("T-100")) << "round " << round;
+    }
+    EXPECT_EQ(focused, (QStringList{"Indeks", "Indeks"}));
+}
+
+// F1 in the line editor over the editor: the help opens beside the main
+// window and leaves the line editor's fields in sight, also on a small screen
+// where no side beside it holds half the help.
+TEST_P(PlacedOverTheEditor, HelpFromTheLineEditorLeavesItsFieldsInSight)
+{
+    ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
+    QRect dialogFrame, helpFrame;
+    std::vector<std::pair<QString, QRect>> fields;
+    WhenModal<TSpecEditForm>([&](TSpecEditForm* d) {
+        dialogFrame = SettledFrame(*d);
+        for (QWidget* f : std::initializer_list<QWidget*>{d->Indeks, d->SWW, d->Symbol, d->Nazwa, d->Cena, d->rabat,
+                                                          d->Ilosc, d->jm, d->VATst, d->OKBtn, d->CancelBtn})
+            fields.emplace_back(f->objectName(), QRect(f->mapToGlobal(QPoint(0, 0)), f->size()));
+        QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000);
+        QTest::keyClick(d->Indeks, Qt::Key_F1);
+        if (QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 10000))
+            helpFrame = SettledFrame(*ui::Help::window());
+        Shot("help-over-line-editor");
+        ui::Help::quit();
+        d->CancelBtn->click();
+    });
+    editor->AddSpecSB->click();
+    Print("line editor", dialogFrame);
+    Print("help", helpFrame);
+    ExpectInsideAndClear(helpFrame);
+    EXPECT_FALSE(helpFrame.contains(dialogFrame)) << "the help covers the line editor whole";
+    for (const auto& [name, field] : fields) {
+        EXPECT_FALSE(helpFrame.intersects(field))
+            << name.toStdString() << " at " << Text(field).toStdString() << " under the help at "
+            << Text(helpFrame).toStdString();
+    }
+}
+
 // The printer set-up switched to a paused queue shows its state whole; F1
 // there opens the help beside the main window and clear of the dialog.
-TEST_F(FramesOnOpenbox, HelpFromThePrinterSetUpLeavesItInSight)
+TEST_P(Placed, HelpFromThePrinterSetUpLeavesItInSight)
 {
     ui::Help::installF1Handler();
     ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
@@ -439,33 +544,70 @@ TEST_F(FramesOnOpenbox, HelpFromThePrinterSetUpLeavesItInSight)
 
 #ifdef CLOSING_PROBE
 // The program as it ends: the main window closed through the window manager
-// over an editor with unsaved changes. Refused, both windows stay; accepted,
-// the program ends.
-TEST_F(FramesOnOpenbox, ClosingTheMainWindowOverAnUnsavedEditorAsksItFirst)
+// over an editor with unsaved changes, every question a real message box
+// answered as it shows. The editor asks first; only once it agrees comes the
+// backup reminder. Refused, anywhere, every window stays, the one that
+// refused holds the keyboard, and the next closing asks the editor again;
+// accepted, the program ends.
+struct ClosingStep
 {
-    XProgram program;
-    ASSERT_TRUE(program.start({QStringLiteral(CLOSING_PROBE), QStringLiteral("Nie"), QStringLiteral("Tak")}));
-    uint32_t mainId = 0, editorId = 0;
-    for (int i = 0; i < 2; ++i) {
-        const QByteArray line = program.readLine(10000);
-        ASSERT_FALSE(line.isNull()) << "the program showed no windows";
-        const QList<QByteArray> words = line.split(' ');
-        ASSERT_EQ(words.size(), 2) << line.toStdString();
-        (words[0] == "main" ? mainId : editorId) = words[1].toUInt();
+    QList<QByteArray> asked;   // the boxes and their answers, in order
+    const char* activeAfter;   // "editor", "main", or nullptr: the program ends
+};
+
+struct ClosingCase
+{
+    const char* name;
+    QStringList arguments;
+    std::vector<ClosingStep> steps;
+};
+
+const ClosingCase kClosings[] = {
+    {"no reminder due",
+     {"Nie", "Tak"},
+     {{{"editor Nie"}, "editor"}, {{"editor Tak"}, nullptr}}},
+    {"the reminder due",
+     {"--reminder", "Nie", "Tak", "Anuluj", "Tak", "Nie"},
+     {{{"editor Nie"}, "editor"}, {{"editor Tak", "reminder Anuluj"}, "main"}, {{"editor Tak", "reminder Nie"}, nullptr}}},
+};
+
+TEST_F(FramesOnOpenbox, ClosingTheMainWindowAsksTheUnsavedEditorFirstThenTheReminder)
+{
+    for (const ClosingCase& c : kClosings) {
+        SCOPED_TRACE(c.name);
+        XProgram program;
+        ASSERT_TRUE(program.start(QStringList{QStringLiteral(CLOSING_PROBE)} + c.arguments));
+        uint32_t mainId = 0, editorId = 0;
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray line = program.readLine(15000);
+            ASSERT_FALSE(line.isNull()) << "the program showed no windows";
+            const QList<QByteArray> words = line.split(' ');
+            ASSERT_EQ(words.size(), 2) << line.toStdString();
+            (words[0] == "main" ? mainId : editorId) = words[1].toUInt();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WmShown(mainId) && WmShown(editorId); }, 5000));
+
+        for (const ClosingStep& step : c.steps) {
+            WmClose(mainId);
+            for (const QByteArray& asked : step.asked)
+                EXPECT_EQ(program.readLine(10000), asked);
+            if (!step.activeAfter) {
+                EXPECT_EQ(program.readLine(10000), "ended");
+                EXPECT_EQ(program.waitForEnd(10000), 0) << "the program ends";
+                break;
+            }
+            const uint32_t active = QByteArray(step.activeAfter) == "editor" ? editorId : mainId;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return WmActiveWindow() == active; }, 5000))
+                << step.activeAfter << " not active: " << WmActiveWindow() << ", main window " << mainId
+                << ", editor " << editorId;
+            // Nothing takes it away afterwards, and nothing else was asked.
+            EXPECT_TRUE(program.readLine(400).isNull()) << "asked more";
+            EXPECT_EQ(WmActiveWindow(), active);
+            EXPECT_TRUE(program.running());
+            EXPECT_TRUE(WmShown(mainId)) << "the main window stays";
+            EXPECT_TRUE(WmShown(editorId)) << "the editor stays";
+        }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WmShown(mainId) && WmShown(editorId); }, 5000));
-
-    WmClose(mainId);
-    EXPECT_EQ(program.readLine(5000), "asked Nie");
-    QTest::qWait(500);
-    EXPECT_TRUE(program.running());
-    EXPECT_TRUE(WmShown(mainId)) << "the main window stays when the editor refuses";
-    EXPECT_TRUE(WmShown(editorId)) << "the editor stays";
-
-    WmClose(mainId);
-    EXPECT_EQ(program.readLine(5000), "asked Tak");
-    EXPECT_EQ(program.readLine(5000), "ended");
-    EXPECT_EQ(program.waitForEnd(5000), 0) << "the program ends";
 }
 #endif
 
