@@ -119,6 +119,8 @@ protected:
 enum class Machine { Quiet, Busy };
 constexpr int kBusyProcesses = 3;
 
+void PrintTo(Machine m, std::ostream* os) { *os << (m == Machine::Busy ? "Busy" : "Quiet"); }
+
 std::string MachineName(const ::testing::TestParamInfo<Machine>& info)
 {
     return info.param == Machine::Busy ? "Busy" : "Quiet";
@@ -456,7 +458,8 @@ TEST_F(OverTheEditor, EveryNewLineIsTypedFromItsIndex)
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(Activate(*editor));
         WhenModal<TSpecEditForm>([&](TSpecEditForm* d) {
-            QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000))
+                << "the line editor never became active";
             QWidget* f = QApplication::focusWidget();
             focused << (f ? f->objectName() : QStringLiteral("none"));
             if (f)
@@ -487,7 +490,8 @@ TEST_P(PlacedOverTheEditor, HelpFromTheLineEditorLeavesItsFieldsInSight)
         for (QWidget* f : std::initializer_list<QWidget*>{d->Indeks, d->SWW, d->Symbol, d->Nazwa, d->Cena, d->rabat,
                                                           d->Ilosc, d->jm, d->VATst, d->OKBtn, d->CancelBtn})
             fields.emplace_back(f->objectName(), QRect(f->mapToGlobal(QPoint(0, 0)), f->size()));
-        QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000))
+            << "the line editor never became active";
         QTest::keyClick(d->Indeks, Qt::Key_F1);
         if (QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 10000))
             helpFrame = SettledFrame(*ui::Help::window());
