@@ -385,12 +385,14 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
         } catch (const BackUpError& back) {
             throw RestorePendingError(PendingText(m_created, failure, back, false));
         }
-        if (!RemoveJournal())
+        if (!RemoveJournal()) {
+            const int error = errno;
             throw RestorePendingError(JournalStaysText(
                 QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
                                "Wszystkie pliki zostały przywrócone i są takie jak przed odtwarzaniem.")
                     .arg(m_created, Cause(failure)),
-                m_folders->data().filePath(db::RestoreJournalName()), errno, db::RestoreAsker::Start));
+                m_folders->data().filePath(db::RestoreJournalName()), error, db::RestoreAsker::Start));
+        }
         m_entries.clear();
         throw;
     }
@@ -409,12 +411,12 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
         // Every file is the archive's, but the journal still says the data
         // file's turn has come: a start would take it again. Nothing may be
         // entered before it has gone.
-        const QString path = m_folders->data().filePath(db::RestoreJournalName());
+        const int error = errno;
         throw RestorePendingError(JournalStaysText(
-            QStringLiteral("Dane zostały odtworzone z kopii zapasowej z %1: wszystkie pliki pochodzą z kopii "
-                           "zapasowej.")
+            QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało wykonane: wszystkie pliki pochodzą "
+                           "z kopii zapasowej.")
                 .arg(m_created),
-            path, errno, db::RestoreAsker::Start));
+            m_folders->data().filePath(db::RestoreJournalName()), error, db::RestoreAsker::Start));
     }
     m_entries.clear();
 }

@@ -156,11 +156,12 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     KeepTold(data, outcome);
     // The journal first: without it nothing is decided any more.
     if (!data.remove(db::RestoreJournalName())) {
+        const int error = errno;
         throw RecoveryError(JournalStaysText(
             QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane, a teraz %2.")
                 .arg(j.created, finish ? QStringLiteral("dokończone: wszystkie pliki pochodzą z kopii zapasowej")
                                        : QStringLiteral("wycofane: wszystkie pliki są takie jak przed odtwarzaniem")),
-            path, errno, caller));
+            path, error, caller));
     }
     data.sync();
     data.remove(db::LegacyDataTurnName());

@@ -1748,7 +1748,7 @@ TEST_F(InterruptedRestore, AJournalLeftAtTheEndOfARestoreIsToldAndKeepsTheDataCl
         ADD_FAILURE() << "told as done";
     } catch (const backup::RestorePendingError& e) {
         const std::string shown = e.message().toStdString();
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Dane zostały odtworzone z kopii zapasowej z 01.12.2026, godz. 09:15"))) << shown;
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 zostało wykonane"))) << shown;
         EXPECT_TRUE(e.message().contains(QStringLiteral("Nie udało się jednak usunąć jego dziennika %1 (błąd odczytu lub "
                                                         "zapisu dysku)")
                                              .arg(journal())))
