@@ -9,6 +9,10 @@
 #include "platform/db/Database.h"
 #include "platform/db/RestoreJournal.h"
 #include "platform/ini/IniFile.h"
+#include "platform/db/EngineLock.h"
+#include "platform/db/FileHelpers.h"
+#include "platform/db/FileHooks.h"
+#include "platform/db/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -372,6 +376,8 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
     return target;
 }
 
+QString BackUpEngine::DataFolder() const { return QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(); }
+
 bool BackUpEngine::AcceptableName(const QString& folder, const QString& name) const
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
@@ -404,7 +410,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
         // Refused here, before anything changes, while another restore runs;
         // a stopped one is finished or undone first, and told.
         QString told;
-        const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
+        const QString dataFolder = DataFolder();
         if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
                                       db::RestoreAsker::Restore, created)
                 != Recovery::None
@@ -529,9 +535,9 @@ bool BackUpEngine::Restore(const QString& archivePath)
     }
     CheckSpace(needs);
 
-    StagingFolder work(stagingRoot);
-    work.makeFolder(QStringLiteral("data"));
-    work.makeFolder(QStringLiteral("prog"));
+    auto work = std::make_unique<StagingFolder>(stagingRoot);
+    work->makeFolder(QStringLiteral("data"));
+    work->makeFolder(QStringLiteral("prog"));
     const std::function<void()> tick = [this] { Tick(); };
     for (int i = 0; i < entries.size(); ++i) {
         const Entry& e = entries[i];
@@ -541,7 +547,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
             Progress(i + 1, int(entries.size()));
         Tick();
         Step("unpack");
-        const QString staged = work.filePath(e.key);
+        const QString staged = work->filePath(e.key);
         if (e.r.PackType == 1) {
             qint64 declared = 0;
             const ZipHandle z = OpenRecordZip(archivePath, e.offset, e.r.Size, e.r.Name, &declared);
@@ -559,12 +565,12 @@ bool BackUpEngine::Restore(const QString& archivePath)
     in.close();
 
     const Entry& data = entries[dataAt];
-    const QString stagedData = work.filePath(data.key);
+    const QString stagedData = work->filePath(data.key);
     CheckRestoredDataFile(stagedData);
     const QFileInfo settings(SettingsFile);
     for (const Entry& e : entries)
         if (!e.data && !SettingsFile.isEmpty() && QFileInfo(e.target).absoluteFilePath() == settings.absoluteFilePath())
-            KeepDatabaseKeys(SettingsFile, work.filePath(e.key));
+            KeepDatabaseKeys(SettingsFile, work->filePath(e.key));
     Step("replace");
 
     // Every file is first written beside its target: a folder that cannot
@@ -573,8 +579,12 @@ bool BackUpEngine::Restore(const QString& archivePath)
     RestoreCommit commit(QFileInfo(data.target).absolutePath(), QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(),
                          created);
     for (const Entry& e : entries)
-        commit.Add(work.filePath(e.key), e.target, e.data);
+        commit.Add(work->filePath(e.key), e.target, e.data);
     commit.Run(StepHook);
+    // Its last steps taken, the run's outcome kept for a stop among them is
+    // told by the caller now.
+    work.reset();
+    commit.OutcomeTold();
     return sealed;
 }
 
@@ -712,7 +722,7 @@ int OneNameFile(const db::OpenFolder& folder, const QString& name, const QString
 void ConfirmTheEngineHolds(int fd, const QString& shown, const QString& failed)
 {
     bool held = false;
-    if (!db::HeldByTheEngine(fd, &held))
+    if (!db::LockedByTheEngine(fd, &held))
         throw BackUpError(QStringLiteral("%1 (%2).").arg(failed, db::SystemReason(errno)));
     if (!held)
         throw BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.")

@@ -3,6 +3,9 @@
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/StagingFiles.h"
 #include "platform/db/PendingRestore.h"
+#include "platform/db/FileHelpers.h"
+#include "platform/db/FileHooks.h"
+#include "platform/db/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,8 +81,7 @@ StagingFolder::StagingFolder(const QString& root)
             throw failed(error);
         }
         errno = 0;
-        if (!db::OpenFolder(base).holds(QFileInfo(QFile::decodeName(templ)).fileName(), lock.fd,
-                                        db::OpenFolder::Guess::Never)) {
+        if (!db::OpenFolder(base).names(QFileInfo(QFile::decodeName(templ)).fileName(), lock.fd)) {
             if (errno == ENOENT || errno == 0)
                 continue;
             throw failed(errno);

@@ -1,5 +1,6 @@
 #include "core/backup/RecoveryMessages.h"
 
+#include "platform/db/FileHelpers.h"
 #include "platform/db/RestoreJournal.h"
 #include "platform/db/WorkFiles.h"
 
@@ -9,6 +10,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,13 +44,26 @@ QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
                outcome == QLatin1String("finished") ? Recovery::Finished
                : outcome == QLatin1String("undone") ? Recovery::Undone
                                                     : Recovery::None,
-               o.value(QStringLiteral("otherSetUp")).toBool()};
+               o.value(QStringLiteral("otherSetUp")).toBool(), o.value(QStringLiteral("byRun")).toBool()};
         if (t.outcome == Recovery::None || !key.match(t.key).hasMatch() || !db::IsArchiveDateText(t.created))
             return {};
         told << t;
     }
     *ok = !told.isEmpty();
     return told;
+}
+
+bool Write(const db::OpenFolder& data, const QList<Told>& all)
+{
+    QJsonArray list;
+    for (const Told& t : all)
+        list.append(QJsonObject{{QStringLiteral("key"), t.key},
+                                {QStringLiteral("created"), t.created},
+                                {QStringLiteral("outcome"), t.outcome == Recovery::Finished ? QStringLiteral("finished")
+                                                                                            : QStringLiteral("undone")},
+                                {QStringLiteral("otherSetUp"), t.otherSetUp},
+                                {QStringLiteral("byRun"), t.byRun}});
+    return data.writeWhole(db::RecoveryMessageName(), QJsonDocument(list).toJson()) == db::OpenFolder::Written::Yes;
 }
 
 } // namespace
@@ -67,6 +82,10 @@ QString OutcomeText(const Told& t)
             .arg(t.created, finished ? QStringLiteral("dokończone") : QStringLiteral("wycofane"),
                  finished ? QStringLiteral("wszystkie jego pliki pochodzą z kopii zapasowej.")
                           : QStringLiteral("wszystkie jego pliki są takie jak przed odtwarzaniem."));
+    if (t.byRun)
+        return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało wykonane: wszystkie pliki pochodzą "
+                              "z kopii zapasowej.")
+            .arg(t.created);
     const QString head = QStringLiteral("Poprzednie odtwarzanie danych z kopii zapasowej z %1\r\n"
                                         "zostało przerwane w trakcie podmiany plików.\r\n")
                              .arg(t.created);
@@ -86,22 +105,29 @@ QList<Told> PendingTold(const db::OpenFolder& data)
 bool KeepTold(const db::OpenFolder& data, const Told& told)
 {
     QList<Told> all = PendingTold(data);
-    for (const Told& t : all)
-        if (t.key == told.key)
-            return true;
-    all << told;
+    const auto same = std::find_if(all.begin(), all.end(), [&](const Told& t) { return t.key == told.key; });
+    if (same != all.end() && !(same->byRun && !told.byRun))
+        return true;
+    if (same != all.end())
+        *same = told;
+    else
+        all << told;
     while (all.size() > kToldMost)
         all.removeFirst();
-    QJsonArray list;
-    for (const Told& t : all)
-        list.append(QJsonObject{{QStringLiteral("key"), t.key},
-                                {QStringLiteral("created"), t.created},
-                                {QStringLiteral("outcome"), t.outcome == Recovery::Finished ? QStringLiteral("finished")
-                                                                                            : QStringLiteral("undone")},
-                                {QStringLiteral("otherSetUp"), t.otherSetUp}});
-    db::Descriptor lock;
-    return data.writeWhole(db::RecoveryMessageName(), QJsonDocument(list).toJson(), &lock.fd)
-           == db::OpenFolder::Written::Yes;
+    return Write(data, all);
+}
+
+void DropTold(const db::OpenFolder& data, const QString& key)
+{
+    QList<Told> all = PendingTold(data);
+    const qsizetype before = all.size();
+    all.removeIf([&](const Told& t) { return t.key == key; });
+    if (all.size() == before)
+        return;
+    if (all.isEmpty())
+        data.remove(db::RecoveryMessageName());
+    else
+        Write(data, all);
 }
 
 Recovery Tell(const QList<Told>& told, QString* message)

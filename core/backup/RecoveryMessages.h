@@ -17,6 +17,7 @@ struct Told
     QString created;
     Recovery outcome = Recovery::None;
     bool otherSetUp = false;   // another installation's restore, done in the data folder only
+    bool byRun = false;        // the restore itself went whole; a recovery of its journal tells instead
 };
 
 // The key of a journal read whole.
@@ -30,8 +31,12 @@ QString OutcomeText(const Told& told);
 // nothing and is removed.
 QList<Told> PendingTold(const db::OpenFolder& data);
 
-// Keeps `told` unless its key is kept already; false when it could not be written.
+// Keeps `told` unless its key is kept already (a recovery's outcome takes
+// the place of its run's own); false when it could not be written.
 bool KeepTold(const db::OpenFolder& data, const Told& told);
+
+// Forgets the outcome kept under `key`: it has been told otherwise.
+void DropTold(const db::OpenFolder& data, const QString& key);
 
 // The texts of all, and the last outcome; None when there are none.
 Recovery Tell(const QList<Told>& told, QString* message);

@@ -8,6 +8,9 @@
 #include "core/backup/StagingFiles.h"
 #include "platform/db/RestoreJournal.h"
 #include "platform/db/WorkFiles.h"
+#include "platform/db/FileHelpers.h"
+#include "platform/db/FileHooks.h"
+#include "platform/db/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -136,11 +139,9 @@ RestoreCommit::~RestoreCommit()
 {
     // Without a journal nothing was replaced: the copies go. With one, they
     // are the journal's, for the next start to finish or undo with.
-    if (!m_journaled)
+    if (m_onDisk == OnDisk::None)
         for (const auto& e : m_entries)
             e->discard(*m_folders);
-    if (m_journal >= 0)
-        ::close(m_journal);
 }
 
 QList<JournalItem> RestoreCommit::Items() const
@@ -172,7 +173,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     // second name, and a recovery trusts no file with one. (Another
     // restore's kept file is a second name in the same folder.) The data
     // file, written into, has its one name.
-    if (exists && (dataFile ? st.st_nlink != 1 : !f.holdsAllNamesOf(st)))
+    if (exists && (dataFile ? st.st_nlink != 1 : !f.hasAllNamesOf(st)))
         throw BackUpError(QStringLiteral("Plik %1 ma jeszcze inną nazwę (dowiązanie twarde);\r\nodtwarzanie przerwano.")
                               .arg(db::ShownPath(target)));
     const auto changed = [&target] {
@@ -192,9 +193,11 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
                 throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 (%2);\r\nodtwarzanie przerwano.")
                                       .arg(db::ShownPath(target), db::SystemReason(errno)));
             struct stat held;
-            if (!db::StatNow(e->oldLock, &held) || !f.sameFile(held, st, db::OpenFolder::Guess::Never))
+            if (!db::StatNow(e->oldLock, &held) || !f.sameFile(held, st))
                 throw changed();
-            if (db::LockFile(e->oldLock, LOCK_EX | LOCK_NB)) {
+            // A mount that numbers each name apart cannot prove a second
+            // name to be the file locked: there the kept file is a copy.
+            if (!f.numbersNamesApart() && db::LockFile(e->oldLock, LOCK_EX | LOCK_NB)) {
                 for (int attempt = 0; attempt < 100; ++attempt) {
                     const QString old = db::RandomWorkName(db::RestoreFileMark());
                     if (f.link(name, old)) {
@@ -202,7 +205,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
                         // The name went to the file locked, not to one put
                         // in its place meanwhile. A kept file is only ever
                         // renamed, never written into.
-                        if (!f.holds(old, e->oldLock, db::OpenFolder::Guess::Allowed))
+                        if (!f.names(old, e->oldLock))
                             throw changed();
                         break;
                     }
@@ -215,7 +218,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
                 CopyInto(e->oldLock, e->copy, target);
                 // A file put under the name meanwhile would be replaced
                 // unseen, and put back as the one held.
-                if (!f.holds(name, e->oldLock, db::OpenFolder::Guess::Never))
+                if (!f.names(name, e->oldLock))
                     throw changed();
                 Flush(e->copy, target);
             }
@@ -228,7 +231,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     m_entries.push_back(std::move(e));
 }
 
-void RestoreCommit::WriteJournal(bool dataTurn)
+QByteArray RestoreCommit::JournalBytes(bool dataTurn) const
 {
     db::RestoreJournal j;
     j.created = m_created;
@@ -236,51 +239,101 @@ void RestoreCommit::WriteJournal(bool dataTurn)
     j.progFolder = QFileInfo(m_progFolder).canonicalFilePath();
     j.station = db::ThisStation();
     j.items = Items();
-    const QString name = db::RestoreJournalName();
+    return db::EncodeRestoreJournal(j);
+}
+
+RestoreCommit::OnDisk RestoreCommit::ReadBack(QString* why) const
+{
     const db::OpenFolder& data = m_folders->data();
-    const QByteArray bytes = db::EncodeRestoreJournal(j);
-    if (m_journaled) {
-        if (data.writeWhole(name, bytes, &m_journal) != db::OpenFolder::Written::Yes)
-            throw BackUpError(CannotWrite(data.filePath(name), errno));
-        return;
+    const QString path = data.filePath(db::RestoreJournalName());
+    QString unreadable;
+    const db::Descriptor fd{db::OpenRestoreJournal(data, &unreadable)};
+    if (fd.fd < 0 && unreadable.isEmpty()) {
+        *why = QStringLiteral("Plik %1 zniknął z folderu danych.").arg(db::ShownPath(path));
+        return OnDisk::None;
     }
-    for (int attempt = 0;; ++attempt) {
-        // A journal left by a stopped run that nobody has recovered yet would
-        // be lost under this one: it is dealt with first, and this restore
-        // not begun, as the data are now other than when it was chosen. One
-        // a running restore holds refuses this one.
-        QString told;
-        bool now = false;
-        const Recovery r =
-            RecoverInterruptedRestore(m_dataFolder, m_progFolder, &told, {}, db::RestoreAsker::Restore, m_created, &now);
-        if (now) {
-            RecoveredFirstError e(told + QStringLiteral("\r\n\r\nTo przerwane odtwarzanie znaleziono w chwili "
-                                                        "rozpoczęcia odtwarzania wybranej kopii i najpierw je %1. "
-                                                        "Wybrana kopia zapasowa nie została odtworzona: ponów "
-                                                        "odtwarzanie.")
-                                                 .arg(r == Recovery::Finished ? QStringLiteral("dokończono")
-                                                                              : QStringLiteral("wycofano")));
-            e.toldFolder = m_dataFolder;
-            throw e;
-        }
-        // The new and kept files are on the disk before the journal names them.
-        m_folders->sync();
-        if (m_step)
-            m_step("journal");
-        switch (data.writeWhole(name, bytes, &m_journal, true)) {
-        case db::OpenFolder::Written::Yes:
-            m_journaled = true;
-            return;
-        case db::OpenFolder::Written::Taken:
-            // Another restore began in the meantime: looked at again.
-            if (attempt < 3)
-                continue;
-            throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, db::RestoreAsker::Restore));
-        case db::OpenFolder::Written::No:
-            throw BackUpError(CannotWrite(data.filePath(name), errno));
-        }
+    QByteArray back;
+    if (fd.fd < 0 || !db::ReadWhole(fd.fd, db::kRestoreJournalLimit, &back)) {
+        *why = unreadable.isEmpty()
+                   ? QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(errno))
+                   : QStringLiteral("Plik %1 %2.").arg(db::ShownPath(path), unreadable);
+        return OnDisk::Unknown;
+    }
+    if (back == JournalBytes(true))
+        return OnDisk::Finish;
+    if (back == JournalBytes(false))
+        return OnDisk::Undo;
+    *why = QStringLiteral("Plik %1 zawiera co innego, niż w nim zapisano.").arg(db::ShownPath(path));
+    return OnDisk::Unknown;
+}
+
+bool RestoreCommit::Settle(bool dataTurn, QString* why)
+{
+    const db::OpenFolder& data = m_folders->data();
+    const QString name = db::RestoreJournalName();
+    const bool written = data.writeWhole(name, JournalBytes(dataTurn)) == db::OpenFolder::Written::Yes;
+    const int error = errno;
+    QString back;
+    m_onDisk = ReadBack(&back);
+    if (m_onDisk == (dataTurn ? OnDisk::Finish : OnDisk::Undo))
+        return true;
+    *why = written ? back : CannotWrite(data.filePath(name), error);
+    return false;
+}
+
+void RestoreCommit::Begin()
+{
+    const db::OpenFolder& data = m_folders->data();
+    // A running restore holds the lock for good; a look or a recovery only
+    // for a moment.
+    switch (m_lock.take(data, LOCK_EX, 1000)) {
+    case db::RestoreLock::Taken::Yes:
         break;
+    case db::RestoreLock::Taken::Busy:
+        throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, db::RestoreAsker::Restore));
+    case db::RestoreLock::Taken::Failed:
+        throw RecoveryError(
+            db::UnlockableJournalText(data.filePath(db::RestoreLockName()), errno, db::RestoreAsker::Restore));
     }
+    // A journal left by a stopped run that nobody has recovered yet would be
+    // lost under this one: it is dealt with first, and this restore not
+    // begun, as the data are now other than when it was chosen.
+    QString told;
+    bool now = false;
+    const Recovery r = RecoverLocked(*m_folders, m_dataFolder, m_progFolder, &told, {}, db::RestoreAsker::Restore,
+                                     m_created, &now);
+    if (now) {
+        RecoveredFirstError e(told + QStringLiteral("\r\n\r\nTo przerwane odtwarzanie znaleziono w chwili "
+                                                    "rozpoczęcia odtwarzania wybranej kopii i najpierw je %1. "
+                                                    "Wybrana kopia zapasowa nie została odtworzona: ponów "
+                                                    "odtwarzanie.")
+                                             .arg(r == Recovery::Finished ? QStringLiteral("dokończono")
+                                                                          : QStringLiteral("wycofano")));
+        e.toldFolder = m_dataFolder;
+        throw e;
+    }
+}
+
+void RestoreCommit::WriteFirstJournal()
+{
+    const db::OpenFolder& data = m_folders->data();
+    const QString name = db::RestoreJournalName();
+    // The new and kept files are on the disk before the journal names them.
+    m_folders->sync();
+    if (m_step)
+        m_step("journal");
+    const db::OpenFolder::Written w = data.writeWhole(name, JournalBytes(false), true);
+    const int error = errno;
+    // Under the lock, after the recovery above, only a file that is no
+    // journal of this program's can have come: it is left as it is.
+    if (w == db::OpenFolder::Written::NameTaken)
+        throw BackUpError(QStringLiteral("Nie można zapisać dziennika odtwarzania %1: pod jego nazwą jest już inny "
+                                         "plik.\r\nOdtwarzanie przerwano.")
+                              .arg(db::ShownPath(data.filePath(name))));
+    QString back;
+    m_onDisk = ReadBack(&back);
+    if (m_onDisk != OnDisk::Undo)
+        throw BackUpError(w == db::OpenFolder::Written::Yes ? back : CannotWrite(data.filePath(name), error));
 }
 
 bool RestoreCommit::RemoveJournal()
@@ -289,9 +342,7 @@ bool RestoreCommit::RemoveJournal()
     if (!data.remove(db::RestoreJournalName()))
         return false;
     data.sync();
-    ::close(m_journal);
-    m_journal = -1;
-    m_journaled = false;
+    m_onDisk = OnDisk::None;
     return true;
 }
 
@@ -307,7 +358,7 @@ QString Cause(const BackUpError& failure)
 }
 
 // What a failed restore that could not be put back leaves, and what to do.
-QString PendingText(const QString& created, const BackUpError& failure, const BackUpError& back, bool finishes)
+QString PendingText(const QString& created, const BackUpError& failure, const QString& back, bool finishes)
 {
     const bool held = Held(failure);
     const QString cause = Cause(failure);
@@ -317,7 +368,7 @@ QString PendingText(const QString& created, const BackUpError& failure, const Ba
                               "Ustawienia i pozostałe pliki pochodzą już z kopii zapasowej, a plik danych jest jeszcze "
                               "sprzed odtwarzania. Odtwarzanie zostanie dokończone przy następnym uruchomieniu programu; "
                               "do tego czasu dane pozostaną zamknięte.\r\n%4")
-            .arg(created, cause, back.message(),
+            .arg(created, cause, back,
                  held ? db::NextStepText(db::RestoreAsker::Start, QStringLiteral("Zamknij tamten program"), true)
                       : QStringLiteral("Uruchom program ponownie."));
     return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
@@ -325,7 +376,22 @@ QString PendingText(const QString& created, const BackUpError& failure, const Ba
                           "Plik danych jest nadal sprzed odtwarzania; pozostałe pliki zostaną przywrócone przy "
                           "następnym uruchomieniu programu, a do tego czasu dane pozostaną zamknięte.\r\n"
                           "Uruchom program ponownie.")
-        .arg(created, cause, back.message());
+        .arg(created, cause, back);
+}
+
+// A failed restore whose journal can be neither read nor written back: the
+// next start does what it says once it can be read, and nobody can tell now
+// which that is.
+QString JournalUnknownText(const QString& created, const BackUpError& failure, const QString& back)
+{
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
+                          "Nie udało się też zapisać ani odczytać jego dziennika:\r\n%3\r\n\r\n"
+                          "Plik danych jest nadal sprzed odtwarzania. Przy następnym uruchomieniu program dokończy "
+                          "albo wycofa odtwarzanie, jak zapisano w dzienniku, gdy tylko da się go odczytać; do tego "
+                          "czasu dane pozostaną zamknięte.\r\n%4")
+        .arg(created, Cause(failure), back,
+             db::NextStepText(db::RestoreAsker::Start,
+                              QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku)"), true));
 }
 
 } // namespace
@@ -337,9 +403,11 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             step(name);
     };
     m_step = step;
-    WriteJournal(false);
-    bool dataTurn = false;
+    Begin();
+    const db::OpenFolder& data = m_folders->data();
+    const QString journal = data.filePath(db::RestoreJournalName());
     try {
+        WriteFirstJournal();
         for (const auto& e : m_entries) {
             if (e->item.data)
                 continue;
@@ -352,8 +420,9 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
         at("data-turn");
         // From here on a stopped run is finished, not undone: the data file
         // may already be the archive's.
-        WriteJournal(true);
-        dataTurn = true;
+        QString why;
+        if (!Settle(true, &why))
+            throw BackUpError(why);
         at("data");
         for (const auto& e : m_entries) {
             if (!e->item.data)
@@ -365,25 +434,33 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
                 throw BackUpError(CannotWrite(f.filePath(e->item.target), errno));
         }
     } catch (const BackUpError& failure) {
+        // Nothing journaled: nothing was replaced, and the copies go.
+        if (m_onDisk == OnDisk::None)
+            throw;
         // The data file's replacement is one engine transaction: whatever
-        // failed, the data file is the old one. The journal says so before
-        // anything is put back, so that a stop on the way back is undone
-        // again, never finished. Where it cannot be said, nothing is put
-        // back: the next start finishes the restore instead, and the user
-        // must not work on the data before it has.
-        if (dataTurn) {
+        // failed, the data file is the old one. The journal, read back, says
+        // so before anything is put back, so that a stop on the way back is
+        // undone again, never finished. Where it cannot be made to, nothing
+        // is put back: the next start does what it says, and the user must
+        // not work on the data before it has.
+        QString back;
+        if (m_onDisk != OnDisk::Undo) {
             try {
                 at("data-turn-back");
-                WriteJournal(false);
-            } catch (const BackUpError& back) {
-                throw RestorePendingError(PendingText(m_created, failure, back, true));
+                Settle(false, &back);
+            } catch (const BackUpError& e) {
+                back = e.message();   // nothing written: the journal is as it was
             }
         }
+        if (m_onDisk == OnDisk::Finish)
+            throw RestorePendingError(PendingText(m_created, failure, back, true));
+        if (m_onDisk != OnDisk::Undo)
+            throw RestorePendingError(JournalUnknownText(m_created, failure, back));
         try {
             UndoItems(Items(), *m_folders, {});
             m_folders->sync();
-        } catch (const BackUpError& back) {
-            throw RestorePendingError(PendingText(m_created, failure, back, false));
+        } catch (const BackUpError& undo) {
+            throw RestorePendingError(PendingText(m_created, failure, undo.message(), false));
         }
         if (!RemoveJournal()) {
             const int error = errno;
@@ -391,21 +468,26 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
                 QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
                                "Wszystkie pliki zostały przywrócone i są takie jak przed odtwarzaniem.")
                     .arg(m_created, Cause(failure)),
-                m_folders->data().filePath(db::RestoreJournalName()), error, db::RestoreAsker::Start));
+                journal, error, db::RestoreAsker::Start));
         }
         m_entries.clear();
         throw;
     }
     at("cleanup");
-    // A copy left behind decides nothing once the journal is gone: the next
-    // clean-up takes it.
-    for (const auto& e : m_entries) {
-        const db::OpenFolder& f = m_folders->of(e->item);
+    // Kept before the journal goes, told at the next start unless the user
+    // is told now: a stop from here on leaves every file the archive's.
+    m_told = JournalKey(JournalBytes(true));
+    KeepTold(data, Told{m_told, m_created, Recovery::Finished, false, true});
+    // The new copy of the data file first: while it is there, a journal
+    // still at the data file's turn finds every kept file it may need.
+    // Copies left behind decide nothing once the journal is gone: the next
+    // clean-up takes them.
+    for (const auto& e : m_entries)
         if (e->item.data)
-            RemoveDataCopy(f, e->item.fresh);
+            RemoveDataCopy(m_folders->of(e->item), e->item.fresh);
+    for (const auto& e : m_entries)
         if (!e->item.old.isEmpty())
-            f.remove(e->item.old);
-    }
+            m_folders->of(e->item).remove(e->item.old);
     m_folders->sync();
     if (!RemoveJournal()) {
         // Every file is the archive's, but the journal still says the data
@@ -416,9 +498,16 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało wykonane: wszystkie pliki pochodzą "
                            "z kopii zapasowej.")
                 .arg(m_created),
-            m_folders->data().filePath(db::RestoreJournalName()), error, db::RestoreAsker::Start));
+            journal, error, db::RestoreAsker::Start));
     }
     m_entries.clear();
+}
+
+void RestoreCommit::OutcomeTold()
+{
+    if (!m_told.isEmpty())
+        DropTold(m_folders->data(), m_told);
+    m_told.clear();
 }
 
 } // namespace backup

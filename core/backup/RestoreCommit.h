@@ -8,11 +8,14 @@
 // at the next start while the data file is still the old one, and finished
 // once the journal says the data file's turn had come. The journal is only
 // ever replaced whole, so every step of the run and of the recovery is safe
-// to stop: the journal, and nothing beside it, decides. It is created only
-// where there is none, and held locked by its restore for as long as that
-// runs, so no restore ever writes over another one's journal.
+// to stop: the journal, and nothing beside it, decides. A failed call is a
+// stop too: what the journal says after it, read back, is what the run then
+// does, or it writes the journal back first. The journal is created only
+// where there is none, and only under the restore's lock, held for as long
+// as the run lasts, so no restore ever writes over another one's journal.
 #include "core/backup/RestoreRecovery.h"
 #include "platform/db/RestoreJournal.h"
+#include "platform/db/RestoreLock.h"
 
 #include <QString>
 #include <functional>
@@ -42,9 +45,25 @@ public:
     // runs on the folder. `step` lets tests stop or fail between replacements.
     void Run(const std::function<void(const char* step)>& step);
 
+    // The run went whole and its caller tells the user so now: the outcome
+    // it kept for a stop after its journal went is no longer needed.
+    void OutcomeTold();
+
 private:
     struct Entry;
-    void WriteJournal(bool dataTurn);
+    // What the journal under its name says, as last read back.
+    enum class OnDisk { None, Undo, Finish, Unknown };
+
+    // The lock taken, and a stopped restore dealt with first.
+    void Begin();
+    void WriteFirstJournal();
+    QByteArray JournalBytes(bool dataTurn) const;
+    // What the name holds now; `why` says what went wrong where Unknown.
+    OnDisk ReadBack(QString* why) const;
+    // Writes the journal saying `dataTurn` and reads it back: true when it
+    // says so now, else `why` tells what failed. Either way m_onDisk is
+    // what the next start would act on.
+    bool Settle(bool dataTurn, QString* why);
     // False with errno set when the journal could not go.
     bool RemoveJournal();
     QList<db::RestoreJournal::Item> Items() const;
@@ -54,8 +73,9 @@ private:
     QString m_created;
     std::unique_ptr<RestoreFolders> m_folders;
     std::vector<std::unique_ptr<Entry>> m_entries;
-    int m_journal = -1;   // the journal's lock
-    bool m_journaled = false;
+    db::RestoreLock m_lock;
+    OnDisk m_onDisk = OnDisk::None;
+    QString m_told;   // the key of the outcome kept for a stop at the run's end
     std::function<void(const char*)> m_step;
 };
 

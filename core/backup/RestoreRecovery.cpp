@@ -5,6 +5,8 @@
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
 #include "platform/db/RestoreJournal.h"
+#include "platform/db/RestoreLock.h"
+#include "platform/db/SystemReason.h"
 #include "platform/db/WorkFiles.h"
 #include "platform/ini/Paths.h"
 
@@ -40,68 +42,67 @@ QString FailedText(const QString& created, bool finish, const QString& error, db
              db::NextStepText(caller, QStringLiteral("Usuń przyczynę błędu (na przykład zwolnij miejsce na dysku)")));
 }
 
-// The journal locked for this recovery alone: -1 when there is none.
-int LockJournal(const db::OpenFolder& data, db::RestoreAsker caller)
+QString MissingText(const QString& created, const QString& missing, const QString& journal, db::RestoreAsker caller)
 {
-    const QString name = db::RestoreJournalName();
-    const QString path = data.filePath(name);
-    for (int attempt = 0;; ++attempt) {
-        QString why;
-        db::Descriptor opened{db::OpenRestoreJournal(data, &why)};
-        if (opened.fd < 0) {
-            if (why.isEmpty())
-                return -1;
-            throw RecoveryError(db::UntrustedJournalText(path, why, caller));
-        }
-        if (!db::LockFile(opened.fd, LOCK_EX | LOCK_NB)) {
-            // Only a lock held elsewhere means a restore may be running; any
-            // other failure leaves that unknown, and is told as it is.
-            if (errno != EWOULDBLOCK)
-                throw RecoveryError(db::UnlockableJournalText(path, errno, caller));
-            // A running restore holds it for good; another program's look
-            // only for a moment.
-            if (attempt >= 20)
-                throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
-            QThread::msleep(50);
+    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i czeka na dokończenie, ale "
+                          "brakuje pliku %2, bez którego nie da się go dokończyć: część plików jest już taka jak "
+                          "przed odtwarzaniem.\r\n"
+                          "Dziennik odtwarzania został zachowany i żaden plik nie został zmieniony, ale pliki w "
+                          "folderze danych nie są teraz spójne.\r\n%3 Potem odtwórz tę kopię zapasową jeszcze raz.")
+        .arg(created, db::ShownPath(missing),
+             db::NextStepText(caller, QStringLiteral("Usuń dziennik %1 (albo poproś o to administratora)")
+                                          .arg(db::ShownPath(journal))));
+}
+
+QString UnremovableText(const QString& journal, int error, db::RestoreAsker caller)
+{
+    return QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten program i nie daje się "
+                          "go usunąć (%2).\r\nŻadne odtwarzanie nie trwa i żaden plik nie został zmieniony.\r\n%3")
+        .arg(db::ShownPath(journal), db::SystemReason(error),
+             db::NextStepText(caller, QStringLiteral("Usuń ten plik (albo poproś o to administratora)")));
+}
+
+// A file the finish needs that is gone: the item's new copy has gone in
+// while its kept file, or the file itself, is no longer there, so part of
+// the restore was put back. Empty when nothing is missing. Once the data
+// file is in, only the kept files are left to go.
+QString MissingForFinish(const QList<JournalItem>& items, const RestoreFolders& folders)
+{
+    const auto data = std::find_if(items.begin(), items.end(), [](const JournalItem& i) { return i.data; });
+    if (data == items.end() || !folders.of(*data).exists(data->fresh))
+        return QString();
+    for (const JournalItem& i : items) {
+        const db::OpenFolder& f = folders.of(i);
+        if (i.data || f.exists(i.fresh))
             continue;
-        }
-        // Replaced or removed while this waited for its lock: read anew.
-        if (!data.holds(name, opened.fd, db::OpenFolder::Guess::Never)) {
-            if (attempt >= 20)
-                throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
-            continue;
-        }
-        return opened.release();
+        const QString& needed = i.old.isEmpty() ? i.target : i.old;
+        if (!f.exists(needed))
+            return f.filePath(needed);
     }
+    return QString();
 }
 
 } // namespace
 
-Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message,
-                                   const RecoveryProgress& progress, db::RestoreAsker caller, const QString& archive,
-                                   bool* now)
+Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder, const QString& progFolder,
+                       QString* message, const RecoveryProgress& progress, db::RestoreAsker caller,
+                       const QString& archive, bool* now)
 {
     if (now)
         *now = false;
-    db::OpenFolder look(dataFolder);
-    if (!look.isOpen()) {
-        if (errno == ENOENT)
-            return Recovery::None;   // no data folder: opening the data says so
-        throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
-                                .arg(db::ShownPath(dataFolder), db::SystemReason(errno)));
-    }
-    // The one opening of the data folder every step below works in.
-    const RestoreFolders folders(std::move(look), progFolder);
     const db::OpenFolder& data = folders.data();
     const QString path = data.filePath(db::RestoreJournalName());
-    const db::Descriptor lock{LockJournal(data, caller)};
-    if (lock.fd < 0) {
+    QString unreadable;
+    const db::Descriptor journal{db::OpenRestoreJournal(data, &unreadable)};
+    if (journal.fd < 0) {
+        if (!unreadable.isEmpty())
+            throw RecoveryError(db::UntrustedJournalText(path, unreadable, caller));
         // An older version's mark, left behind its journal, decides nothing.
         data.remove(db::LegacyDataTurnName());
         return Tell(PendingTold(data), message);
     }
     QByteArray bytes;
-    if (!db::ReadWhole(lock.fd, db::kRestoreJournalLimit, &bytes))
+    if (!db::ReadWhole(journal.fd, db::kRestoreJournalLimit, &bytes))
         throw RecoveryError(db::UnreadableJournalText(path, errno, caller));
     const db::JournalVerdict verdict =
         db::JudgeRestoreJournal(bytes, {dataFolder, progFolder, QFileInfo(GetIniFileName()).fileName()});
@@ -112,7 +113,8 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
         // Only an older version wrote its journal in place, and a journal is
         // made in place only where nothing has been replaced before it: one
         // read whole that is not the program's means none was under way.
-        data.remove(db::RestoreJournalName());
+        if (!data.remove(db::RestoreJournalName()))
+            throw RecoveryError(UnremovableText(path, errno, caller));
         data.remove(db::LegacyDataTurnName());
         data.sync();
         return Tell(PendingTold(data), message);
@@ -137,6 +139,11 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     const QString why = db::RestoreFilesRefusal(j, data, folders.prog());
     if (!why.isEmpty())
         throw RecoveryError(db::UntrustedJournalText(path, why, caller));
+    if (finish) {
+        const QString missing = MissingForFinish(j.items, folders);
+        if (!missing.isEmpty())
+            throw RecoveryError(MissingText(j.created, missing, path, caller));
+    }
     try {
         if (finish)
             FinishItems(j.items, folders, progress);
@@ -172,6 +179,40 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     if (now)
         *now = true;
     return r;
+}
+
+Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& progFolder, QString* message,
+                                   const RecoveryProgress& progress, db::RestoreAsker caller, const QString& archive,
+                                   bool* now)
+{
+    if (now)
+        *now = false;
+    db::OpenFolder look(dataFolder);
+    if (!look.isOpen()) {
+        if (errno == ENOENT)
+            return Recovery::None;   // no data folder: opening the data says so
+        throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
+                                .arg(db::ShownPath(dataFolder), db::SystemReason(errno)));
+    }
+    // The one opening of the data folder every step below works in.
+    const RestoreFolders folders(std::move(look), progFolder);
+    const db::OpenFolder& data = folders.data();
+    if (!data.exists(db::RestoreJournalName()) && errno == ENOENT) {
+        data.remove(db::LegacyDataTurnName());
+        return Tell(PendingTold(data), message);
+    }
+    // A running restore holds the lock for good; another program's look
+    // only for a moment. Any other failure leaves it unknown, and is told.
+    db::RestoreLock lock;
+    switch (lock.take(data, LOCK_EX, 1000)) {
+    case db::RestoreLock::Taken::Yes:
+        break;
+    case db::RestoreLock::Taken::Busy:
+        throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
+    case db::RestoreLock::Taken::Failed:
+        throw RecoveryError(db::UnlockableJournalText(data.filePath(db::RestoreLockName()), errno, caller));
+    }
+    return RecoverLocked(folders, dataFolder, progFolder, message, progress, caller, archive, now);
 }
 
 void RecoveryMessageShown(const QString& dataFolder)

@@ -3,6 +3,7 @@
 #include "core/backup/StagingFiles.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QThread>
 #include <cerrno>
@@ -16,7 +17,7 @@ namespace {
 // start's clean-up of another program takes it exclusively before it
 // removes a restore's files. A folder whose file system has no locks is
 // worked in all the same.
-void Hold(const db::OpenFolder& folder)
+void LockShared(const db::OpenFolder& folder)
 {
     for (int attempt = 0; attempt < 250; ++attempt) {
         if (folder.lock(LOCK_SH | LOCK_NB) || errno != EWOULDBLOCK)
@@ -58,9 +59,9 @@ RestoreFolders::RestoreFolders(db::OpenFolder data, const QString& progFolder)
     if (!m_data.isOpen())
         throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
                               .arg(db::ShownPath(m_data.path()), db::SystemReason(errno)));
-    Hold(m_data);
+    LockShared(m_data);
     if (m_prog.isOpen())
-        Hold(m_prog);
+        LockShared(m_prog);
 }
 
 bool RestoreFolders::place(const QString& path, JournalItem* item) const
@@ -107,7 +108,9 @@ void RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
 void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress)
 {
     int done = 0;
-    for (const JournalItem& i : items) {
+    QList<JournalItem> order = items;
+    std::stable_partition(order.begin(), order.end(), [](const JournalItem& i) { return !i.data; });
+    for (const JournalItem& i : order) {
         Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
         const db::OpenFolder& f = folders.of(i);
         const bool installed = !i.data && !f.exists(i.fresh);

@@ -3,7 +3,9 @@
 // The steps a restore and its recovery take on the files a journal names:
 // each in its folder opened once, by one plain name.
 #include "core/backup/RestoreRecovery.h"
+#include "platform/db/FileHelpers.h"
 #include "platform/db/OpenFolder.h"
+#include "platform/db/SystemReason.h"
 #include "platform/db/RestoreJournal.h"
 
 #include <QList>
@@ -59,9 +61,17 @@ QString JournalStaysText(const QString& done, const QString& journal, int error,
 // goes first: a hot journal must never be separated from a copy still used.
 void RemoveDataCopy(const db::OpenFolder& folder, const QString& name);
 
+// The recovery of RecoverInterruptedRestore for a caller that holds the
+// restore's lock already (a restore about to begin).
+Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder, const QString& progFolder,
+                       QString* message, const RecoveryProgress& progress, db::RestoreAsker caller,
+                       const QString& archive, bool* now);
+
 // Puts back what a journal's replacement changed, as far as it came: a new
 // file in place goes, its kept old file returns. The data file is never
-// touched: its turn had not come. Each step may be stopped and taken again.
+// touched: its turn had not come, and its new copy goes last, so that while
+// it is there the other files are as the journal's direction left them.
+// Each step may be stopped and taken again.
 void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress);
 
 // Puts in place what was not yet; the data file last.

@@ -5,6 +5,8 @@
 // name, each locked while a run uses it.
 #include "platform/db/OpenFolder.h"
 #include "platform/db/WorkFiles.h"
+#include "platform/db/FileHelpers.h"
+#include "platform/db/FileHooks.h"
 
 #include <QString>
 

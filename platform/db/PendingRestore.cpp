@@ -1,10 +1,11 @@
 #include "platform/db/PendingRestore.h"
 
 #include "platform/db/RestoreJournal.h"
+#include "platform/db/RestoreLock.h"
+#include "platform/db/WorkFiles.h"
 
 #include <cerrno>
 #include <sys/file.h>
-#include <unistd.h>
 
 namespace db {
 
@@ -13,15 +14,13 @@ PendingRestore FindPendingRestore(const QString& folder)
     const OpenFolder data(folder);
     if (!data.isOpen())
         return errno == ENOENT ? PendingRestore::None : PendingRestore::Interrupted;
-    QString why;
-    const int fd = OpenRestoreJournal(data, &why);
-    if (fd < 0)
-        return why.isEmpty() ? PendingRestore::None : PendingRestore::Interrupted;
-    // A shared lock for a moment: a running restore holds the exclusive one,
-    // and the recovery of another program waits out this one.
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-    ::close(fd);
-    return held ? PendingRestore::Running : PendingRestore::Interrupted;
+    if (!data.exists(RestoreJournalName()) && errno == ENOENT)
+        return PendingRestore::None;
+    // A running restore holds the lock; the recovery of another program
+    // waits out this moment's shared hold.
+    RestoreLock lock;
+    return lock.take(data, LOCK_SH, 0) == RestoreLock::Taken::Busy ? PendingRestore::Running
+                                                                   : PendingRestore::Interrupted;
 }
 
 } // namespace db

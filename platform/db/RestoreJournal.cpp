@@ -1,6 +1,8 @@
 #include "platform/db/RestoreJournal.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RestoreLock.h"
+#include "platform/db/SystemReason.h"
 #include "platform/db/WorkFiles.h"
 
 #include <QDir>
@@ -265,8 +267,13 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
                                     : item.place == RestoreJournal::Place::Data ? setUp.dataFolder
                                                                                  : setUp.progFolder;
         const QString targetShown = QDir(folderShown).filePath(item.target);
-        if (!IsPlainName(item.target) || IsWorkFile(item.target))
+        if (!IsPlainName(item.target))
             return refuse(OutsideText(j.legacy ? r.target : targetShown));
+        // The program's own work files (this journal, its lock, its
+        // messages) lie in the folders but are never any restore's target.
+        if (IsWorkFile(item.target))
+            return refuse(QStringLiteral("wskazuje plik roboczy programu %1, którego odtwarzanie nigdy nie podmienia")
+                              .arg(ShownPath(j.legacy ? r.target : targetShown)));
         for (const QString* kept : {&item.fresh, &item.old}) {
             if (kept == &item.old && kept->isEmpty())
                 continue;
@@ -354,15 +361,16 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
         // The data file, written into, has its one name, and so has its new
         // copy. Of any other, the second name the run gives: the kept file of
         // its target, which is only ever renamed; any other only where it
-        // lies in the same folder too.
+        // lies in the same folder too. Two names are one file only where the
+        // file system proves it: on a mount that numbers each name apart
+        // they never are, and the journal is refused.
         const auto namesWithin = [&](const Look& l, const Look& partner) {
             if (!l.there || l.st.st_nlink == 1)
                 return true;
             if (i.data)
                 return false;
-            return (l.st.st_nlink == 2 && partner.there
-                    && folder.sameFile(l.st, partner.st, OpenFolder::Guess::Allowed))
-                   || folder.holdsAllNamesOf(l.st);
+            return (l.st.st_nlink == 2 && partner.there && folder.sameFile(l.st, partner.st))
+                   || folder.hasAllNamesOf(l.st);
         };
         for (const Look* l : {&target, &fresh, &old}) {
             const bool ok = namesWithin(*l, l == &target ? old : l == &old ? target : Look{});
@@ -420,12 +428,12 @@ QString UnreadableJournalText(const QString& journal, int error, RestoreAsker as
              NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
 }
 
-QString UnlockableJournalText(const QString& journal, int error, RestoreAsker asker)
+QString UnlockableJournalText(const QString& lock, int error, RestoreAsker asker)
 {
-    return QStringLiteral("Nie daje się zablokować pliku %1, dziennika odtwarzania danych z kopii zapasowej (%2), "
+    return QStringLiteral("Nie daje się zablokować pliku %1, blokady odtwarzania danych z kopii zapasowej (%2), "
                           "więc nie wiadomo, czy odtwarzanie danych nie trwa właśnie na innym stanowisku.\r\n"
                           "Dziennik został zachowany i żaden plik nie został zmieniony.\r\n%3")
-        .arg(ShownPath(journal), SystemReason(error),
+        .arg(ShownPath(lock), SystemReason(error),
              NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
 }
 
@@ -436,24 +444,32 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
         return QString();   // opening the data says why
     const QString path = data.filePath(RestoreJournalName());
     QString why;
-    const int fd = OpenRestoreJournal(data, &why);
-    if (fd < 0)
+    if (!data.exists(RestoreJournalName()))
+        return QString();
+    // A running restore holds the lock; a moment's shared hold tells, and
+    // one that cannot be taken leaves it unknown. Held, the journal stays as
+    // it is read.
+    RestoreLock lock;
+    switch (lock.take(data, LOCK_SH, 200)) {
+    case RestoreLock::Taken::Yes:
+        break;
+    case RestoreLock::Taken::Busy:
+        return RestoreRunningText(setUp.dataFolder, asker);
+    case RestoreLock::Taken::Failed:
+        return UnlockableJournalText(data.filePath(RestoreLockName()), errno, asker);
+    }
+    const Descriptor fd{OpenRestoreJournal(data, &why)};
+    if (fd.fd < 0)
         return why.isEmpty() ? QString() : UntrustedJournalText(path, why, asker);
-    const Descriptor closer{fd};
-    // A running restore holds its journal; a moment's shared lock tells,
-    // and a lock that cannot be taken leaves it unknown.
-    if (!LockFile(fd, LOCK_SH | LOCK_NB))
-        return errno == EWOULDBLOCK ? RestoreRunningText(setUp.dataFolder, asker)
-                                    : UnlockableJournalText(path, errno, asker);
     QByteArray bytes;
-    if (!ReadWhole(fd, kRestoreJournalLimit, &bytes))
+    if (!ReadWhole(fd.fd, kRestoreJournalLimit, &bytes))
         return UnreadableJournalText(path, errno, asker);
     const JournalVerdict v = JudgeRestoreJournal(bytes, setUp);
     switch (v.kind) {
     case JournalVerdict::NotAJournal:
         return QStringLiteral("W folderze danych\r\n%1\r\nleży niedokończony dziennik odtwarzania danych (%2); "
                               "odtwarzanie nie zdążyło się zacząć i dane są takie jak przed nim.\r\n"
-                              "Uruchom program QWIL: usunie ten dziennik. Potem %3.")
+                              "Uruchom program QWIL: usunie ten dziennik albo powie, dlaczego nie może. Potem %3.")
             .arg(ShownPath(setUp.dataFolder), ShownPath(path), Then(asker, false));
     case JournalVerdict::OtherSetUp:
         return OtherSetUpJournalText(path, v.otherFolder, v.journal.created, asker);

@@ -6,6 +6,7 @@
 namespace db {
 
 QString RestoreJournalName() { return QStringLiteral(".qwil-odtwarzanie"); }
+QString RestoreLockName() { return RestoreJournalName() + QStringLiteral("-blokada"); }
 QString LegacyDataTurnName() { return RestoreJournalName() + QStringLiteral("-dane"); }
 QString RecoveryMessageName() { return RestoreJournalName() + QStringLiteral("-komunikat"); }
 QString RestoreFileMark() { return QStringLiteral(".qwil-odtw-"); }

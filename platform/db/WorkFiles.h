@@ -10,6 +10,9 @@ namespace db {
 
 // The journal of a restore's file replacement, in the data folder.
 QString RestoreJournalName();
+// The lock every restore, recovery and look at a journal takes first, in
+// the data folder: made once, never renamed or removed.
+QString RestoreLockName();
 // The mark an older version put beside its journal when the data file's turn had come.
 QString LegacyDataTurnName();
 // The outcomes of recoveries, kept until the user has seen them.

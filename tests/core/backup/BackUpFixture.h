@@ -1,7 +1,10 @@
 #pragma once
 // A data folder with rows, a program folder with a Polish settings file and
 // an empty backup folder, and an engine configured as the main window does.
+#include "platform/db/FileHelpers.h"
+#include "platform/db/FileHooks.h"
 #include "platform/db/OpenFolder.h"
+#include "platform/db/WorkFiles.h"
 #include "tests/core/maintenance/OlderDataFile.h"
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/BackUpEngine.h"
@@ -47,10 +50,19 @@ inline QString Dump(const QString& path)
 // Every file of a folder with its bytes, to show that nothing changed; a
 // link by where it points and anything else but a file by its kind, never
 // opened.
+// The files of a folder by name, less the restore's lock file, which the
+// first restore or look makes and nothing ever removes.
+inline QStringList FilesIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    names.removeAll(db::RestoreLockName());
+    return names;
+}
+
 inline QMap<QString, QByteArray> Contents(const QString& folder)
 {
     QMap<QString, QByteArray> out;
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : FilesIn(folder)) {
         const QFileInfo info(QDir(folder).filePath(name));
         if (info.isSymLink())
             out.insert(name, "link to " + QFile::encodeName(info.symLinkTarget()));

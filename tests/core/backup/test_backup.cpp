@@ -565,7 +565,7 @@ TEST_F(BackUpTest, AFileOfTheLongestNameBacksUpAndRestores)
     Exec(QStringLiteral("DELETE FROM Przelew"));
     EXPECT_TRUE(engine.Restore(path));
     EXPECT_EQ(ReadAll(file), QByteArray("zażółć\n"));
-    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{name, "notatki.txt", "qwil.db"}));
+    EXPECT_EQ(FilesIn(data), (QStringList{name, "notatki.txt", "qwil.db"}));
 }
 
 TEST_F(BackUpTest, RefusesToWriteThroughASymbolicLink)
@@ -658,7 +658,7 @@ TEST_F(BackUpTest, TheDataFileIsFoundWhateverTheCaseOfItsName)
     WriteFile(archive, MakeArchive({{"QWIL.DB", "%data%", 0, good}}));
     engine.Restore(archive);
     EXPECT_EQ(Dump(dataFile()), before);
-    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"notatki.txt", "qwil.db"}));
+    EXPECT_EQ(FilesIn(data), (QStringList{"notatki.txt", "qwil.db"}));
 }
 
 TEST_F(BackUpTest, ADataFileOfAnotherPageSizeIsRestored)
@@ -705,7 +705,7 @@ TEST_F(BackUpTest, AFileThatCannotBeInstalledChangesNothing)
     }
     EXPECT_EQ(Dump(dataFile()), changed);
     EXPECT_EQ(ReadAll(data + QStringLiteral("/notatki.txt")), QByteArray("inna\n"));
-    EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden), (QStringList{"notatki.txt", "qwil.db"}));
+    EXPECT_EQ(FilesIn(data), (QStringList{"notatki.txt", "qwil.db"}));
     EXPECT_EQ(QDir(prog).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"QWIL.INI"});
 }
 

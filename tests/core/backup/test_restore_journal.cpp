@@ -291,6 +291,7 @@ protected:
     }
 
     QString journal() const { return QDir(data).filePath(backup::RestoreJournalName()); }
+    QString restoreLock() const { return QDir(data).filePath(db::RestoreLockName()); }
 
     // A start that ends without opening the data: the one box it showed.
     QString RefusedStart()
@@ -317,7 +318,7 @@ protected:
 
     void ExpectNothingLeft()
     {
-        QStringList dataFiles = QDir(data).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QStringList dataFiles = FilesIn(data);
         dataFiles.removeAll(QStringLiteral("qwil.db-wal"));
         dataFiles.removeAll(QStringLiteral("qwil.db-shm"));
         if (prog == data) {
@@ -325,7 +326,7 @@ protected:
             return;
         }
         EXPECT_EQ(dataFiles, (QStringList{"notatki.txt", "qwil.db"}));
-        EXPECT_EQ(QDir(prog).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"QWIL.INI"});
+        EXPECT_EQ(FilesIn(prog), QStringList{"QWIL.INI"});
     }
 
     // The side of each file, told apart by what the test changed.
@@ -593,7 +594,7 @@ TEST_F(InterruptedRestore, TheNextRestoreFinishesTheKilledOneFirst)
 TEST_F(InterruptedRestore, ARunningRestoresJournalIsLeftAlone)
 {
     KillRestoreAt("install", 2);
-    const int fd = ::open(QFile::encodeName(journal()).constData(), O_RDONLY);
+    const int fd = ::open(QFile::encodeName(restoreLock()).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
     const auto before = Contents(data);
@@ -647,8 +648,9 @@ TEST_P(SecondRestore, IsRefusedAndTheRunningOneRecoveredWholeOnceKilled)
     bool released = false;
     if (atItsJournal) {
         ASSERT_TRUE(first.Reached('j'));
+        // Let go just as the second one comes to replace its files.
         engine.StepHook = [&](const char* step) {
-            if (strcmp(step, "journal") == 0 && !released) {
+            if (strcmp(step, "replace") == 0 && !released) {
                 released = true;
                 first.Proceed();
                 firstPaused();
@@ -1102,7 +1104,11 @@ const ForeignCase kForeign[] = {
     {"TargetClimbingOut", "dane/../poza/hasla.txt", "dane/.qwil-odtw-abc123", "", false,
      "spoza folderu danych i folderu programu"},
     {"TargetTheJournalItself", "dane/.qwil-odtwarzanie", "dane/.qwil-odtw-abc123", "", false,
-     "spoza folderu danych i folderu programu"},
+     "wskazuje plik roboczy programu"},
+    {"TargetTheMessagesOfRecoveries", "dane/.qwil-odtwarzanie-komunikat", "dane/.qwil-odtw-abc123", "", false,
+     "wskazuje plik roboczy programu"},
+    {"TargetTheRestoresLock", "dane/.qwil-odtwarzanie-blokada", "dane/.qwil-odtw-abc123", "", false,
+     "wskazuje plik roboczy programu"},
     {"FreshInAnotherFolder", "dane/notatki.txt", "poza/.qwil-odtw-abc123", "", false, "nie leży obok pliku"},
     {"FreshNotOfTheProgramsNames", "dane/notatki.txt", "dane/qwil.db", "", false, "nie ma nazwy nadanej przez program"},
     {"OldNotOfTheProgramsNames", "prog/QWIL.INI", "prog/.qwil-odtw-abc123", "poza/hasla.txt", false, "nie leży obok pliku"},
@@ -1342,8 +1348,8 @@ TEST_F(InterruptedRestore, StockwynWaitsForTheRestoreAndLosesNoEdit)
     };
     connectRefused(QStringLiteral("Uruchom program QWIL: dokończy albo wycofa odtwarzanie"));
     {
-        // A restore running in QWIL holds its journal.
-        const int fd = ::open(QFile::encodeName(journal()).constData(), O_RDONLY);
+        // A restore running in QWIL holds the restore's lock.
+        const int fd = ::open(QFile::encodeName(restoreLock()).constData(), O_RDONLY);
         ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
         connectRefused(QStringLiteral("trwa odtwarzanie danych z kopii zapasowej"));
         ::close(fd);
@@ -1910,9 +1916,9 @@ TEST_F(InterruptedRestore, AJournalThatCannotBeLockedIsToldWithTheReasonAlike)
     const QString start = RefusedStart();
     const QString stockwyn = db::RestoreInTheWay({data, prog}, db::RestoreAsker::Stockwyn);
     db::FileFaultHook = nullptr;
-    const QString says = QStringLiteral("Nie daje się zablokować pliku %1, dziennika odtwarzania danych z kopii zapasowej "
+    const QString says = QStringLiteral("Nie daje się zablokować pliku %1, blokady odtwarzania danych z kopii zapasowej "
                                         "(system plików nie pozwala zablokować pliku)")
-                             .arg(journal());
+                             .arg(restoreLock());
     EXPECT_TRUE(start.contains(says)) << start.toStdString();
     EXPECT_TRUE(stockwyn.startsWith(says)) << stockwyn.toStdString();
     EXPECT_FALSE(start.contains(QStringLiteral("trwa odtwarzanie"))) << start.toStdString();
