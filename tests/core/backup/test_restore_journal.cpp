@@ -251,6 +251,33 @@ std::optional<QString> RefusalOfRecovery(const QString& data, const QString& pro
     return QString::fromUtf8(text);
 }
 
+// A FUSE mount (bindfs) of `folder`, where the machine allows one, gone
+// with the object; `why` says why there is none.
+struct FuseMount
+{
+    QTemporaryDir mount;
+    QString why;
+    explicit FuseMount(const QString& folder)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty()) {
+            why = QStringLiteral("bindfs is not installed");
+            return;
+        }
+        QProcess bindfs;
+        bindfs.start(QStringLiteral("bindfs"), {folder, mount.path()});
+        if (!bindfs.waitForFinished(30000) || bindfs.exitCode() != 0)
+            why = QStringLiteral("no FUSE mount here: ") + QString::fromLocal8Bit(bindfs.readAllStandardError());
+    }
+    ~FuseMount()
+    {
+        if (!why.isEmpty())
+            return;
+        if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), mount.path()}) != 0)
+            QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), mount.path()});
+    }
+    QString filePath(const QString& name) const { return mount.filePath(name); }
+};
+
 // A backup of the fixture's folders ("new"), then every file changed ("old").
 class InterruptedRestore : public BackUpTest
 {
@@ -461,6 +488,13 @@ protected:
         switch (*r) {
         case Recovery::Finished:
             EXPECT_EQ(*side, Side::New) << where;
+            // Finished by this start, or by the run itself before its stop.
+            if (told.contains(QStringLiteral("zostało wykonane"))) {
+                EXPECT_EQ(told, QStringLiteral("Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 zostało "
+                                               "wykonane: wszystkie pliki pochodzą z kopii zapasowej."))
+                    << where;
+                break;
+            }
             EXPECT_TRUE(told.contains(QStringLiteral("dokończone"))) << where;
             EXPECT_EQ(told.count(QStringLiteral("Poprzednie odtwarzanie")), 1) << where << ": " << told.toStdString();
             break;
@@ -1676,6 +1710,9 @@ TEST_F(InterruptedRestore, FilesAlikeInSizeAndTimesAreNotTakenForOne)
         {"DataFileWithAKeptNameOnANamesApartMount", QStringLiteral("qwil.db"), QStringLiteral(".qwil-odtw-def456"), true, true},
         {"DataFileWithoutAKeptNameOnANamesApartMount", QStringLiteral("qwil.db"), QString(), true, true},
         {"OtherFile", QStringLiteral("notatki.txt"), QStringLiteral(".qwil-odtw-def456"), false, false},
+        // Undone, the kept name would be renamed over the target: the file
+        // outside would take the place of the user's own.
+        {"OtherFileOnANamesApartMount", QStringLiteral("notatki.txt"), QStringLiteral(".qwil-odtw-def456"), false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1932,22 +1969,9 @@ TEST_F(InterruptedRestore, AJournalThatCannotBeLockedIsToldWithTheReasonAlike)
 // The same on a real FUSE mount (bindfs), where the machine allows one.
 TEST_F(InterruptedRestore, OnAFuseMountAStartDuringARestoreIsRefused)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("bindfs")).isEmpty())
-        GTEST_SKIP() << "bindfs is not installed";
-    QTemporaryDir mount;
-    QProcess bindfs;
-    bindfs.start(QStringLiteral("bindfs"), {root.path(), mount.path()});
-    if (!bindfs.waitForFinished(30000) || bindfs.exitCode() != 0)
-        GTEST_SKIP() << "no FUSE mount here: " << bindfs.readAllStandardError().toStdString();
-    struct Unmount
-    {
-        QString path;
-        ~Unmount()
-        {
-            if (QProcess::execute(QStringLiteral("fusermount3"), {QStringLiteral("-u"), path}) != 0)
-                QProcess::execute(QStringLiteral("umount"), {QStringLiteral("-l"), path});
-        }
-    } unmount{mount.path()};
+    FuseMount mount(root.path());
+    if (!mount.why.isEmpty())
+        GTEST_SKIP() << mount.why.toStdString();
     data = mount.filePath(QStringLiteral("dane"));
     prog = mount.filePath(QStringLiteral("prog"));
     engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
@@ -1967,6 +1991,176 @@ TEST_F(InterruptedRestore, OnAFuseMountAStartDuringARestoreIsRefused)
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::Undone);
     backup::RecoveryMessageShown(data);
     ExpectAll(false);
+}
+
+// A file under the journal's name that is no journal and cannot be removed
+// is told with its reason, by the start and by a restore alike, never as a
+// restore that runs; nothing else changes.
+TEST_F(InterruptedRestore, ANonJournalThatCannotBeRemovedIsToldWithTheReason)
+{
+    WriteFile(journal(), QByteArray());
+    const Folders before = Save();
+    db::FileFaultHook = [](const char* call) { return strcmp(call, "unlink") == 0 ? EPERM : 0; };
+    const QString start = RefusedStart();
+    QString restore;
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored";
+    } catch (const BackUpError& e) {
+        restore = e.message();
+    }
+    db::FileFaultHook = nullptr;
+    for (const QString& told : {start, restore}) {
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Plik %1 nie jest dziennikiem odtwarzania danych zapisanym przez ten "
+                                                   "program i nie daje się go usunąć (brak uprawnień).")
+                                        .arg(journal())))
+            << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("trwa odtwarzanie"))) << told.toStdString();
+    }
+    EXPECT_EQ(Save().data, before.data);
+    EXPECT_EQ(Save().prog, before.prog);
+    EXPECT_TRUE(db::RestoreInTheWay({data, prog}, db::RestoreAsker::Stockwyn)
+                    .contains(QStringLiteral("usunie ten dziennik albo powie, dlaczego nie może")));
+    // Once it can go, the next start removes it and opens the data as they are.
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::None);
+    ExpectAll(false);
+}
+
+// What a restore writes into its journal it reads back: a read that fails
+// there, on a mount that numbers each name apart, is a failed restore put
+// back whole, never another program's journal, and the next start has
+// nothing to undo.
+TEST_F(InterruptedRestore, AJournalThatCannotBeReadBackIsAFailurePutBack)
+{
+    db::NamesApartHook = [](const QString&) { return true; };
+    bool armed = false, failed = false;
+    engine.StepHook = [&](const char* step) { armed = armed || strcmp(step, "journal") == 0; };
+    db::FileFaultHook = [&](const char* call) {
+        if (armed && !failed && strcmp(call, "read") == 0) {
+            failed = true;
+            return EIO;
+        }
+        return 0;
+    };
+    try {
+        engine.Restore(archive);
+        ADD_FAILURE() << "restored";
+    } catch (const backup::RestorePendingError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    } catch (const RecoveryError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    } catch (const BackUpError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nie można odczytać pliku %1 (błąd odczytu lub zapisu dysku)")
+                                             .arg(journal())))
+            << e.message().toStdString();
+    }
+    db::FileFaultHook = nullptr;
+    db::NamesApartHook = nullptr;
+    EXPECT_TRUE(failed);
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::None) << told.toStdString();
+    ExpectAll(false);
+}
+
+// A restore stopped among its last steps, once its journal is gone, has
+// put every file in: the next start says so, once.
+TEST_F(InterruptedRestore, ARestoreStoppedAfterItsJournalWentIsToldAsDone)
+{
+    ASSERT_TRUE(KilledInChild([&] {
+        bool journaled = false;
+        backup::FileStepHook = [&] {
+            journaled = journaled || QFileInfo::exists(journal());
+            if (journaled && !QFileInfo::exists(journal()))
+                raise(SIGKILL);
+        };
+        engine.Restore(archive);
+    }));
+    QString told;
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::Finished);
+    EXPECT_EQ(told, QStringLiteral("Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 zostało wykonane: "
+                                   "wszystkie pliki pochodzą z kopii zapasowej."));
+    backup::RecoveryMessageShown(data);
+    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::None);
+    ExpectAll(true);
+}
+
+// A start at any step of a running restore around its journal's naming,
+// on a mount that gives every name a file of its own, finds it running:
+// the lock it meets has one name that never moves.
+TEST_F(InterruptedRestore, AStartAtEachStepAroundTheJournalsNamingFindsTheRestoreRunning)
+{
+    // On a real FUSE mount where there is one, else on a folder taken for one.
+    FuseMount mount(root.path());
+    if (mount.why.isEmpty()) {
+        data = mount.filePath(QStringLiteral("dane"));
+        prog = mount.filePath(QStringLiteral("prog"));
+        engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
+    }
+    const Folders before = Save();
+    int running = 0;
+    for (bool onlyLinks : {false, true}) {
+        for (int n = 1; n <= 8; ++n) {
+            SCOPED_TRACE((onlyLinks ? "without an exclusive rename, step " : "step ") + std::to_string(n));
+            Put(before);
+            int told[2];
+            ASSERT_EQ(::pipe(told), 0);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                ::close(told[0]);
+                db::NamesApartHook = [](const QString&) { return true; };
+                if (onlyLinks)
+                    db::FileFaultHook = [](const char* call) { return strcmp(call, "renameat2") == 0 ? EINVAL : 0; };
+                int steps = -1;
+                engine.StepHook = [&](const char* step) {
+                    if (strcmp(step, "journal") == 0)
+                        steps = 0;
+                };
+                backup::FileStepHook = [&] {
+                    if (steps >= 0 && ++steps == n) {
+                        const char c = 'p';
+                        (void)!::write(told[1], &c, 1);
+                        for (;;)
+                            ::pause();
+                    }
+                };
+                try {
+                    engine.Restore(archive);
+                } catch (...) {
+                }
+                _exit(0);
+            }
+            ::close(told[1]);
+            char c = 0;
+            const bool paused = ReadWithin(told[0], &c, 30000);
+            ::close(told[0]);
+            if (paused) {
+                // Before the journal has its name there is nothing to act
+                // on; from then on the restore is found running.
+                const bool journaled = QFileInfo::exists(journal());
+                const Folders found = Save();
+                db::NamesApartHook = [](const QString&) { return true; };
+                const std::optional<QString> refusal = RefusalOfRecovery(data, prog);
+                db::NamesApartHook = nullptr;
+                ASSERT_TRUE(refusal.has_value());
+                if (journaled) {
+                    ++running;
+                    EXPECT_TRUE(refusal->startsWith(QStringLiteral("W programie QWIL trwa odtwarzanie")))
+                        << refusal->toStdString();
+                }
+                EXPECT_EQ(Save().data, found.data);
+                EXPECT_EQ(Save().prog, found.prog);
+            }
+            ::kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            const Recovery r = TStartup::RecoverDataFolders(data, prog, nullptr);
+            backup::RecoveryMessageShown(data);
+            EXPECT_NE(Sides(), Side::Mixed);
+            EXPECT_EQ(r == Recovery::Finished, Sides() == Side::New);
+            ExpectNothingLeft();
+        }
+    }
+    EXPECT_GE(running, 4) << "too few stops with its journal named";
+    Put(before);
 }
 
 } // namespace
