@@ -70,43 +70,108 @@ protected:
     }
 };
 
-// A recovery at the data file's turn rewrites the archive's copy to the
-// data file's page size through the engine's rollback journal. That
-// journal's name given to an outside file: refused with the journal kept
-// and the outside file as it was; once the name has gone, finished.
-TEST_F(RestoreEngineFiles, TheRecoveryNeverWritesTheCopysJournalNameGivenToAnOutsideFile)
+struct CopyCompanionCase
 {
-    Exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=1024; VACUUM; PRAGMA journal_mode=WAL"));
+    const char* name;
+    const char* suffix;
+    bool hard;
+    // Refused with the journal kept; else the name goes and the restore is finished.
+    bool refused;
+};
+void PrintTo(const CopyCompanionCase& c, std::ostream* os) { *os << c.name; }
+
+class CopyCompanion : public RestoreEngineFiles, public ::testing::WithParamInterface<CopyCompanionCase>
+{
+protected:
+    // The copy's name, once a restore has been stopped at its data file's
+    // turn, the archive's data file of another page size than the data
+    // file's: the recovery then rewrites the copy through the engine's
+    // rollback journal first.
+    QString StopAtTheDataTurn()
     {
-        maint::Connection c(dataFile(), false);
-        ASSERT_EQ(maint::value(c.handle(), QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        Exec(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=1024; VACUUM; PRAGMA journal_mode=WAL"));
+        {
+            maint::Connection c(dataFile(), false);
+            EXPECT_EQ(maint::value(c.handle(), QStringLiteral("PRAGMA page_size")).toInt(), 1024);
+        }
+        EXPECT_TRUE(KilledInChild([&] {
+            engine.StepHook = [](const char* step) { KillAt(step, "data"); };
+            engine.Restore(archive);
+        }));
+        EXPECT_TRUE(QFileInfo::exists(journal()));
+        return DataCopy();
     }
-    ASSERT_TRUE(KilledInChild([&] {
-        engine.StepHook = [](const char* step) { KillAt(step, "data"); };
-        engine.Restore(archive);
-    }));
-    ASSERT_TRUE(QFileInfo::exists(journal()));
-    const QString copy = DataCopy();
+};
+
+// A name the engine opens beside the copy standing for an outside file:
+// the outside file never changes. A journal with a second name may be the
+// engine's own, to be rolled back: refused with the restore's journal kept,
+// and finished once the name has gone. Any other such name goes.
+const CopyCompanionCase kCopyCompanions[] = {
+    {"AJournalThatIsASecondNameOfAnOutsideFileIsRefused", "-journal", true, true},
+    {"AJournalThatIsALinkGoes", "-journal", false, false},
+    {"ALogThatIsASecondNameOfAnOutsideFileGoes", "-wal", true, false},
+    {"AnIndexThatIsALinkGoes", "-shm", false, false},
+};
+
+TEST_P(CopyCompanion, NeverLetsTheRecoveryWriteOutside)
+{
+    const QString copy = StopAtTheDataTurn();
     ASSERT_FALSE(copy.isEmpty());
-    const QString copyJournal = QDir(data).filePath(copy + QStringLiteral("-journal"));
-    ASSERT_TRUE(HardLink(foreignFile, copyJournal));
+    const QString name = copy + QString::fromLatin1(GetParam().suffix);
+    const QString companion = QDir(data).filePath(name);
+    if (GetParam().hard)
+        ASSERT_TRUE(HardLink(foreignFile, companion));
+    else
+        ASSERT_TRUE(QFile::link(foreignFile, companion));
     const QByteArray before = ReadAll(foreignFile);
 
-    try {
-        backup::RecoverInterruptedRestore(data, prog);
-        ADD_FAILURE() << "the recovery went on";
-    } catch (const RecoveryError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("ma jeszcze inną nazwę"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(copy + QStringLiteral("-journal"))) << e.message().toStdString();
-        EXPECT_FALSE(e.message().contains(QStringLiteral("teraz dokończone"))) << e.message().toStdString();
+    if (GetParam().refused) {
+        try {
+            backup::RecoverInterruptedRestore(data, prog);
+            ADD_FAILURE() << "the recovery went on";
+        } catch (const RecoveryError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("ma jeszcze inną nazwę"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(name)) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("teraz dokończone"))) << e.message().toStdString();
+        }
+        EXPECT_EQ(ReadAll(foreignFile), before);
+        EXPECT_TRUE(QFileInfo::exists(journal()));
+        ASSERT_TRUE(QFile::remove(companion));
     }
+    EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Finished);
     EXPECT_EQ(ReadAll(foreignFile), before);
-    EXPECT_TRUE(QFileInfo::exists(journal()));
+    EXPECT_FALSE(QFileInfo::exists(companion) || QFileInfo(companion).isSymLink());
+    EXPECT_EQ(Dump(dataFile()), newDump);
+}
 
-    ASSERT_TRUE(QFile::remove(copyJournal));
+INSTANTIATE_TEST_SUITE_P(Restore, CopyCompanion, ::testing::ValuesIn(kCopyCompanions),
+                         [](const ::testing::TestParamInfo<CopyCompanionCase>& i) { return std::string(i.param.name); });
+
+// The engine's own journal beside the copy, left by a write to it stopped
+// half-way, is rolled back into the copy: removed, it would leave the copy
+// half-written, and that copy would become the data file.
+TEST_F(CopyCompanion, TheEnginesOwnJournalBesideTheCopyIsRolledBack)
+{
+    const QString copy = StopAtTheDataTurn();
+    ASSERT_FALSE(copy.isEmpty());
+    const QString path = QDir(data).filePath(copy);
+    ASSERT_TRUE(KilledInChild([&] {
+        maint::Connection c(path, false);
+        maint::exec(c.handle(), QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA cache_size=2; BEGIN; DELETE FROM Przelew; "
+                                               "UPDATE FIRMY SET Adr_nazwa = 'w połowie'; CREATE TABLE zbedna(x); "
+                                               "INSERT INTO zbedna WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                               "WHERE i < 200) SELECT zeroblob(4000) FROM n"));
+        raise(SIGKILL);
+    }));
+    ASSERT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+    // Without its journal the copy is not the archive's.
+    const QString alone = root.filePath(QStringLiteral("bez-dziennika.db"));
+    ASSERT_TRUE(QFile::copy(path, alone));
+    ASSERT_NE(Dump(alone), newDump);
+
     EXPECT_EQ(backup::RecoverInterruptedRestore(data, prog), Recovery::Finished);
     EXPECT_EQ(Dump(dataFile()), newDump);
-    EXPECT_EQ(ReadAll(foreignFile), before);
 }
 
 // The data file swapped, after its check, for a second name of another
