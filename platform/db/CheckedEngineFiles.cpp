@@ -43,9 +43,10 @@ struct EngineOpenings
         // Held while the scope's descriptor is opened and checked: a scope
         // ends only once it is done.
         const std::lock_guard<std::mutex> lock(self.mutex);
+        const QByteArray asked(path);
         int fd = -1;
         for (CheckedEngineFiles* scope : self.active)
-            if (scope->open(QByteArray(path), flags, mode, &fd))
+            if (scope->open(asked, flags, mode, &fd))
                 return fd;
         return self.passed(path, flags, mode);
     }

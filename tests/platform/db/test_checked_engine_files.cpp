@@ -141,8 +141,9 @@ TEST_P(RefusedOpen, BeforeAByteIsWrittenAndSaysWhy)
         ASSERT_TRUE(refused);
         EXPECT_EQ(refused->name, QString::fromLatin1(GetParam().refused));
         EXPECT_EQ(refused->changed, GetParam().changed);
-        if (!refused->changed)
+        if (!refused->changed) {
             EXPECT_EQ(db::ShapeOf(refused->found), GetParam().shape);
+        }
     }
     EXPECT_EQ(ReadAll(outside), before);
     EXPECT_EQ(EngineRun(path("a.db"), kWrite), GetParam().after);
