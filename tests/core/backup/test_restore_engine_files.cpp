@@ -28,7 +28,7 @@ bool HardLink(const QString& from, const QString& to)
 class RestoreEngineFiles : public BackUpTest
 {
 protected:
-    QString archive, newDump, oldDump, outside, foreignFile;
+    QString archive, newDump, outside, foreignFile;
 
     void SetUp() override
     {
@@ -36,7 +36,6 @@ protected:
         newDump = Dump(dataFile());
         archive = engine.Backup(0, kCreated);
         Exec(QStringLiteral("DELETE FROM Przelew; UPDATE FIRMY SET Adr_nazwa = 'zmieniona'"));
-        oldDump = Dump(dataFile());
         WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
         outside = root.filePath(QStringLiteral("poza"));
         ASSERT_TRUE(QDir().mkpath(outside));
