@@ -8,6 +8,7 @@
 #include "core/maintenance/TableStructure.h"
 #include "platform/db/Database.h"
 #include "platform/db/RestoreJournal.h"
+#include "platform/db/WorkFiles.h"
 #include "platform/ini/IniFile.h"
 #include "platform/db/EngineLock.h"
 #include "platform/db/FileHelpers.h"
@@ -191,8 +192,8 @@ struct Sqlite
 bool IsDataFileCompanion(const QString& name)
 {
     const QString data = db::Database::dataFileName();
-    for (const char* suffix : {"-wal", "-shm", "-journal"})
-        if (name.compare(data + QLatin1String(suffix), Qt::CaseInsensitive) == 0)
+    for (const QString& suffix : db::EngineCompanionSuffixes())
+        if (name.compare(data + suffix, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
@@ -655,132 +656,6 @@ void CheckRestoredDataFile(const QString& path)
     } catch (const db::DbError& e) {
         throw BackUpError(damaged + QStringLiteral("\r\n") + e.message());
     }
-}
-
-namespace {
-
-// Why the engine failed, as the user reads it: the system's reason where
-// the engine met one.
-QString EngineReason(int rc, int systemError)
-{
-    if (systemError != 0)
-        return db::SystemReason(systemError);
-    switch (rc & 0xff) {
-    case SQLITE_FULL:
-        return db::SystemReason(ENOSPC);
-    case SQLITE_READONLY:
-        return QStringLiteral("plik lub dysk jest tylko do odczytu");
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return db::SystemReason(EACCES);
-    case SQLITE_IOERR:
-        return db::SystemReason(EIO);
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("nie można otworzyć pliku");
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return QStringLiteral("plik jest uszkodzony");
-    default:
-        return QString::fromUtf8(sqlite3_errstr(rc));
-    }
-}
-
-int SystemErrno(sqlite3* h) { return h ? sqlite3_system_errno(h) : 0; }
-
-} // namespace
-
-namespace {
-
-// A plain file with this one name: what the engine writes into it reaches
-// no other folder.
-void CheckOneName(int fd, const QString& shown)
-{
-    struct stat st;
-    if (!db::StatNow(fd, &st))
-        throw BackUpError(
-            QStringLiteral("Nie można sprawdzić pliku %1 (%2).").arg(db::ShownPath(shown), db::SystemReason(errno)));
-    if (!S_ISREG(st.st_mode))
-        throw BackUpError(QStringLiteral("Plik %1 nie jest zwykłym plikiem (%2);\r\nodtwarzanie przerwano.")
-                              .arg(db::ShownPath(shown), db::KindOf(st.st_mode)));
-    if (st.st_nlink != 1)
-        throw BackUpError(QStringLiteral("Plik %1 ma jeszcze inną nazwę (dowiązanie twarde);\r\nodtwarzanie przerwano.")
-                              .arg(db::ShownPath(shown)));
-}
-
-// The file under `name`, opened to be held while the engine works on it.
-int OneNameFile(const db::OpenFolder& folder, const QString& name, const QString& failed)
-{
-    db::Descriptor fd{folder.open(name, O_RDONLY | O_NONBLOCK)};
-    if (fd.fd < 0)
-        throw BackUpError(QStringLiteral("%1 (%2).").arg(failed, db::SystemReason(errno)));
-    CheckOneName(fd.fd, folder.filePath(name));
-    return fd.release();
-}
-
-// The engine opens by path, so before it writes a byte the file it locked
-// must be the one `fd` holds, still with its one name.
-void ConfirmTheEngineHolds(int fd, const QString& shown, const QString& failed)
-{
-    bool held = false;
-    if (!db::LockedByTheEngine(fd, &held))
-        throw BackUpError(QStringLiteral("%1 (%2).").arg(failed, db::SystemReason(errno)));
-    if (!held)
-        throw BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.")
-                              .arg(db::ShownPath(shown)));
-    CheckOneName(fd, shown);
-}
-
-} // namespace
-
-void ReplaceDataFile(const db::OpenFolder& folder, const QString& target, const QString& source)
-{
-    const QString shown = folder.filePath(target);
-    const QString failed = QStringLiteral("Nie udało się odtworzyć pliku danych %1").arg(db::ShownPath(shown));
-    const auto because = [&failed](int rc, int systemError) {
-        return BackUpError(QStringLiteral("%1 (%2).").arg(failed, EngineReason(rc, systemError)));
-    };
-    // Held until the engine's connections are closed: closing another
-    // descriptor of a file drops every lock this process has on it.
-    const db::Descriptor held{OneNameFile(folder, target, failed)};
-    const db::Descriptor heldSource{OneNameFile(folder, source, failed)};
-    std::unique_ptr<maint::Connection> dst;
-    FileStep();
-    try {
-        // Held exclusively from here on: no other program reads a half-copied
-        // file. Never through a link put under its name.
-        dst = std::make_unique<maint::Connection>(folder.enginePath(target), true, 0, SQLITE_OPEN_NOFOLLOW);
-        maint::exec(dst->handle(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
-    } catch (const db::DbError& e) {
-        if (e.isBusy())
-            throw DataFileHeldError(QStringLiteral("Plik danych jest otwarty w innym programie.\r\n"
-                                                   "Zamknij go i ponów odtwarzanie."));
-        throw because(e.code(), SystemErrno(dst ? dst->handle() : nullptr));
-    }
-    ConfirmTheEngineHolds(held.fd, shown, failed);
-    std::unique_ptr<maint::Connection> staged;
-    try {
-        const int pageSize = maint::value(dst->handle(), QStringLiteral("PRAGMA page_size")).toInt();
-        staged = std::make_unique<maint::Connection>(folder.enginePath(source), true, 5000, SQLITE_OPEN_NOFOLLOW);
-        maint::exec(staged->handle(), QStringLiteral("BEGIN EXCLUSIVE; COMMIT"));
-        ConfirmTheEngineHolds(heldSource.fd, folder.filePath(source), failed);
-        // The engine copies into a file in WAL mode only page for page: a
-        // sound file of another page size is first rewritten to the target's.
-        if (maint::value(staged->handle(), QStringLiteral("PRAGMA page_size")).toInt() != pageSize)
-            maint::exec(staged->handle(),
-                        QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA page_size=%1; VACUUM").arg(pageSize));
-    } catch (const db::DbError& e) {
-        throw because(e.code(), SystemErrno(staged ? staged->handle() : nullptr));
-    }
-    sqlite3_backup* b = sqlite3_backup_init(dst->handle(), "main", staged->handle(), "main");
-    if (!b)
-        throw because(sqlite3_errcode(dst->handle()), SystemErrno(dst->handle()));
-    FileStep();
-    const int rc = sqlite3_backup_step(b, -1);
-    const int finish = sqlite3_backup_finish(b);
-    if (rc != SQLITE_DONE || finish != SQLITE_OK)
-        throw because(rc != SQLITE_DONE ? rc : finish, SystemErrno(dst->handle()));
-    FileStep();
-    sqlite3_wal_checkpoint_v2(dst->handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
 }
 
 } // namespace backup

@@ -3,6 +3,7 @@
 // journal written only where there is none, then all in, the data file
 // last; on a failure all put back.
 #include "core/backup/RecoveryMessages.h"
+#include "core/backup/ReplaceDataFile.h"
 #include "core/backup/RestoreCommit.h"
 #include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"

@@ -1,5 +1,6 @@
 #include "core/backup/RestoreWork.h"
 
+#include "core/backup/ReplaceDataFile.h"
 #include "core/backup/StagingFiles.h"
 
 #include <QDir>

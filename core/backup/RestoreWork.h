@@ -45,11 +45,6 @@ private:
     db::OpenFolder m_prog;
 };
 
-// The data file `target`'s content replaced by `source`'s in one engine
-// transaction, both in `folder`. Each is written only once the engine is
-// known to hold the very file found under its name with no other name.
-void ReplaceDataFile(const db::OpenFolder& folder, const QString& target, const QString& source);
-
 QString CannotWrite(const QString& path, int error);
 
 // The work is done, as `done` says, but the journal that still decides

@@ -19,10 +19,16 @@ bool IsRestoreFileName(const QString& name)
     return own.match(name).hasMatch();
 }
 
+const QStringList& EngineCompanionSuffixes()
+{
+    static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return suffixes;
+}
+
 bool IsWorkFile(const QString& name)
 {
-    for (const char* suffix : {"-wal", "-shm", "-journal", ".rebuild"})
-        if (name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive))
+    for (const QString& suffix : EngineCompanionSuffixes() + QStringList{QStringLiteral(".rebuild")})
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
             return true;
     return name.contains(TempFileMark()) || name.startsWith(RestoreFileMark()) || name.startsWith(StagingFolderMark())
            || name.startsWith(RestoreJournalName());

@@ -5,6 +5,7 @@
 // the engine's companions of a data file. A backup never stores them and a
 // restore never puts them back.
 #include <QString>
+#include <QStringList>
 
 namespace db {
 
@@ -28,6 +29,10 @@ QString StagingFolderMark();
 bool IsRestoreFileName(const QString& name);
 
 bool IsWorkFile(const QString& name);
+
+// The names the engine gives its companions of a database file, as
+// suffixes of its name: its rollback journal, its log and the log's index.
+const QStringList& EngineCompanionSuffixes();
 
 // `mark` and six random letters or digits: a name that never grows with its target's.
 QString RandomWorkName(const QString& mark);
