@@ -1,6 +1,7 @@
 #include "core/backup/ReplaceDataFile.h"
 
 #include "core/backup/RestoreRecovery.h"
+#include "core/backup/RestoreWork.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "platform/db/CheckedEngineFiles.h"
 #include "platform/db/Database.h"
@@ -143,9 +144,7 @@ void ClearCopyCompanions(const db::OpenFolder& folder, const QString& source)
             CheckOneName(st, folder.filePath(name));
             return;
         }
-        if (!folder.remove(name))
-            throw BackUpError(QStringLiteral("Nie można usunąć pliku %1 (%2).")
-                                  .arg(db::ShownPath(folder.filePath(name)), db::SystemReason(errno)));
+        RemoveOrThrow(folder, name);
     });
 }
 

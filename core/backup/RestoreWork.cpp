@@ -39,14 +39,6 @@ void Remove(const db::OpenFolder& folder, const QString& name)
         folder.remove(name);
 }
 
-// Removes a file whose staying would make the outcome untrue.
-void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
-{
-    if (!folder.remove(name))
-        throw BackUpError(
-            QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(db::ShownPath(folder.filePath(name)), db::SystemReason(errno)));
-}
-
 } // namespace
 
 RestoreFolders::RestoreFolders(const QString& dataFolder, const QString& progFolder)
@@ -100,10 +92,18 @@ QString CannotWrite(const QString& path, int error)
     return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(error));
 }
 
+void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
+{
+    if (!folder.remove(name))
+        throw BackUpError(
+            QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(db::ShownPath(folder.filePath(name)), db::SystemReason(errno)));
+}
+
 void RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
 {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        Remove(folder, name + QLatin1String(suffix));
+    Remove(folder, name);
+    for (const QString& suffix : db::EngineCompanionSuffixes())
+        Remove(folder, name + suffix);
 }
 
 void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress)

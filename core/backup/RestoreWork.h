@@ -52,6 +52,10 @@ QString CannotWrite(const QString& path, int error);
 // until it can.
 QString JournalStaysText(const QString& done, const QString& journal, int error, db::RestoreAsker asker);
 
+// Removes a file whose staying would make the outcome untrue; BackUpError
+// with the system's reason where it cannot go.
+void RemoveOrThrow(const db::OpenFolder& folder, const QString& name);
+
 // A data file read by the engine leaves its companions beside it. The file
 // goes first: a hot journal must never be separated from a copy still used.
 void RemoveDataCopy(const db::OpenFolder& folder, const QString& name);
