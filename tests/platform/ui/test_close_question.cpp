@@ -25,11 +25,13 @@ public:
         ui::AskBeforeClosing(*this, [this, &log, &refuseAt] {
             ++asked;
             log << objectName();
+            minimisedWhenAsked = minimisedWhenAsked || isMinimized() || !isVisible();
             return agrees && log.size() != refuseAt;
         });
     }
     bool agrees = true;
     int asked = 0;
+    bool minimisedWhenAsked = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -57,10 +59,12 @@ struct Desk
         for (QWidget* w : {&main, static_cast<QWidget*>(&first), static_cast<QWidget*>(&second), &plain})
             w->show();
     }
+    bool mainMinimisedWhenAsked = false;
     bool Close()
     {
         return ui::CloseOthersFor(main, [this] {
             log << QStringLiteral("main");
+            mainMinimisedWhenAsked = mainMinimisedWhenAsked || main.isMinimized();
             return mainAgrees;
         });
     }
@@ -127,6 +131,39 @@ TEST(CloseQuestion, ARefusalKeepsEveryWindowAndNoAgreementGivenMeanwhileStands)
         EXPECT_TRUE(desk.Close());
         EXPECT_TRUE(desk.log == kAllAsked[0] || desk.log == kAllAsked[1]) << qPrintable(desk.log.join(' '));
         EXPECT_FALSE(desk.first.isVisible() || desk.second.isVisible());
+    }
+}
+
+// A window asked while minimised is shown for its question, and the one
+// that refused stays shown and active; the main window too, for its own
+// question.
+TEST(CloseQuestion, AMinimisedWindowIsShownForItsQuestionAndStaysShownAfterARefusal)
+{
+    struct Case
+    {
+        const char* name;
+        int refuseAt;
+        bool mainAgrees;
+    };
+    const Case cases[] = {
+        {"another window refuses", 1, true},
+        {"the main window refuses", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        desk.refuseAt = c.refuseAt;
+        desk.mainAgrees = c.mainAgrees;
+        for (QWidget* w : {&desk.main, static_cast<QWidget*>(&desk.first), static_cast<QWidget*>(&desk.second)})
+            w->showMinimized();
+        EXPECT_FALSE(desk.Close());
+        EXPECT_FALSE(desk.first.minimisedWhenAsked || desk.second.minimisedWhenAsked || desk.mainMinimisedWhenAsked)
+            << "asked about a window the user cannot see";
+        QWidget* refused = c.mainAgrees ? static_cast<QWidget*>(&desk.Named(desk.log[0])) : &desk.main;
+        EXPECT_FALSE(refused->isMinimized());
+        EXPECT_TRUE(refused->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == refused; }, 2000))
+            << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
     }
 }
 
