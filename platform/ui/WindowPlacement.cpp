@@ -135,6 +135,11 @@ qint64 Covered(const QRect& r, const std::vector<QRect>& parts)
     return sum;
 }
 
+int Touched(const QRect& r, const std::vector<QRect>& parts)
+{
+    return int(std::count_if(parts.begin(), parts.end(), [&](const QRect& p) { return p.intersects(r); }));
+}
+
 // The largest rectangles of the area that meet none of the obstacles. Each
 // has its edges on the area's or an obstacle's, so trying every such edge
 // finds them all.
@@ -218,12 +223,15 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         return best;
     obstacles.pop_back();
 
-    // Nowhere clear of it: at the readable size where it covers the least
-    // of the buttons, then of the fields, then of the window itself, never
-    // all of it; then made larger as far as that covers no more.
-    using Cost = std::tuple<qint64, qint64, qint64>;
+    // Nowhere clear of it: at the readable size where it covers the fewest
+    // of the buttons, then of the fields (a field partly hidden is lost to
+    // the user as much as one hidden whole), then the least of them and of
+    // the window itself, never all of it; then made larger as far as that
+    // covers no more.
+    using Cost = std::tuple<int, int, qint64, qint64, qint64>;
     const auto cost = [&](const QRect& r) {
-        return Cost{Covered(r, keep.buttons), Covered(r, keep.fields), AreaOf(r.intersected(kept))};
+        return Cost{Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
+                    Covered(r, keep.fields), AreaOf(r.intersected(kept))};
     };
     const auto allowed = [&](const QRect& r) {
         return available.contains(r) && !r.contains(kept)

@@ -47,9 +47,10 @@ struct InSight
 // Beside the main window, never over it, and clear of the window that asks:
 // in the free part of the area that leaves the most of the window at no less
 // than minimum (what makes it readable), next to the window kept. Where no
-// free part holds minimum, at that size where it covers the least of the
-// kept window's buttons, then of its fields, then of the window, never all
-// of it, and then made larger as far as that covers no more. As BesideMainIn
+// free part holds minimum, at that size where it covers the fewest of the
+// kept window's buttons, then of its fields, then the least of them and of
+// the window, never all of it, and then made larger as far as that covers
+// no more. As BesideMainIn
 // when keep is not in the area.
 QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const InSight& keep,
                           QSize minimum = QSize());

@@ -279,14 +279,14 @@ TEST_F(WindowsOnScreens, TheHelpIsPlacedAnewForEachWindowThatAsksUntilTheUserMov
                 ASSERT_NE(help, nullptr);
                 QCoreApplication::processEvents();
                 const QRect frame = help->frameGeometry();
-                EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString();
-                EXPECT_FALSE(frame.intersects(mainFrame)) << Text(frame).toStdString();
                 EXPECT_GE(help->width(), help->minimumWidth());
                 EXPECT_GE(help->textWidth(), help->readableTextWidth());
                 if (!placed) {
                     EXPECT_EQ(frame, moved) << Text(frame).toStdString() << " not where the user put it";
                     continue;
                 }
+                EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString();
+                EXPECT_FALSE(frame.intersects(mainFrame)) << Text(frame).toStdString();
                 EXPECT_FALSE(frame.contains(asking->dialog.frameGeometry())) << Text(frame).toStdString();
                 for (QPushButton* b : asking->buttons) {
                     const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());

@@ -738,7 +738,10 @@ TEST_F(OverTheEditor, AMinimisedEditorIsShownForItsQuestionAndKeepsTheKeyboardAf
     WhenModal<QMessageBox>([&](QMessageBox* box) {
         shownWhenAsked = QTest::qWaitFor([&] { return WmShown(editorId); }, 3000);
         asked = box->text();
-        Shot("closing-question-over-minimised-editor");
+        if (qEnvironmentVariableIsSet("QWIL_SHOTS")) {
+            QTest::qWait(300);   // painted
+            Shot("closing-question-over-minimised-editor");
+        }
         box->findChild<QPushButton*>(QStringLiteral("btnNie"))->click();
     });
     EXPECT_FALSE(ui::CloseOthersFor(*main));
