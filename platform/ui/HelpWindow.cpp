@@ -23,9 +23,11 @@
 #include <QTextDocument>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ui {
 
@@ -49,6 +51,8 @@ constexpr QSize kUsual(960, 680);
 constexpr int kContents = 280;
 // The body's own margin, as the pages' style sheet sets it.
 constexpr int kBodyMargin = 8;
+// How long a window manager takes at the most to show a window again.
+constexpr int kMappedWithin = 500;
 // How many lines of a page the window shows at the least.
 constexpr int kLeastLines = 10;
 
@@ -312,6 +316,15 @@ void HelpWindow::followModal(QWidget* modal)
     if (shown) {
         setGeometry(place);
         show();
+        // A window manager may miss a map that comes right after an unmap
+        // (two dialogs in quick turn): the help would stay unseen while it
+        // counts as shown, and asking for it again would not bring it back.
+        QTimer::singleShot(kMappedWithin, this, [this] {
+            if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+                hide();
+                show();
+            }
+        });
     }
 }
 

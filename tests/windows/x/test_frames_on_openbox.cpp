@@ -710,8 +710,10 @@ TEST_P(HelpBesideTheAsker, FromTheDocumentEditorThenItsLineEditor)
             if (round == 0) {
                 Shot(Named("help-line-editor-after-editor").c_str());
                 ExpectBeside("line editor", help, frame, ButtonsOf(*d));
-                // As the user drags it.
-                ui::Help::window()->move(ui::Help::window()->pos() + QPoint(-30, -20));
+                // As the user drags it, toward the middle of the screen.
+                const QPoint towards = area.center() - help.center();
+                ui::Help::window()->move(ui::Help::window()->pos()
+                                         + QPoint(towards.x() < 0 ? -30 : 30, towards.y() < 0 ? -20 : 20));
                 moved = SettledFrame(*ui::Help::window());
             } else {
                 EXPECT_EQ(help, moved) << Text(help).toStdString() << " not where the user put it";
