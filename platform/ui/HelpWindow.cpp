@@ -20,7 +20,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QImage>
+#include <QPixmap>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,6 +55,8 @@ constexpr QSize kUsual(960, 680);
 constexpr int kContents = 280;
 // The body's own margin, as the pages' style sheet sets it.
 constexpr int kBodyMargin = 8;
+// A picture's width as its page gives it.
+constexpr int kNaturalWidth = QTextFormat::UserProperty + 1;
 // How long a window manager takes at the most to show a window again.
 constexpr int kMappedWithin = 500;
 // How many lines of a page the window shows at the least.
@@ -78,6 +84,52 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     if (name.scheme() == QLatin1String("qthelp"))
         return m_engine->fileData(name);
     return QTextBrowser::loadResource(type, name);
+}
+
+void HelpBrowser::fitPictures()
+{
+    QTextDocument* page = document();
+    const qreal room = viewport()->width() - 2 * page->documentMargin() - 2 * kBodyMargin;
+    if (room <= 0)
+        return;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment part = it.fragment();
+            if (!part.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat picture = part.charFormat().toImageFormat();
+            // The width the page gives it, kept to come back to when there is room again.
+            qreal natural = picture.property(kNaturalWidth).toReal();
+            if (natural <= 0) {
+                natural = picture.width();
+                if (natural <= 0) {
+                    const QVariant data = page->resource(QTextDocument::ImageResource, QUrl(picture.name()));
+                    natural = data.typeId() == QMetaType::QImage    ? data.value<QImage>().width()
+                              : data.typeId() == QMetaType::QPixmap ? data.value<QPixmap>().width()
+                                                                    : QImage::fromData(data.toByteArray()).width();
+                }
+                if (natural <= 0)
+                    continue;
+                picture.setProperty(kNaturalWidth, natural);
+            }
+            const qreal width = std::min(natural, room);
+            if (picture.width() == width && picture.hasProperty(kNaturalWidth))
+                continue;
+            // The height follows the width.
+            picture.clearProperty(QTextFormat::ImageHeight);
+            picture.setWidth(width);
+            QTextCursor cursor(page);
+            cursor.setPosition(part.position());
+            cursor.setPosition(part.position() + part.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(picture);
+        }
+    }
+}
+
+void HelpBrowser::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitPictures();
 }
 
 HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
@@ -196,6 +248,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
         showContents();
     });
     connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+    connect(browser, &QTextBrowser::sourceChanged, browser, &HelpBrowser::fitPictures);
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
         contentsView->expandToDepth(0);
         selectInContents(browser->source());

@@ -30,6 +30,13 @@ public:
     HelpBrowser(QHelpEngine* engine, QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
 
+    // Pictures wider than the page's column are shown as wide as the column,
+    // so that the text never needs a sideways scroll.
+    void fitPictures();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QHelpEngine* m_engine;
 };

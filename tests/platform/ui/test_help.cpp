@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QListView>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -403,6 +404,7 @@ TEST(HelpWindow, ThePageReadsWholeWordsAtEveryWidth)
         const PageLines lines = ReadPageLines(*w->browser->document());
         EXPECT_EQ(lines.brokenWords, 0) << "broken: " << lines.firstBroken.toStdString();
         EXPECT_GE(lines.wordsPerLine, 4.0);
+        EXPECT_EQ(w->browser->horizontalScrollBar()->maximum(), 0) << "the page is wider than its column";
         const bool both = w->tabs->isVisible();
         (both ? seenBoth : seenAlone) = true;
         EXPECT_NE(both, w->btnPanel->isVisible()) << "the contents neither shown nor a click away";

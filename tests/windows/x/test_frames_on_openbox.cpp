@@ -39,6 +39,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -636,6 +637,7 @@ protected:
         const PageLines lines = ReadPageLines(*w->browser->document());
         EXPECT_EQ(lines.brokenWords, 0) << "a word broken on: " << lines.firstBroken.toStdString();
         EXPECT_GE(lines.wordsPerLine, 4.0);
+        EXPECT_EQ(w->browser->horizontalScrollBar()->maximum(), 0) << "the page is wider than its column";
         if (qEnvironmentVariableIsSet("QWIL_FRAMES"))
             std::printf("  %-20s %d px of text, %d needed; %.1f words a line\n", "page", w->textWidth(),
                         w->readableTextWidth(), lines.wordsPerLine);
