@@ -2,7 +2,7 @@
 #include "platform/ui/HelpWindow.h"
 
 #include "support/NextModal.h"
-#include "support/PageLines.h"
+#include "support/HelpPage.h"
 
 #include <QDialog>
 #include <QDir>
@@ -18,7 +18,6 @@
 #include <QToolButton>
 #include <QListView>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -400,11 +399,7 @@ TEST(HelpWindow, ThePageReadsWholeWordsAtEveryWidth)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
         ASSERT_FALSE(w->panelAlone()) << "the page is hidden";
-        EXPECT_GE(w->textWidth(), w->readableTextWidth());
-        const PageLines lines = ReadPageLines(*w->browser->document());
-        EXPECT_EQ(lines.brokenWords, 0) << "broken: " << lines.firstBroken.toStdString();
-        EXPECT_GE(lines.wordsPerLine, 4.0);
-        EXPECT_EQ(w->browser->horizontalScrollBar()->maximum(), 0) << "the page is wider than its column";
+        ExpectPageReadable(*w);
         const bool both = w->tabs->isVisible();
         (both ? seenBoth : seenAlone) = true;
         EXPECT_NE(both, w->btnPanel->isVisible()) << "the contents neither shown nor a click away";

@@ -25,7 +25,7 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
-#include "support/PageLines.h"
+#include "support/HelpPage.h"
 #include "support/PrinterStandIn.h"
 
 #include <QApplication>
@@ -39,7 +39,6 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QScreen>
-#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -632,12 +631,7 @@ protected:
         ui::HelpWindow* w = ui::Help::window();
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(QTest::qWaitFor([w] { return !w->browser->toPlainText().isEmpty(); }, 5000));
-        EXPECT_FALSE(w->panelAlone()) << "the page is hidden";
-        EXPECT_GE(w->textWidth(), w->readableTextWidth());
-        const PageLines lines = ReadPageLines(*w->browser->document());
-        EXPECT_EQ(lines.brokenWords, 0) << "a word broken on: " << lines.firstBroken.toStdString();
-        EXPECT_GE(lines.wordsPerLine, 4.0);
-        EXPECT_EQ(w->browser->horizontalScrollBar()->maximum(), 0) << "the page is wider than its column";
+        const PageLines lines = ExpectPageReadable(*w);
         if (qEnvironmentVariableIsSet("QWIL_FRAMES"))
             std::printf("  %-20s %d px of text, %d needed; %.1f words a line\n", "page", w->textWidth(),
                         w->readableTextWidth(), lines.wordsPerLine);

@@ -1,11 +1,16 @@
 #pragma once
 // How a page reads as its window lays it out: the lines that end inside a
-// word (a word broken for want of room), and how many words a line holds.
+// word (a word broken for want of room), and how many words a line holds;
+// and what makes the help window's page readable.
+#include "platform/ui/HelpWindow.h"
+
 #include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
 #include <QString>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <gtest/gtest.h>
 
 struct PageLines
 {
@@ -48,4 +53,18 @@ inline PageLines ReadPageLines(QTextDocument& doc)
     }
     read.wordsPerLine = full > 0 ? double(fullWords) / full : all > 0 ? double(allWords) / all : 0;
     return read;
+}
+
+// The page shown, its text given the width it needs, read in whole words on
+// lines of several words, with nothing wider than its column. Returns what
+// was read.
+inline PageLines ExpectPageReadable(const ui::HelpWindow& w)
+{
+    EXPECT_FALSE(w.panelAlone()) << "the page is hidden";
+    EXPECT_GE(w.textWidth(), w.readableTextWidth());
+    const PageLines lines = ReadPageLines(*w.browser->document());
+    EXPECT_EQ(lines.brokenWords, 0) << "a word broken on: " << lines.firstBroken.toStdString();
+    EXPECT_GE(lines.wordsPerLine, 4.0);
+    EXPECT_EQ(w.browser->horizontalScrollBar()->maximum(), 0) << "the page is wider than its column";
+    return lines;
 }
