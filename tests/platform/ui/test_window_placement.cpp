@@ -265,6 +265,28 @@ TEST(WindowPlacement, TheHelpIsReadableOnTheScreenNeverOverTheDialogWholeAndClea
     EXPECT_LT(clear, cases);
 }
 
+// Wherever the user moved the main window, a window opened beside it stays
+// on the screen clear of it, whole wherever some place holds it whole.
+TEST(WindowPlacement, BesideAMainWindowMovedAnywhereEveryWindowIsOnTheScreenAndClearOfIt)
+{
+    const QSize minimum(300, 150);
+    for (const HelpScreen& screen : kHelpScreens)
+        for (const MainAt& m : kMainAt)
+            for (const DialogAt& d : kDialogs) {
+                const QRect area = screen.area;
+                const QRect main = m.at(area, QSize(640, 118));
+                SCOPED_TRACE(std::string(screen.name) + ", main window " + m.name + ", " + d.name);
+                const QRect r = ui::BesideMainIn(d.size, area, main, minimum);
+                EXPECT_TRUE(area.contains(r)) << Text(r);
+                EXPECT_FALSE(r.intersects(main)) << Text(r);
+                EXPECT_GE(r.width(), minimum.width()) << Text(r);
+                EXPECT_GE(r.height(), minimum.height()) << Text(r);
+                if (SomePlace(d.size, area, main, {}, [](const QRect&) { return true; })) {
+                    EXPECT_EQ(r.size(), d.size) << Text(r) << ", though it fits whole";
+                }
+            }
+}
+
 // Where there is room clear of the dialog, the help takes as much of its
 // size as the room holds, beside the dialog.
 TEST(WindowPlacement, TheHelpTakesTheRoomThatShowsMostOfIt)
