@@ -274,7 +274,7 @@ QString printerStateText(const PrintService& service, const QString& name)
         text += QStringLiteral(" (drukarka domyślna systemu)");
     text += QLatin1Char('.');
     if (!state.accepting)
-        text += QLatin1Char(' ') + acceptingHint(name) + QLatin1Char('.');
+        text += QLatin1Char(' ') + acceptingHint(name, state) + QLatin1Char('.');
     else if (state.kind == QueueState::Stopped)
         text += QStringLiteral(" Wydruki będą czekać w jej kolejce, dopóki nie zostanie wznowiona.");
     return text;
@@ -290,16 +290,21 @@ QString heldJobNotice(const QString& name, const QueueState& state)
         .arg(name, queueOf(name));
 }
 
-QString acceptingHint(const QString& name)
+QString acceptingHint(const QString& name, const QueueState& state)
 {
+    // A paused queue that takes jobs again still holds them.
+    if (state.kind == QueueState::Stopped)
+        return QStringLiteral("Wznów drukarkę i włącz przyjmowanie zadań w ustawieniach drukarek systemu "
+                              "(np. poleceniami cupsenable %1 i cupsaccept %1)")
+            .arg(queueOf(name));
     return QStringLiteral("Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept %1)")
         .arg(queueOf(name));
 }
 
-QString refusingQueueText(const QString& name)
+QString refusingQueueText(const QString& name, const QueueState& state)
 {
     return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\r%2 albo wybierz inną drukarkę w %3.")
-        .arg(name, acceptingHint(name), printerSetupMenu());
+        .arg(name, acceptingHint(name, state), printerSetupMenu());
 }
 
 int printerIndex(const QStringList& queues, const QString& name)

@@ -113,13 +113,14 @@ QString printerStateText(const PrintService& service, const QString& name);
 QString heldJobNotice(const QString& name, const QueueState& state);
 
 // How to let the queue of a printer that refuses jobs take them again, with
-// the command for its queue; the printer set-up's state and the message of a
+// the commands for its queue: one that also is paused is resumed too, or it
+// would only hold them. The printer set-up's state and the message of a
 // refused job both say it.
-QString acceptingHint(const QString& name);
+QString acceptingHint(const QString& name, const QueueState& state);
 
 // Said when a job is refused because the queue accepts none; it names the
-// command that lets the queue take jobs again, as the held notice does.
-QString refusingQueueText(const QString& name);
+// commands that let the queue take jobs again and print them.
+QString refusingQueueText(const QString& name, const QueueState& state);
 
 // Where the pages of a printout go when they go "to the printer".
 struct PrinterTarget

@@ -190,8 +190,11 @@ bool ReportSystem::readyToPrint(Output& out, QWidget* parent)
         return true;
     }
     case PrinterTarget::Queue:
-        if (!out.fromProvider && !printService().queueState(out.target.name).accepting)
-            return fail(parent, refusingQueueText(out.target.name));
+        if (!out.fromProvider) {
+            const QueueState state = printService().queueState(out.target.name);
+            if (!state.accepting)
+                return fail(parent, refusingQueueText(out.target.name, state));
+        }
         return true;
     }
     return false;

@@ -1,5 +1,7 @@
 #include "platform/ui/CloseQuestion.h"
 
+#include "platform/ui/BringToFront.h"
+
 #include <QApplication>
 #include <QList>
 #include <QObject>
@@ -67,19 +69,27 @@ bool CloseOthersFor(QWidget& main, const std::function<bool()>& last)
     const auto refused = [&](QWidget* by) {
         ForgetAgreements(others);
         if (by && by->isVisible())
-            by->activateWindow();
+            BringToFront(by);
         return false;
     };
     for (const QPointer<QWidget>& w : others) {
         Question* q = w && w->isVisible() ? QuestionOf(*w) : nullptr;
         if (!q)
             continue;
-        if (q->ask && !q->ask())
-            return refused(w);
+        if (q->ask) {
+            // The user sees what the question is about: the window shown,
+            // just under its question.
+            BringToFront(w);
+            if (!q->ask())
+                return refused(w);
+        }
         q->agreed = true;
     }
-    if (last && !last())
-        return refused(&main);
+    if (last) {
+        BringToFront(&main);
+        if (!last())
+            return refused(&main);
+    }
     for (const QPointer<QWidget>& w : others) {
         if (w && w->isVisible() && !w->close())
             return refused(w);

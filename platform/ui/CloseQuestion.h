@@ -20,9 +20,11 @@ bool MayClose(QWidget& window);
 // Closes every other shown top-level window for the main window that is
 // closing. First each window with a question is asked in turn, then, once all
 // have agreed, `last` (the main window's own question) is asked, before
-// anything is hidden. When one refuses, nothing closes, every agreement given
-// is forgotten (a window that agreed asks again when it is closed later), the
-// window that refused is made active, and the result is false. Otherwise
+// anything is hidden; each window asked is first shown, not minimised, and
+// raised, under its question. When one refuses, nothing closes, every
+// agreement given is forgotten (a window that agreed asks again when it is
+// closed later), the window that refused stays shown and is made active, and
+// the result is false. Otherwise
 // every other shown window is closed (none asks again) and the result is
 // true, unless a window still refused to close.
 bool CloseOthersFor(QWidget& main, const std::function<bool()>& last = {});

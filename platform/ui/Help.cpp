@@ -253,6 +253,8 @@ void Help::show(const QUrl& page, View view)
         s.window->setAttribute(Qt::WA_DeleteOnClose);
     }
     s.window->followModal(QApplication::activeModalWidget());
+    // Beside the window that asks now, not the one that asked before.
+    s.window->placeAnew();
     s.window->showPage(page);
     if (view == View::Search)
         s.window->showSearch();

@@ -18,12 +18,20 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QImage>
+#include <QPixmap>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ui {
 
@@ -39,6 +47,28 @@ QUrl withoutFragment(QUrl url)
 {
     url.setFragment(QString());
     return url;
+}
+
+// The size the help opens at where the screen has room.
+constexpr QSize kUsual(960, 680);
+// The contents' width beside the page, where there is room.
+constexpr int kContents = 280;
+// The body's own margin, as the pages' style sheet sets it.
+constexpr int kBodyMargin = 8;
+// A picture's width as its page gives it.
+constexpr int kNaturalWidth = QTextFormat::UserProperty + 1;
+// How long a window manager takes at the most to show a window again.
+constexpr int kMappedWithin = 500;
+// How many lines of a page the window shows at the least.
+constexpr int kLeastLines = 10;
+
+// The pages' text, as their style sheet sets it.
+QFont PageFont()
+{
+    QFont font(QStringLiteral("sans-serif"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(10);
+    return font;
 }
 } // namespace
 
@@ -56,13 +86,59 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name)
     return QTextBrowser::loadResource(type, name);
 }
 
+void HelpBrowser::fitPictures()
+{
+    QTextDocument* page = document();
+    const qreal room = viewport()->width() - 2 * page->documentMargin() - 2 * kBodyMargin;
+    if (room <= 0)
+        return;
+    for (QTextBlock block = page->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment part = it.fragment();
+            if (!part.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat picture = part.charFormat().toImageFormat();
+            // The width the page gives it, kept to come back to when there is room again.
+            qreal natural = picture.property(kNaturalWidth).toReal();
+            if (natural <= 0) {
+                natural = picture.width();
+                if (natural <= 0) {
+                    const QVariant data = page->resource(QTextDocument::ImageResource, QUrl(picture.name()));
+                    natural = data.typeId() == QMetaType::QImage    ? data.value<QImage>().width()
+                              : data.typeId() == QMetaType::QPixmap ? data.value<QPixmap>().width()
+                                                                    : QImage::fromData(data.toByteArray()).width();
+                }
+                if (natural <= 0)
+                    continue;
+                picture.setProperty(kNaturalWidth, natural);
+            }
+            const qreal width = std::min(natural, room);
+            if (picture.width() == width && picture.hasProperty(kNaturalWidth))
+                continue;
+            // The height follows the width.
+            picture.clearProperty(QTextFormat::ImageHeight);
+            picture.setWidth(width);
+            QTextCursor cursor(page);
+            cursor.setPosition(part.position());
+            cursor.setPosition(part.position() + part.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(picture);
+        }
+    }
+}
+
+void HelpBrowser::resizeEvent(QResizeEvent* event)
+{
+    QTextBrowser::resizeEvent(event);
+    fitPictures();
+}
+
 HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_engine(engine)
 {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
-    resize(960, 680);
+    resize(kUsual);
     // Beside the main window, leaving the window that asked for help in sight.
     ui::PlaceOnFirstShow(*this, ui::Placement::BesideMainClearOfOwner);
 
@@ -77,10 +153,17 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     for (QToolButton* b : {btnBack, btnForward, btnHome})
         b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     btnHome->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Shown only where the window is too narrow for the contents beside the page.
+    btnPanel = named(new QToolButton(this), "btnPanel");
+    btnPanel->setText(QStringLiteral("Spis i szukanie"));
+    btnPanel->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnPanel->setCheckable(true);
+    btnPanel->hide();
     auto* bar = new QHBoxLayout;
     bar->addWidget(btnBack);
     bar->addWidget(btnForward);
     bar->addWidget(btnHome);
+    bar->addWidget(btnPanel);
     bar->addStretch();
 
     tabs = named(new QTabWidget(this), "tabs");
@@ -127,19 +210,32 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
 
     browser = named(new HelpBrowser(m_engine, this), "browser");
 
-    auto* splitter = new QSplitter(this);
-    splitter->addWidget(tabs);
-    splitter->addWidget(browser);
-    splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 680});
+    m_splitter = new QSplitter(this);
+    m_splitter->addWidget(tabs);
+    m_splitter->addWidget(browser);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setSizes({kContents, kUsual.width() - kContents});
 
     auto* root = new QVBoxLayout(this);
     root->addLayout(bar);
-    root->addWidget(splitter, 1);
+    root->addWidget(m_splitter, 1);
     // Lists and the page scroll: beside a dialog on a small screen the help
     // may be made low, its lists a few rows high.
     for (QAbstractScrollArea* list : std::initializer_list<QAbstractScrollArea*>{contentsView, indexView, searchResults})
         list->setMinimumHeight(list->fontMetrics().height() * 3);
+
+    // The page keeps room for its lines of text whatever the window's size;
+    // the window is never made smaller than the page alone needs.
+    const int frame = 2 * browser->frameWidth();
+    const int margins = 2 * int(browser->document()->documentMargin()) + 2 * kBodyMargin;
+    browser->setMinimumWidth(readableTextWidth() + margins + frame
+                             + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser));
+    const QMargins edges = root->contentsMargins();
+    setMinimumSize(browser->minimumWidth() + edges.left() + edges.right(),
+                   edges.top() + edges.bottom() + bar->sizeHint().height() + root->spacing()
+                       + QFontMetrics(PageFont()).lineSpacing() * kLeastLines + margins + frame);
+    connect(btnPanel, &QToolButton::toggled, this, &HelpWindow::showPanel);
 
     btnBack->setEnabled(false);
     btnForward->setEnabled(false);
@@ -152,6 +248,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
         showContents();
     });
     connect(browser, &QTextBrowser::sourceChanged, this, &HelpWindow::selectInContents);
+    connect(browser, &QTextBrowser::sourceChanged, browser, &HelpBrowser::fitPictures);
     connect(m_engine->contentModel(), &QHelpContentModel::contentsCreated, this, [this] {
         contentsView->expandToDepth(0);
         selectInContents(browser->source());
@@ -189,6 +286,75 @@ void HelpWindow::showPage(const QUrl& page)
 {
     if (page != browser->source())
         browser->setSource(page);
+    if (panelAlone())
+        showPanel(false);
+}
+
+int HelpWindow::readableTextWidth() const
+{
+    // A line of the help's text, 45 characters long.
+    return QFontMetrics(PageFont()).horizontalAdvance(QStringLiteral("Wpisz nazwę towaru, a program poda jego cenę."));
+}
+
+int HelpWindow::textWidth() const
+{
+    if (browser->isHidden())
+        return 0;
+    return browser->viewport()->width() - 2 * int(browser->document()->documentMargin()) - 2 * kBodyMargin;
+}
+
+bool HelpWindow::panelAlone() const
+{
+    return browser->isHidden();
+}
+
+void HelpWindow::showPanel(bool alone)
+{
+    if (btnPanel->isHidden())
+        alone = false;
+    tabs->setVisible(alone || btnPanel->isHidden());
+    browser->setVisible(!alone);
+    const QSignalBlocker quiet(btnPanel);
+    btnPanel->setChecked(alone);
+}
+
+void HelpWindow::fitPanes()
+{
+    const int both = minimumWidth() + tabs->minimumSizeHint().width() + m_splitter->handleWidth();
+    const bool narrow = width() < both;
+    if (narrow == !btnPanel->isHidden())
+        return;
+    btnPanel->setVisible(narrow);
+    showPanel(false);
+    if (!narrow) {
+        // The contents as wide as they are usually, the rest to the page.
+        const int page = browser->minimumWidth();
+        const int contents = std::max(tabs->minimumSizeHint().width(),
+                                      std::min(kContents, m_splitter->width() - page));
+        m_splitter->setSizes({contents, std::max(page, m_splitter->width() - contents)});
+    }
+}
+
+void HelpWindow::resizeEvent(QResizeEvent* event)
+{
+    fitPanes();
+    QWidget::resizeEvent(event);
+}
+
+void HelpWindow::showEvent(QShowEvent* event)
+{
+    fitPanes();
+    QWidget::showEvent(event);
+}
+
+void HelpWindow::placeAnew()
+{
+    // Shown for the first time, it is placed as it shows; where the user
+    // put it, it stays.
+    if (!isVisible() || MovedSincePlaced(*this) || QApplication::activeWindow() == this)
+        return;
+    resize(kUsual);
+    Place(*this, Placement::BesideMainClearOfOwner);
 }
 
 void HelpWindow::followModal(QWidget* modal)
@@ -203,6 +369,15 @@ void HelpWindow::followModal(QWidget* modal)
     if (shown) {
         setGeometry(place);
         show();
+        // A window manager may miss a map that comes right after an unmap
+        // (two dialogs in quick turn): the help would stay unseen while it
+        // counts as shown, and asking for it again would not bring it back.
+        QTimer::singleShot(kMappedWithin, this, [this] {
+            if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
+                hide();
+                show();
+            }
+        });
     }
 }
 
@@ -231,12 +406,14 @@ void HelpWindow::showContents()
 
 void HelpWindow::showIndex()
 {
+    showPanel(true);
     tabs->setCurrentIndex(1);
     indexFilter->setFocus();
 }
 
 void HelpWindow::showSearch()
 {
+    showPanel(true);
     tabs->setCurrentIndex(2);
     searchText->setFocus();
     searchText->selectAll();

@@ -13,6 +13,7 @@ class QLineEdit;
 class QListView;
 class QListWidget;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 class QToolButton;
 class QTreeView;
@@ -28,6 +29,13 @@ class HelpBrowser : public QTextBrowser
 public:
     HelpBrowser(QHelpEngine* engine, QWidget* parent = nullptr);
     QVariant loadResource(int type, const QUrl& name) override;
+
+    // Pictures wider than the page's column are shown as wide as the column,
+    // so that the text never needs a sideways scroll.
+    void fitPictures();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QHelpEngine* m_engine;
@@ -50,6 +58,21 @@ public:
     // and goes to the dialog below, or on its own, when it hides.
     void followModal(QWidget* modal);
 
+    // The width the page's text needs to be read: about 45 characters of it.
+    // The page always gets it; a window too narrow for the contents beside
+    // it shows the page alone, the contents a click away (btnPanel), and the
+    // window is never made narrower than the page needs.
+    int readableTextWidth() const;
+    // The width the page's text gets now.
+    int textWidth() const;
+    // Whether the contents, index and search are shown instead of the page
+    // beside it, the window being too narrow for both.
+    bool panelAlone() const;
+
+    // Placed anew beside the window that asks now, at its usual size, unless
+    // the user moved or resized it since it was last placed.
+    void placeAnew();
+
     // Runs a full-text search; the words are found in any ending.
     void searchFor(const QString& words);
     // The pages the last search found, best first.
@@ -67,20 +90,27 @@ public:
     QToolButton* btnBack;
     QToolButton* btnForward;
     QToolButton* btnHome;
+    QToolButton* btnPanel;
 
 signals:
     void searchFinished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void fitPanes();
+    void showPanel(bool alone);
+
     void openIndexEntry(const QModelIndex& index);
     void startSearch();
     void selectInContents(const QUrl& page);
 
     QHelpEngine* m_engine;
     QPointer<QWidget> m_modal;
+    QSplitter* m_splitter;
     std::unique_ptr<HelpSearch> m_search;
 };
 

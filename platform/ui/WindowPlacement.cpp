@@ -9,14 +9,17 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 namespace ui {
@@ -62,28 +65,39 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
     const QRect main = mainFrame.intersected(available);
     if (main.isEmpty())
         return CentredIn(frame, available, minimum);
+    // The sides of the main window in the order they are tried, each with
+    // the corner a window starts at there: below it and to its right as
+    // the program puts it at the top left, above it and to its left where
+    // the user moved it.
     const QRect below(available.left(), main.bottom() + 1, available.width(), available.bottom() - main.bottom());
     const QRect right(main.right() + 1, available.top(), available.right() - main.right(), available.height());
-    const QPoint belowCorner(main.left(), below.top());
-    const QPoint rightCorner(right.left(), main.top());
-
-    if (Fits(frame, below))
-        return FitAt(frame, minimum, belowCorner, below);
-    if (Fits(frame, right))
-        return FitAt(frame, minimum, rightCorner, right);
-    // Made smaller: in the region that leaves more of the window.
-    const auto area = [&](const QRect& r) {
-        const QSize s = frame.boundedTo(r.size());
-        return Fits(minimum, r) ? qint64(s.width()) * s.height() : -1;
+    const QRect above(available.left(), available.top(), available.width(), main.top() - available.top());
+    const QRect left(available.left(), available.top(), main.left() - available.left(), available.height());
+    const std::pair<QRect, QPoint> sides[] = {
+        {below, {main.left(), below.top()}},
+        {right, {right.left(), main.top()}},
+        {above, {main.left(), above.bottom() - frame.height() + 1}},
+        {left, {left.right() - frame.width() + 1, main.top()}},
     };
-    const qint64 inBelow = area(below);
-    const qint64 inRight = area(right);
-    if (inBelow >= 0 && inBelow >= inRight)
-        return FitAt(frame, minimum, belowCorner, below);
-    if (inRight >= 0)
-        return FitAt(frame, minimum, rightCorner, right);
-    // Too big for either: inside the screen, as far below the main window as it goes.
-    return FitAt(frame.boundedTo(available.size()), minimum, belowCorner, available);
+    for (const auto& [side, corner] : sides)
+        if (!side.isEmpty() && Fits(frame, side))
+            return FitAt(frame, minimum, corner, side);
+    // Made smaller: in the side that leaves the most of the window.
+    const std::pair<QRect, QPoint>* best = nullptr;
+    qint64 bestArea = -1;
+    for (const auto& side : sides) {
+        if (side.first.isEmpty() || !Fits(minimum.expandedTo(QSize(1, 1)), side.first))
+            continue;
+        const QSize s = frame.boundedTo(side.first.size());
+        if (qint64(s.width()) * s.height() > bestArea) {
+            bestArea = qint64(s.width()) * s.height();
+            best = &side;
+        }
+    }
+    if (best)
+        return FitAt(frame, minimum, best->second, best->first);
+    // Too big for any: inside the screen, as far below the main window as it goes.
+    return FitAt(frame.boundedTo(available.size()), minimum, {main.left(), below.top()}, available);
 }
 
 QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame, QSize minimum)
@@ -106,75 +120,174 @@ QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect
     return BesideMainIn(frame, available, mainFrame, minimum);
 }
 
-QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
+namespace {
+
+qint64 AreaOf(const QRect& r)
+{
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+
+qint64 Covered(const QRect& r, const std::vector<QRect>& parts)
+{
+    qint64 sum = 0;
+    for (const QRect& p : parts)
+        sum += AreaOf(r.intersected(p));
+    return sum;
+}
+
+int Touched(const QRect& r, const std::vector<QRect>& parts)
+{
+    return int(std::count_if(parts.begin(), parts.end(), [&](const QRect& p) { return p.intersects(r); }));
+}
+
+// The largest rectangles of the area that meet none of the obstacles. Each
+// has its edges on the area's or an obstacle's, so trying every such edge
+// finds them all.
+std::vector<QRect> FreeParts(const QRect& area, const std::vector<QRect>& obstacles)
+{
+    std::vector<int> lefts{area.left()}, rights{area.right()}, tops{area.top()}, bottoms{area.bottom()};
+    for (const QRect& o : obstacles) {
+        lefts.push_back(o.right() + 1);
+        rights.push_back(o.left() - 1);
+        tops.push_back(o.bottom() + 1);
+        bottoms.push_back(o.top() - 1);
+    }
+    std::vector<QRect> found;
+    for (int l : lefts)
+        for (int r : rights)
+            for (int t : tops)
+                for (int b : bottoms) {
+                    const QRect part(QPoint(l, t), QPoint(r, b));
+                    if (part.isEmpty() || !area.contains(part))
+                        continue;
+                    if (std::none_of(obstacles.begin(), obstacles.end(),
+                                     [&](const QRect& o) { return o.intersects(part); }))
+                        found.push_back(part);
+                }
+    std::vector<QRect> largest;
+    for (const QRect& part : found)
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const QRect& other) { return other != part && other.contains(part); }))
+            largest.push_back(part);
+    return largest;
+}
+
+// How far apart two rectangles are, along the axes; 0 when they touch.
+int Gap(const QRect& a, const QRect& b)
+{
+    const int dx = std::max({0, b.left() - a.right() - 1, a.left() - b.right() - 1});
+    const int dy = std::max({0, b.top() - a.bottom() - 1, a.top() - b.bottom() - 1});
+    return dx + dy;
+}
+
+} // namespace
+
+QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const InSight& keep,
                           QSize minimum)
 {
     const QRect main = mainFrame.intersected(available);
-    // The area clear of the main window: below it, and to its right.
-    std::vector<QRect> regions;
-    if (main.isEmpty()) {
-        regions.push_back(available);
-    } else {
-        regions.push_back(QRect(QPoint(available.left(), main.bottom() + 1), available.bottomRight()));
-        regions.push_back(QRect(QPoint(main.right() + 1, available.top()), available.bottomRight()));
-    }
-    const QRect& free = regions.front();
-    const QRect kept = keep.intersected(free);
-    if (kept.isEmpty() || free.isEmpty())
+    const QRect kept = keep.frame.intersected(available);
+    if (kept.isEmpty())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    // The parts of each region beside the window kept, or all of a region
-    // it is not in.
-    std::vector<QRect> sides;
-    for (const QRect& region : regions) {
-        const QRect k = keep.intersected(region);
-        if (k.isEmpty()) {
-            sides.push_back(region);
+    std::vector<QRect> obstacles;
+    if (!main.isEmpty())
+        obstacles.push_back(main);
+    // Readable, but never larger than the screen.
+    const QSize least = minimum.boundedTo(available.size());
+    const QSize wanted = frame.expandedTo(least);
+
+    // Clear of the window kept: the free part that leaves the most of the
+    // window, next to the window kept.
+    obstacles.push_back(kept);
+    QRect best;
+    qint64 bestArea = -1;
+    int bestGap = 0;
+    for (const QRect& part : FreeParts(available, obstacles)) {
+        if (!Fits(least, part))
             continue;
-        }
-        sides.push_back(QRect(QPoint(k.right() + 1, region.top()), region.bottomRight()));   // right of it
-        sides.push_back(QRect(QPoint(region.left(), k.bottom() + 1), region.bottomRight())); // below it
-        sides.push_back(QRect(region.topLeft(), QPoint(k.left() - 1, region.bottom())));     // left of it
-        sides.push_back(QRect(region.topLeft(), QPoint(region.right(), k.top() - 1)));       // above it
-    }
-    // The side that leaves the most of the window among those that hold
-    // at least `least` of it.
-    const auto roomiest = [&](QSize least) -> const QRect* {
-        const QRect* best = nullptr;
-        qint64 bestArea = -1;
-        for (const QRect& side : sides) {
-            if (!side.isValid() || !Fits(least, side))
-                continue;
-            const QSize s = frame.boundedTo(side.size());
-            if (qint64(s.width()) * s.height() > bestArea) {
-                bestArea = qint64(s.width()) * s.height();
-                best = &side;
+        const QSize s = wanted.boundedTo(part.size());
+        for (const QPoint corner : {part.topLeft(), QPoint(part.right() - s.width() + 1, part.top()),
+                                    QPoint(part.left(), part.bottom() - s.height() + 1),
+                                    QPoint(part.right() - s.width() + 1, part.bottom() - s.height() + 1)}) {
+            const QRect at(corner, s);
+            const qint64 area = AreaOf(at);
+            const int gap = Gap(at, kept);
+            if (area > bestArea || (area == bestArea && gap < bestGap)) {
+                best = at;
+                bestArea = area;
+                bestGap = gap;
             }
         }
+    }
+    if (!best.isNull())
         return best;
+    obstacles.pop_back();
+
+    // Nowhere clear of it: at the readable size where it covers the fewest
+    // of the buttons, then of the fields (a field partly hidden is lost to
+    // the user as much as one hidden whole), then the least of them and of
+    // the window itself, never all of it; then made larger as far as that
+    // covers no more.
+    using Cost = std::tuple<int, int, qint64, qint64, qint64>;
+    const auto cost = [&](const QRect& r) {
+        return Cost{Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
+                    Covered(r, keep.fields), AreaOf(r.intersected(kept))};
     };
-    // Half the window each way; else made smaller, down to its least size
-    // and a quarter of it each way: a narrower help shows nothing to read.
-    const QSize smallest = minimum.expandedTo(frame / 4);
-    const QRect* best = roomiest(minimum.expandedTo(frame / 2));
-    if (!best)
-        best = roomiest(smallest);
-    if (best)
-        return FitAt(frame.boundedTo(best->size()), minimum, best->topLeft(), *best);
-    // No side holds that: at that size in the corner of the area where it
-    // covers the least of the window kept.
-    const QSize size = smallest.boundedTo(free.size());
-    const QPoint far(size.width() - 1, size.height() - 1);
+    const auto allowed = [&](const QRect& r) {
+        return available.contains(r) && !r.contains(kept)
+               && std::none_of(obstacles.begin(), obstacles.end(), [&](const QRect& o) { return o.intersects(r); });
+    };
+    std::vector<int> xs{available.left(), available.right() - least.width() + 1};
+    std::vector<int> ys{available.top(), available.bottom() - least.height() + 1};
+    const auto edgesOf = [&](const QRect& r) {
+        xs.insert(xs.end(), {r.left() - least.width(), r.right() + 1, r.left(), r.right() - least.width() + 1});
+        ys.insert(ys.end(), {r.top() - least.height(), r.bottom() + 1, r.top(), r.bottom() - least.height() + 1});
+    };
+    edgesOf(kept);
+    for (const QRect& o : obstacles)
+        edgesOf(o);
+    for (const std::vector<QRect>* list : {&keep.buttons, &keep.fields})
+        for (const QRect& r : *list)
+            edgesOf(r);
     QRect placed;
-    qint64 covered = -1;
-    for (const QPoint corner : {free.topRight() - QPoint(far.x(), 0), free.bottomRight() - far,
-                                free.bottomLeft() - QPoint(0, far.y()), free.topLeft()}) {
-        const QRect at(corner, size);
-        const QRect over = at.intersected(kept);
-        const qint64 area = over.isEmpty() ? 0 : qint64(over.width()) * over.height();
-        if (covered < 0 || area < covered) {
-            covered = area;
-            placed = at;
+    Cost placedCost;
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect at(QPoint(x, y), least);
+            if (!allowed(at))
+                continue;
+            const Cost c = cost(at);
+            if (placed.isNull() || c < placedCost) {
+                placed = at;
+                placedCost = c;
+            }
         }
+    if (placed.isNull())
+        return BesideMainIn(frame, available, mainFrame, minimum);
+    // Each edge out in turn, as far as it goes covering no more.
+    const auto grown = [&](const QRect& r, int side, int by) {
+        QRect g = r;
+        switch (side) {
+        case 0: g.setRight(r.right() + by); break;
+        case 1: g.setBottom(r.bottom() + by); break;
+        case 2: g.setLeft(r.left() - by); break;
+        default: g.setTop(r.top() - by); break;
+        }
+        return g;
+    };
+    for (int side = 0; side < 4; ++side) {
+        const bool across = side == 0 || side == 2;
+        int low = 0;
+        int high = across ? wanted.width() - placed.width() : wanted.height() - placed.height();
+        while (low < high) {
+            const int mid = (low + high + 1) / 2;
+            const QRect g = grown(placed, side, mid);
+            if (allowed(g) && cost(g) == placedCost)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        placed = grown(placed, side, low);
     }
     return placed;
 }
@@ -477,6 +590,22 @@ private:
 // Where a placed window was put last, to tell later whether the user moved it.
 constexpr const char* kPlacedAt = "qwilPlacedAt";
 
+} // namespace
+
+bool MovedSincePlaced(const QWidget& window)
+{
+    // The window manager keeps a placed window where it was put, give or
+    // take its rounding.
+    const QRect at = window.property(kPlacedAt).toRect();
+    if (at.isNull())
+        return false;
+    const QRect now = window.geometry();
+    return (now.topLeft() - at.topLeft()).manhattanLength() > 4
+           || std::abs(now.width() - at.width()) + std::abs(now.height() - at.height()) > 4;
+}
+
+namespace {
+
 // The window a modal window was asked over: it gets the activation back when
 // that window closes, whatever the answer. Left to the window manager, the
 // activation goes to the window the dialog belongs to, mostly the main
@@ -581,8 +710,8 @@ private:
     // a placed window where it was put, give or take its rounding.
     static bool Moved(const QWidget& w)
     {
-        const QVariant at = w.property(kPlacedAt);
-        return at.isValid() && (w.geometry().topLeft() - at.toPoint()).manhattanLength() > 4;
+        const QRect at = w.property(kPlacedAt).toRect();
+        return !at.isNull() && (w.geometry().topLeft() - at.topLeft()).manhattanLength() > 4;
     }
 };
 
@@ -614,6 +743,26 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
     if (owner == main || (owner && !owner->isVisible()))
         return nullptr;
     return owner;
+}
+
+// The window that asks with its buttons and fields, as they are on the screen.
+InSight InSightOf(const QWidget& owner)
+{
+    InSight in{FrameOf(owner), {}, {}};
+    for (const QWidget* w : owner.findChildren<QWidget*>()) {
+        if (w->window() != &owner || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        // A part of a field (the text of a combo box) is the field.
+        bool part = false;
+        for (const QWidget* p = w->parentWidget(); p && p != &owner && !part; p = p->parentWidget())
+            part = (p->focusPolicy() & Qt::TabFocus) && p->isVisible();
+        if (part)
+            continue;
+        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ? in.buttons : in.fields)
+            .push_back(at);
+    }
+    return in;
 }
 
 QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
@@ -655,12 +804,12 @@ QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMar
         break;
     case Placement::BesideMainClearOfOwner:
         placed = !main    ? CentredIn(frame, available, minimum)
-                 : owner ? BesideMainClearOfIn(frame, available, mainFrame, FrameOf(*owner), minimum)
+                 : owner ? BesideMainClearOfIn(frame, available, mainFrame, InSightOf(*owner), minimum)
                          : BesideMainIn(frame, available, mainFrame, minimum);
         break;
     }
     window.setGeometry(placed.marginsRemoved(edges));
-    window.setProperty(kPlacedAt, window.geometry().topLeft());
+    window.setProperty(kPlacedAt, window.geometry());
     return placed;
 }
 

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <vector>
+
 class QWidget;
 
 namespace ui {
@@ -21,9 +23,10 @@ enum class Placement { Centred, BesideMain, OverOwner, BesideMainClearOfOwner };
 // the area is made smaller to fit; one that cannot be made smaller than
 // minimum still starts inside the area at its top or left edge.
 QRect CentredIn(QSize frame, const QRect& available, QSize minimum = QSize());
-// Below the main window when it fits there, else to its right, else in the
-// larger of the two made smaller; a window that cannot shrink enough keeps
-// clear of the main window as far as it can and stays inside the area.
+// Below the main window when it fits there, else to its right, else above
+// it, else to its left (the user may have moved it), else in the side that
+// leaves the most of it made smaller; a window that cannot shrink enough
+// keeps clear of the main window as far as it can and stays inside the area.
 QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, QSize minimum = QSize());
 
 // Centred over the rectangle over (the window that asks, or the area), inside
@@ -32,15 +35,24 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
 QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame,
              QSize minimum = QSize());
 
-// Beside the main window as BesideMainIn, and clear of keep (the window that
-// asks) in the part of the area beside it, below the main window or to its
-// right, that leaves the most of the window,
-// when one holds at least half the window each way (and its minimum); else in
-// the largest part beside it that holds its minimum and a quarter of it each
-// way, made smaller; else at that size in the corner of the area where it
-// covers the least of keep. Never over the main window; as BesideMainIn when
-// keep is not in the area.
-QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const QRect& keep,
+// The window that asks, to be kept in sight: its frame, and where its
+// buttons and its other fields are.
+struct InSight
+{
+    QRect frame;
+    std::vector<QRect> buttons;
+    std::vector<QRect> fields;
+};
+
+// Beside the main window, never over it, and clear of the window that asks:
+// in the free part of the area that leaves the most of the window at no less
+// than minimum (what makes it readable), next to the window kept. Where no
+// free part holds minimum, at that size where it covers the fewest of the
+// kept window's buttons, then of its fields, then the least of them and of
+// the window, never all of it, and then made larger as far as that covers
+// no more. As BesideMainIn
+// when keep is not in the area.
+QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const InSight& keep,
                           QSize minimum = QSize());
 
 // The width a window's frame needs to show this title whole: the title in the
@@ -75,5 +87,9 @@ void AskedByParent(QWidget& window);
 // Places the window each time it is shown from hidden for the first time;
 // later shows keep where the user put it.
 void PlaceOnFirstShow(QWidget& window, Placement how);
+
+// Whether the window was moved or resized since it was last placed: by the
+// user, as the window manager keeps a placed window where it was put.
+bool MovedSincePlaced(const QWidget& window);
 
 } // namespace ui

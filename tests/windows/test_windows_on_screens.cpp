@@ -9,6 +9,8 @@
 #include "payments/cashdesk/TfrmKasaFiltr.h"
 #include "payments/transfers/TfrmWybDoPaska.h"
 #include <QDialog>
+#include "platform/ui/Help.h"
+#include "platform/ui/HelpWindow.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
@@ -18,6 +20,8 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -210,6 +214,94 @@ TEST_F(WindowsOnScreens, ADialogNobodyPlacedOpensOverTheWindowThatAsks)
             << Text(ofDesk.frameGeometry()).toStdString() << " over " << Text(desk.frameGeometry()).toStdString();
         EXPECT_FALSE(ofDesk.frameGeometry().intersects(mainFrame));
     }
+}
+
+// A window that asks for help, at the given place: fields at its left,
+// its buttons at its bottom right.
+struct Asking
+{
+    QDialog dialog;
+    std::vector<QPushButton*> buttons;
+
+    Asking(QWidget* main, const QRect& at)
+        : dialog(main)
+    {
+        dialog.setWindowTitle(QStringLiteral("Okno"));
+        auto* layout = new QVBoxLayout(&dialog);
+        for (int i = 0; i < 5; ++i)
+            layout->addWidget(new QLineEdit(&dialog));
+        layout->addStretch();
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        for (const char* text : {"OK", "Anuluj"}) {
+            buttons.push_back(new QPushButton(QString::fromLatin1(text), &dialog));
+            row->addWidget(buttons.back());
+        }
+        layout->addLayout(row);
+        dialog.setGeometry(at);
+        dialog.show();
+        QCoreApplication::processEvents();
+    }
+    bool Active()
+    {
+        dialog.activateWindow();
+        return QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 2000);
+    }
+};
+
+// Each window that asks for help gets it beside itself, readable, over
+// none of its buttons and never over it whole, wherever the main window
+// stands; once the user has moved the help, it stays where it was put.
+TEST_F(WindowsOnScreens, TheHelpIsPlacedAnewForEachWindowThatAsksUntilTheUserMovesIt)
+{
+    ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
+    for (const char* name : {"small", "large"})
+        for (const bool mainAtBottom : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (mainAtBottom ? ", the main window at the bottom" : ""));
+            QScreen* screen = ScreenNamed(name);
+            ASSERT_NE(screen, nullptr);
+            const QRect area = screen->availableGeometry();
+            QRect mainFrame = ShowMainOn(screen);
+            if (mainAtBottom) {
+                main->move(main->pos() + QPoint(0, area.bottom() - mainFrame.bottom()));
+                mainFrame = main->frameGeometry();
+            }
+            // One at the right, one at the left of the screen's middle.
+            Asking right(main.get(), QRect(area.right() - 520, area.center().y() - 150, 500, 300));
+            Asking left(main.get(), QRect(area.left() + 20, area.center().y() - 130, 420, 260));
+            QRect moved;
+            for (Asking* asking : {&right, &left, &right}) {
+                const bool placed = !moved.isValid();
+                SCOPED_TRACE(asking == &left ? "left" : placed ? "right" : "right, the help moved by the user");
+                ASSERT_TRUE(asking->Active());
+                ui::Help::context(20002);
+                ui::HelpWindow* help = ui::Help::window();
+                ASSERT_NE(help, nullptr);
+                QCoreApplication::processEvents();
+                const QRect frame = help->frameGeometry();
+                EXPECT_GE(help->width(), help->minimumWidth());
+                EXPECT_GE(help->textWidth(), help->readableTextWidth());
+                if (!placed) {
+                    EXPECT_EQ(frame, moved) << Text(frame).toStdString() << " not where the user put it";
+                    continue;
+                }
+                EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString();
+                EXPECT_FALSE(frame.intersects(mainFrame)) << Text(frame).toStdString();
+                EXPECT_FALSE(frame.contains(asking->dialog.frameGeometry())) << Text(frame).toStdString();
+                for (QPushButton* b : asking->buttons) {
+                    const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
+                    EXPECT_FALSE(frame.intersects(at)) << b->text().toStdString() << " under the help at "
+                                                       << Text(frame).toStdString();
+                }
+                if (asking == &left) {
+                    // As the user drags it.
+                    help->move(help->pos() + QPoint(-30, 25));
+                    moved = help->frameGeometry();
+                }
+            }
+            ui::Help::quit();
+            EXPECT_TRUE(QTest::qWaitFor([] { return !ui::Help::window(); }, 3000));
+        }
 }
 
 } // namespace

@@ -94,8 +94,9 @@ TEST(PrinterSetupDialog, ShowsTheStateOfAnInstancesQueue)
     service.refusing = {"Biuro"};
     dialog.cboDrukarka->setCurrentText("Magazyn");
     dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");
-    EXPECT_EQ(dialog.lblStan->text(), "Wstrzymana i nie przyjmuje wydruków. Włącz przyjmowanie zadań w "
-                                      "ustawieniach drukarek systemu (np. poleceniem cupsaccept Biuro).");
+    EXPECT_EQ(dialog.lblStan->text(), "Wstrzymana i nie przyjmuje wydruków. Wznów drukarkę i włącz przyjmowanie "
+                                      "zadań w ustawieniach drukarek systemu (np. poleceniami cupsenable Biuro i "
+                                      "cupsaccept Biuro).");
     service.queues.removeAll("Biuro/dwustronnie");
     dialog.cboDrukarka->setCurrentText("Magazyn");
     dialog.cboDrukarka->setCurrentText("Biuro/dwustronnie");

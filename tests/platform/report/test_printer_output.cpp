@@ -380,6 +380,10 @@ const QString kWaits = QStringLiteral(" Wydruki będą czekać w jej kolejce, do
 // As the message of a refused job says it, for the queue of the printer.
 const QString kAccept =
     QStringLiteral(" Włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniem cupsaccept Biuro).");
+// A paused queue that refuses: taking jobs again alone would leave them held.
+const QString kResumeAndAccept =
+    QStringLiteral(" Wznów drukarkę i włącz przyjmowanie zadań w ustawieniach drukarek systemu (np. poleceniami "
+                   "cupsenable Biuro i cupsaccept Biuro).");
 
 struct StateTextCase
 {
@@ -411,7 +415,10 @@ const StateTextCase kStateTexts[] = {
     {"RefusingDefault", {.refusing = true, .isDefault = true},
      "Nie przyjmuje wydruków (drukarka domyślna systemu)." + kAccept},
     {"PrintingAndRefusing", {.busy = true, .refusing = true}, "Nie przyjmuje wydruków." + kAccept},
-    {"PausedAndRefusing", {.stopped = true, .refusing = true}, "Wstrzymana i nie przyjmuje wydruków." + kAccept},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true},
+     "Wstrzymana i nie przyjmuje wydruków." + kResumeAndAccept},
+    {"PausedAndRefusingDefault", {.stopped = true, .refusing = true, .isDefault = true},
+     "Wstrzymana i nie przyjmuje wydruków (drukarka domyślna systemu)." + kResumeAndAccept},
     {"Missing", {.listed = false}, "Tej drukarki nie ma już w systemie."},
     {"ServiceStopped", {.serviceRunning = false}, "Usługa drukowania nie działa."},
 };
@@ -471,6 +478,14 @@ QString refusingText(const QString& printer)
                           "„Ustawienia drukarki...”.")
         .arg(printer);
 }
+// Paused as well: resumed too, or the jobs it takes would wait in it.
+QString pausedRefusingText(const QString& printer)
+{
+    return QStringLiteral("Drukarka „%1” nie przyjmuje wydruków.\rWznów drukarkę i włącz przyjmowanie zadań w "
+                          "ustawieniach drukarek systemu (np. poleceniami cupsenable Biuro i cupsaccept Biuro) albo "
+                          "wybierz inną drukarkę w menu „Plik” → „Ustawienia drukarki...”.")
+        .arg(printer);
+}
 
 // A job sent to "Biuro" or its instance in each state: whether it went to
 // the queue, and the one box the user reads, after the job or instead of it.
@@ -527,7 +542,7 @@ const JobCase kJobs[] = {
     {"Printing", {.busy = true}, true, Kind::Information, {}},
     {"Paused", {.stopped = true}, true, Kind::Warning, heldText("%1")},
     {"Refusing", {.refusing = true}, false, Kind::Error, refusingText("%1")},
-    {"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error, refusingText("%1")},
+    {"PausedAndRefusing", {.stopped = true, .refusing = true}, false, Kind::Error, pausedRefusingText("%1")},
     {"Missing", {.listed = false}, false, Kind::Error,
      "Drukarka „%1”, wybrana w ustawieniach programu, nie jest już zainstalowana."},
     {"ServiceStopped", {.serviceRunning = false}, false, Kind::Error, "Usługa drukowania systemu (CUPS) nie działa."},

@@ -25,11 +25,13 @@ public:
         ui::AskBeforeClosing(*this, [this, &log, &refuseAt] {
             ++asked;
             log << objectName();
+            minimisedWhenAsked = minimisedWhenAsked || isMinimized() || !isVisible();
             return agrees && log.size() != refuseAt;
         });
     }
     bool agrees = true;
     int asked = 0;
+    bool minimisedWhenAsked = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -57,10 +59,12 @@ struct Desk
         for (QWidget* w : {&main, static_cast<QWidget*>(&first), static_cast<QWidget*>(&second), &plain})
             w->show();
     }
+    bool mainMinimisedWhenAsked = false;
     bool Close()
     {
         return ui::CloseOthersFor(main, [this] {
             log << QStringLiteral("main");
+            mainMinimisedWhenAsked = mainMinimisedWhenAsked || main.isMinimized();
             return mainAgrees;
         });
     }
@@ -87,28 +91,40 @@ TEST(CloseQuestion, TheMainWindowAsksLastAndAllAgreeingClosesTheOthersEachAskedO
 // others agreed: nothing closes, the one that refused holds the keyboard, and
 // a window that agreed then asks again when it is closed later, by the main
 // window or by itself.
+struct Refusal
+{
+    const char* name;
+    int refuseAt;   // the question refused, by its place among those asked
+    bool mainAgrees;
+};
+const Refusal kRefusals[] = {
+    {"another window refuses", 2, true},
+    {"the main window refuses", 0, false},
+};
+
+// The desk's windows as the case asks them, closing refused as it says;
+// returns the window that refused.
+QWidget* RefusedClosing(Desk& desk, const Refusal& c)
+{
+    desk.refuseAt = c.refuseAt;
+    desk.mainAgrees = c.mainAgrees;
+    EXPECT_FALSE(desk.Close());
+    if (desk.log.size() < 2) {
+        ADD_FAILURE() << "asked: " << qPrintable(desk.log.join(' '));
+        return &desk.main;
+    }
+    return c.mainAgrees ? static_cast<QWidget*>(&desk.Named(desk.log[1])) : &desk.main;
+}
+
 TEST(CloseQuestion, ARefusalKeepsEveryWindowAndNoAgreementGivenMeanwhileStands)
 {
-    struct Case
-    {
-        const char* name;
-        int refuseAt;   // the question refused, by its place among those asked
-        bool mainAgrees;
-    };
-    const Case cases[] = {
-        {"another window refuses", 2, true},
-        {"the main window refuses", 0, false},
-    };
-    for (const Case& c : cases) {
+    for (const Refusal& c : kRefusals) {
         SCOPED_TRACE(c.name);
         Desk desk;
-        desk.refuseAt = c.refuseAt;
-        desk.mainAgrees = c.mainAgrees;
-        EXPECT_FALSE(desk.Close());
+        QWidget* refused = RefusedClosing(desk, c);
         ASSERT_GE(desk.log.size(), 2);
         EXPECT_EQ(desk.log.size(), c.mainAgrees ? 2 : 3) << "the main window is asked only when all others agreed";
         EXPECT_TRUE(desk.AllShown()) << "nothing closes";
-        QWidget* refused = c.mainAgrees ? static_cast<QWidget*>(&desk.Named(desk.log[1])) : &desk.main;
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == refused; }, 2000))
             << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
 
@@ -127,6 +143,26 @@ TEST(CloseQuestion, ARefusalKeepsEveryWindowAndNoAgreementGivenMeanwhileStands)
         EXPECT_TRUE(desk.Close());
         EXPECT_TRUE(desk.log == kAllAsked[0] || desk.log == kAllAsked[1]) << qPrintable(desk.log.join(' '));
         EXPECT_FALSE(desk.first.isVisible() || desk.second.isVisible());
+    }
+}
+
+// A window asked while minimised is shown for its question, and the one
+// that refused stays shown and active; the main window too, for its own
+// question.
+TEST(CloseQuestion, AMinimisedWindowIsShownForItsQuestionAndStaysShownAfterARefusal)
+{
+    for (const Refusal& c : kRefusals) {
+        SCOPED_TRACE(c.name);
+        Desk desk;
+        for (QWidget* w : {&desk.main, static_cast<QWidget*>(&desk.first), static_cast<QWidget*>(&desk.second)})
+            w->showMinimized();
+        QWidget* refused = RefusedClosing(desk, c);
+        EXPECT_FALSE(desk.first.minimisedWhenAsked || desk.second.minimisedWhenAsked || desk.mainMinimisedWhenAsked)
+            << "asked about a window the user cannot see";
+        EXPECT_FALSE(refused->isMinimized());
+        EXPECT_TRUE(refused->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == refused; }, 2000))
+            << "active: " << (QApplication::activeWindow() ? qPrintable(QApplication::activeWindow()->objectName()) : "none");
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/HelpWindow.h"
 
 #include "support/NextModal.h"
+#include "support/HelpPage.h"
 
 #include <QDialog>
 #include <QDir>
@@ -373,6 +374,49 @@ TEST(HelpWindow, ContentsTopicsIndexAndF1)
     ui::Help::quit();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ui::Help::window(), nullptr);
+}
+
+// However narrow the window is made, the page reads whole words on lines of
+// several words: beside the contents where there is room for both, else
+// alone, the contents a click away; and the window is never made narrower
+// than the page needs.
+TEST(HelpWindow, ThePageReadsWholeWordsAtEveryWidth)
+{
+    HelpWindowScope scope;
+    ui::Help::context(20002);   // the document editor's page
+    ui::HelpWindow* w = WaitForWindow();
+    ASSERT_NE(w, nullptr);
+    const QUrl page = w->currentPage();
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->contentsView->model()->rowCount() > 0; }, 10000));
+    EXPECT_GE(w->minimumWidth(), w->readableTextWidth());
+    w->resize(200, 150);
+    EXPECT_GE(w->width(), w->minimumWidth());
+    EXPECT_GE(w->height(), w->minimumHeight());
+    bool seenAlone = false, seenBoth = false;
+    for (int width = w->minimumWidth(); width <= 1000; width += 37) {
+        SCOPED_TRACE(width);
+        w->resize(width, 500);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(w->panelAlone()) << "the page is hidden";
+        ExpectPageReadable(*w);
+        const bool both = w->tabs->isVisible();
+        (both ? seenBoth : seenAlone) = true;
+        EXPECT_NE(both, w->btnPanel->isVisible()) << "the contents neither shown nor a click away";
+        if (!both) {
+            // A click shows the contents; choosing in them shows the page.
+            w->btnPanel->click();
+            EXPECT_TRUE(w->tabs->isVisible());
+            EXPECT_TRUE(w->panelAlone());
+            const QModelIndex first = w->contentsView->model()->index(0, 0);
+            ASSERT_TRUE(first.isValid());
+            emit w->contentsView->activated(first);
+            EXPECT_FALSE(w->panelAlone());
+            EXPECT_FALSE(w->tabs->isVisible());
+            w->showPage(page);
+        }
+    }
+    EXPECT_TRUE(seenAlone && seenBoth);
 }
 
 // A modal dialog blocks input to every other window, so the help window goes

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -135,44 +136,172 @@ TEST(WindowPlacement, OverTheWindowThatAsksButNeverOverTheMainWindow)
     }
 }
 
-// The help asked for from a dialog: beside the main window and beside the
-// dialog, in the side that shows the most of it; where no side holds half of
-// it, in the largest side made smaller; where none holds a quarter of it, at
-// that size in the corner that covers the least of the dialog.
-TEST(WindowPlacement, BesideTheMainWindowLeavingTheWindowThatAsksInSight)
+// ---- the help beside the window that asks ----
+
+// A dialog as the program makes them: its buttons in a row at its bottom
+// right, its fields in rows at its left.
+ui::InSight DialogWithin(const QRect& frame)
 {
-    const QRect area(0, 0, 1024, 768);
-    const QRect main(0, 0, 467, 106);
-    const QSize help(960, 680);
-    struct Case
-    {
-        const char* what;
-        QRect keep;
-        QRect expected;
-    };
-    const Case cases[] = {
-        {"a low dialog at the left: below it, lower", QRect(0, 106, 384, 158), QRect(0, 264, 960, 504)},
-        {"a tall dialog at the left: to its right, narrower", QRect(0, 106, 384, 500), QRect(384, 106, 640, 662)},
-        {"a wide low dialog: below it, lower", QRect(0, 106, 900, 200), QRect(0, 306, 960, 462)},
-        {"a dialog at the right: to its left", QRect(600, 300, 424, 300), QRect(0, 106, 600, 662)},
-        {"a dialog in the middle, no side holds half: to its right, narrower", QRect(150, 180, 600, 480),
-         QRect(750, 0, 274, 680)},
-        {"a dialog below the main window: above it right of the main window, lower", QRect(200, 200, 624, 450),
-         QRect(467, 0, 557, 200)},
-        {"no side holds a quarter: a quarter in the corner covering the least", QRect(100, 150, 824, 530),
-         QRect(784, 598, 240, 170)},
-        {"a dialog filling the screen: a quarter at its top right", QRect(0, 106, 1024, 662),
-         QRect(784, 106, 240, 170)},
-        {"no dialog beside the main window: as any window", QRect(500, 0, 300, 100), QRect(0, 106, 960, 662)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const QRect r = ui::BesideMainClearOfIn(help, area, main, c.keep);
-        EXPECT_EQ(Text(r), Text(c.expected));
-        EXPECT_TRUE(area.contains(r)) << Text(r);
-        EXPECT_FALSE(r.intersects(main)) << Text(r);
-        EXPECT_FALSE(r.contains(c.keep)) << "covers the dialog whole";
+    ui::InSight d{frame, {}, {}};
+    const QRect inside = frame.adjusted(8, 30, -8, -8);
+    for (int i = 0; i < 2; ++i)
+        d.buttons.push_back(QRect(inside.right() - 80 * (i + 1) - 6 * i + 1, inside.bottom() - 25, 80, 26));
+    for (int y = inside.top(); y + 24 < inside.bottom() - 34; y += 32)
+        d.fields.push_back(QRect(inside.left(), y, inside.width() * 2 / 3, 24));
+    return d;
+}
+
+qint64 Covered(const QRect& r, const std::vector<QRect>& parts)
+{
+    qint64 sum = 0;
+    for (const QRect& p : parts) {
+        const QRect i = r.intersected(p);
+        sum += i.isEmpty() ? 0 : qint64(i.width()) * i.height();
     }
+    return sum;
+}
+
+// Whether a window of this size could stand somewhere inside the area, clear
+// of the main window and not over the dialog whole, and clear of what
+// `clearOf` names; tried at every few pixels and at the area's far edges.
+bool SomePlace(QSize size, const QRect& area, const QRect& main, const ui::InSight& dialog,
+               const std::function<bool(const QRect&)>& clearOf)
+{
+    std::vector<int> xs, ys;
+    for (int x = area.left(); x + size.width() - 1 <= area.right(); x += 4)
+        xs.push_back(x);
+    for (int y = area.top(); y + size.height() - 1 <= area.bottom(); y += 4)
+        ys.push_back(y);
+    xs.push_back(area.right() - size.width() + 1);
+    ys.push_back(area.bottom() - size.height() + 1);
+    for (int x : xs)
+        for (int y : ys) {
+            const QRect r(QPoint(x, y), size);
+            if (area.contains(r) && !r.intersects(main) && !r.contains(dialog.frame) && clearOf(r))
+                return true;
+        }
+    return false;
+}
+
+struct HelpScreen
+{
+    const char* name;
+    QRect area;
+};
+const HelpScreen kHelpScreens[] = {
+    {"1024x768", QRect(0, 0, 1024, 768)},
+    {"1600x1000 with a panel", QRect(1024, 30, 1600, 970)},
+    {"1280x800", QRect(0, 0, 1280, 800)},
+};
+
+// Where the user may have moved the main window (its frame's size).
+struct MainAt
+{
+    const char* name;
+    std::function<QRect(const QRect& area, QSize size)> at;
+};
+const MainAt kMainAt[] = {
+    {"top left", [](const QRect& a, QSize s) { return QRect(a.topLeft(), s); }},
+    {"bottom left", [](const QRect& a, QSize s) { return QRect(QPoint(a.left(), a.bottom() - s.height() + 1), s); }},
+    {"top right", [](const QRect& a, QSize s) { return QRect(QPoint(a.right() - s.width() + 1, a.top()), s); }},
+    {"bottom right",
+     [](const QRect& a, QSize s) { return QRect(a.bottomRight() - QPoint(s.width() - 1, s.height() - 1), s); }},
+    {"middle", [](const QRect& a, QSize s) { return QRect(a.center() - QPoint(s.width() / 2, s.height() / 2), s); }},
+    {"tall at the left", [](const QRect& a, QSize) { return QRect(a.left(), a.top(), 300, a.height()); }},
+};
+
+// Dialogs of the program's sizes (frames), each where the program opens it:
+// beside the main window, centred on the screen, or over another window.
+struct DialogAt
+{
+    const char* name;
+    QSize size;
+};
+const DialogAt kDialogs[] = {
+    {"printer set-up", {400, 190}}, {"line editor", {600, 340}}, {"settings", {640, 560}},
+    {"document editor", {882, 662}}, {"small box", {320, 150}}, {"nearly the screen", {1000, 740}},
+};
+
+TEST(WindowPlacement, TheHelpIsReadableOnTheScreenNeverOverTheDialogWholeAndClearOfItWhereItCanBe)
+{
+    const QSize help(976, 710);
+    const QSize readable(430, 320);
+    const QSize mainSize(640, 118);
+    int cases = 0, clear = 0;
+    for (const HelpScreen& screen : kHelpScreens)
+        for (const MainAt& m : kMainAt)
+            for (const DialogAt& d : kDialogs) {
+                const QRect area = screen.area;
+                const QRect main = m.at(area, mainSize);
+                for (const QRect& frame : {ui::BesideMainIn(d.size, area, main), ui::CentredIn(d.size, area),
+                                           ui::OverIn(d.size, area, area, main)}) {
+                    ASSERT_TRUE(area.contains(frame)) << d.name << " at " << Text(frame);
+                    SCOPED_TRACE(std::string(screen.name) + ", main window " + m.name + " at " + Text(main) + ", "
+                                 + d.name + " at " + Text(frame));
+                    ++cases;
+                    const ui::InSight dialog = DialogWithin(frame);
+                    const QRect r = ui::BesideMainClearOfIn(help, area, main, dialog, readable);
+                    EXPECT_TRUE(area.contains(r)) << Text(r);
+                    EXPECT_FALSE(r.intersects(main)) << Text(r);
+                    EXPECT_GE(r.width(), readable.width()) << Text(r);
+                    EXPECT_GE(r.height(), readable.height()) << Text(r);
+                    EXPECT_LE(r.width(), help.width()) << Text(r);
+                    EXPECT_LE(r.height(), help.height()) << Text(r);
+                    EXPECT_FALSE(r.contains(frame)) << Text(r) << " over the dialog whole";
+                    const auto clearOfDialog = [&](const QRect& p) { return !p.intersects(frame); };
+                    const auto clearOfButtons = [&](const QRect& p) { return Covered(p, dialog.buttons) == 0; };
+                    if (SomePlace(readable, area, main, dialog, clearOfDialog)) {
+                        EXPECT_FALSE(r.intersects(frame)) << Text(r) << " over the dialog, though it need not be";
+                    }
+                    if (SomePlace(readable, area, main, dialog, clearOfButtons)) {
+                        EXPECT_EQ(Covered(r, dialog.buttons), 0) << Text(r) << " over the dialog's buttons";
+                    }
+                    clear += !r.intersects(frame);
+                }
+            }
+    // The table holds both kinds: helps clear of their dialogs and helps
+    // that must cover part of one.
+    EXPECT_GT(clear, 0);
+    EXPECT_LT(clear, cases);
+}
+
+// Wherever the user moved the main window, a window opened beside it stays
+// on the screen clear of it, whole wherever some place holds it whole.
+TEST(WindowPlacement, BesideAMainWindowMovedAnywhereEveryWindowIsOnTheScreenAndClearOfIt)
+{
+    const QSize minimum(300, 150);
+    for (const HelpScreen& screen : kHelpScreens)
+        for (const MainAt& m : kMainAt)
+            for (const DialogAt& d : kDialogs) {
+                const QRect area = screen.area;
+                const QRect main = m.at(area, QSize(640, 118));
+                SCOPED_TRACE(std::string(screen.name) + ", main window " + m.name + ", " + d.name);
+                const QRect r = ui::BesideMainIn(d.size, area, main, minimum);
+                EXPECT_TRUE(area.contains(r)) << Text(r);
+                EXPECT_FALSE(r.intersects(main)) << Text(r);
+                EXPECT_GE(r.width(), minimum.width()) << Text(r);
+                EXPECT_GE(r.height(), minimum.height()) << Text(r);
+                if (SomePlace(d.size, area, main, {}, [](const QRect&) { return true; })) {
+                    EXPECT_EQ(r.size(), d.size) << Text(r) << ", though it fits whole";
+                }
+            }
+}
+
+// Where there is room clear of the dialog, the help takes as much of its
+// size as the room holds, beside the dialog.
+TEST(WindowPlacement, TheHelpTakesTheRoomThatShowsMostOfIt)
+{
+    const QRect area(0, 0, 1600, 1000);
+    const QRect main(0, 0, 640, 118);
+    const QSize help(976, 710);
+    // A small dialog below the main window: the help whole.
+    const QRect small(0, 118, 400, 190);
+    const QRect r = ui::BesideMainClearOfIn(help, area, main, DialogWithin(small), {430, 320});
+    EXPECT_EQ(r.size(), help);
+    EXPECT_FALSE(r.intersects(small));
+    EXPECT_FALSE(r.intersects(main));
+    // Touching the dialog or the main window, not somewhere far off.
+    EXPECT_TRUE(r.adjusted(-1, -1, 1, 1).intersects(small) || r.adjusted(-1, -1, 1, 1).intersects(main)) << Text(r);
 }
 
 TEST(WindowPlacement, TheTitleDecidesTheWidthOfANarrowDialog)

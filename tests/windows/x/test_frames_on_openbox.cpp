@@ -10,6 +10,7 @@
 #include "core/controls/TEditAlign.h"
 #include "core/controls/THistoryComboBox.h"
 #include "core/controls/TNumEditAlign.h"
+#include "core/settings/TConfigForm.h"
 #include "core/startup/TPrinterSetupDialog.h"
 #include "documents/customers/TFirmyForm.h"
 #include "documents/sales/TDokumentForm.h"
@@ -17,12 +18,14 @@
 #include "documents/sales/TSpecEditForm.h"
 #include "platform/db/Query.h"
 #include "platform/report/PrintService.h"
+#include "platform/ui/CloseQuestion.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/HelpWindow.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
 #include "support/NextModal.h"
+#include "support/HelpPage.h"
 #include "support/PrinterStandIn.h"
 
 #include <QApplication>
@@ -286,9 +289,11 @@ TEST_P(PlacedOverTheEditor, ALongMessageOpensCentredOverTheEditorThatAsks)
 {
     report::QueueState paused;
     paused.kind = report::QueueState::Stopped;
+    report::QueueState pausedRefusing = paused;
+    pausedRefusing.accepting = false;
     const QString texts[] = {
         report::heldJobNotice(QStringLiteral("Biuro/dwustronnie"), paused),
-        report::refusingQueueText(QStringLiteral("Biuro/dwustronnie")),
+        report::refusingQueueText(QStringLiteral("Biuro/dwustronnie"), pausedRefusing),
         QStringLiteral("Drukarka „Biuro”, wybrana w ustawieniach programu, nie jest już zainstalowana.\rWybierz "
                        "drukarkę w menu „Plik” → „Ustawienia drukarki...”."),
     };
@@ -546,6 +551,211 @@ TEST_P(Placed, HelpFromThePrinterSetUpLeavesItInSight)
         << Text(helpFrame).toStdString() << " over the dialog at " << Text(dialogFrame).toStdString();
 }
 
+// ---- the help beside every window that asks for it ----
+
+// Where the main window stands: where the program puts it, or where the user
+// moved it, at the bottom of the screen.
+enum class MainAt { TopLeft, Bottom };
+
+std::string MainAtName(const ::testing::TestParamInfo<MainAt>& info)
+{
+    return info.param == MainAt::Bottom ? "MainWindowAtTheBottom" : "MainWindowAtTheTopLeft";
+}
+
+void PrintTo(MainAt m, std::ostream* os) { *os << (m == MainAt::Bottom ? "bottom" : "top left"); }
+
+// The buttons of a window as they stand on the screen.
+std::vector<std::pair<QString, QRect>> ButtonsOf(const QWidget& window)
+{
+    std::vector<std::pair<QString, QRect>> buttons;
+    for (const QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->window() == &window && b->isVisible())
+            buttons.emplace_back(b->text().remove(QLatin1Char('&')), QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+    return buttons;
+}
+
+class HelpBesideTheAsker : public FramesOnOpenbox, public ::testing::WithParamInterface<MainAt>
+{
+protected:
+    void SetUp() override
+    {
+        FramesOnOpenbox::SetUp();
+        if (!main)
+            return;
+        ui::Help::installF1Handler();
+        ASSERT_FALSE(ui::Help::helpFile().isEmpty()) << "the help collection was not built";
+        if (GetParam() == MainAt::Bottom) {
+            main->move(main->pos() + QPoint(0, area.bottom() - mainFrame.bottom()));
+            mainFrame = SettledFrame(*main);
+            Print("main window moved", mainFrame);
+            EXPECT_LE(std::abs(mainFrame.bottom() - area.bottom()), 2) << Text(mainFrame).toStdString();
+        }
+    }
+    void TearDown() override
+    {
+        CloseHelp();
+        FramesOnOpenbox::TearDown();
+    }
+
+    static void CloseHelp()
+    {
+        ui::Help::quit();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !ui::Help::window(); }, 3000));
+    }
+
+    // F1 pressed in the widget: the help's frame once it has settled.
+    static QRect HelpFrom(QWidget* in)
+    {
+        QTest::keyClick(in, Qt::Key_F1);
+        if (!QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 10000))
+            return {};
+        return SettledFrame(*ui::Help::window());
+    }
+
+    // What the help asked by this window must be: on the screen clear of the
+    // main window, never over the window whole, over none of these buttons,
+    // and its page read in whole words on lines of several words.
+    void ExpectBeside(const char* what, const QRect& help, const QRect& asker,
+                      const std::vector<std::pair<QString, QRect>>& buttons)
+    {
+        SCOPED_TRACE(what);
+        Print(what, asker);
+        Print("help", help);
+        ExpectInsideAndClear(help);
+        EXPECT_FALSE(help.contains(asker))
+            << "the help at " << Text(help).toStdString() << " covers the window at " << Text(asker).toStdString();
+        for (const auto& [name, at] : buttons) {
+            EXPECT_FALSE(help.intersects(at)) << "\"" << name.toStdString() << "\" at " << Text(at).toStdString()
+                                               << " under the help at " << Text(help).toStdString();
+        }
+        ui::HelpWindow* w = ui::Help::window();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return !w->browser->toPlainText().isEmpty(); }, 5000));
+        const PageLines lines = ExpectPageReadable(*w);
+        if (qEnvironmentVariableIsSet("QWIL_FRAMES"))
+            std::printf("  %-20s %d px of text, %d needed; %.1f words a line\n", "page", w->textWidth(),
+                        w->readableTextWidth(), lines.wordsPerLine);
+    }
+
+    std::string Named(const char* name) const
+    {
+        return std::string(name) + (GetParam() == MainAt::Bottom ? "-main-at-bottom" : "");
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Main, HelpBesideTheAsker, ::testing::Values(MainAt::TopLeft, MainAt::Bottom), MainAtName);
+
+// The printer set-up and the settings window, each opened beside the main
+// window: F1 there opens a readable help that leaves them in sight, their
+// buttons free.
+TEST_P(HelpBesideTheAsker, FromThePrinterSetUpAndTheSettingsWindow)
+{
+    StandInPrintService service{QString()};
+    service.queues = {"Biuro", "Kadry"};
+    service.stopped = {"Kadry"};
+    service.refusing = {"Kadry"};
+    TPrinterSetupDialog printerSetUp(service, QStringLiteral("Biuro"), main.get());
+    WhenModal<TPrinterSetupDialog>([&](TPrinterSetupDialog* d) {
+        SettledFrame(*d);
+        d->cboDrukarka->setCurrentText(QStringLiteral("Kadry"));
+        const QRect frame = SettledFrame(*d);
+        const QRect help = HelpFrom(d->cboDrukarka);
+        Shot(Named("help-printer-set-up").c_str());
+        ExpectBeside("printer set-up", help, frame, ButtonsOf(*d));
+        CloseHelp();
+        d->CancelBtn->click();
+    });
+    printerSetUp.exec();
+
+    TConfigForm settings(main.get());
+    WhenModal<TConfigForm>([&](TConfigForm* d) {
+        const QRect frame = SettledFrame(*d);
+        QWidget* focus = QApplication::focusWidget();
+        const QRect help = HelpFrom(focus && focus->window() == d ? focus : d);
+        Shot(Named("help-settings").c_str());
+        ExpectBeside("settings", help, frame, ButtonsOf(*d));
+        CloseHelp();
+        d->reject();
+    });
+    settings.exec();
+}
+
+// F1 in a new document: a readable help, the editor not covered whole. Then,
+// the help still open, F1 in the line editor: the help moves beside it,
+// clear of its buttons; moved by the user, the help stays where it was put.
+TEST_P(HelpBesideTheAsker, FromTheDocumentEditorThenItsLineEditor)
+{
+    TDokumentForm editor(main.get());
+    editor.show();
+    const QRect editorFrame = SettledFrame(editor);
+    ASSERT_TRUE(Activate(editor));
+    QWidget* focus = QApplication::focusWidget();
+    const QRect help = HelpFrom(focus && focus->window() == &editor ? focus : &editor);
+    Shot(Named("help-document-editor").c_str());
+    ExpectBeside("document editor", help, editorFrame, {});
+
+    QRect moved;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "placed anew" : "moved by the user");
+        ASSERT_TRUE(Activate(editor));
+        WhenModal<TSpecEditForm>([&](TSpecEditForm* d) {
+            const QRect frame = SettledFrame(*d);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == d; }, 5000))
+                << "the line editor never became active";
+            const QRect help = HelpFrom(d->Indeks);
+            if (round == 0) {
+                Shot(Named("help-line-editor-after-editor").c_str());
+                ExpectBeside("line editor", help, frame, ButtonsOf(*d));
+                // As the user drags it, toward the middle of the screen.
+                const QPoint towards = area.center() - help.center();
+                ui::Help::window()->move(ui::Help::window()->pos()
+                                         + QPoint(towards.x() < 0 ? -30 : 30, towards.y() < 0 ? -20 : 20));
+                moved = SettledFrame(*ui::Help::window());
+            } else {
+                EXPECT_EQ(help, moved) << Text(help).toStdString() << " not where the user put it";
+            }
+            d->CancelBtn->click();
+        });
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &editor, Qt::Key_A,
+                        Qt::ControlModifier);
+    }
+    editor.SetModified(false);
+}
+
+// Closing the main window while the unsaved editor is minimised: the editor
+// is shown for its question; after "Nie" it stays shown and active, the
+// keyboard in it.
+TEST_F(OverTheEditor, AMinimisedEditorIsShownForItsQuestionAndKeepsTheKeyboardAfterNie)
+{
+    const auto editorId = uint32_t(editor->winId());
+    editor->SetModified(true);
+    editor->showMinimized();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !WmShown(editorId); }, 3000)) << "the editor was not minimised";
+    bool shownWhenAsked = false;
+    QString asked;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+        shownWhenAsked = QTest::qWaitFor([&] { return WmShown(editorId); }, 3000);
+        asked = box->text();
+        if (qEnvironmentVariableIsSet("QWIL_SHOTS")) {
+            QTest::qWait(300);   // painted
+            Shot("closing-question-over-minimised-editor");
+        }
+        box->findChild<QPushButton*>(QStringLiteral("btnNie"))->click();
+    });
+    EXPECT_FALSE(ui::CloseOthersFor(*main));
+    EXPECT_TRUE(asked.startsWith(QString::fromUtf8("Dokument nie został zapisany"))) << asked.toStdString();
+    EXPECT_TRUE(shownWhenAsked) << "asked about an editor the user cannot see";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return WmActiveWindow() == editorId; }, 5000))
+        << "active: " << WmActiveWindow() << ", editor " << editorId;
+    QTest::qWait(300);
+    EXPECT_TRUE(WmShown(editorId));
+    EXPECT_FALSE(editor->isMinimized());
+    EXPECT_EQ(WmActiveWindow(), editorId);
+    ASSERT_NE(QApplication::focusWidget(), nullptr) << "the keyboard reaches no window";
+    EXPECT_EQ(QApplication::focusWidget()->window(), editor.get());
+    editor->SetModified(false);
+}
+
 #ifdef CLOSING_PROBE
 // The program as it ends: the main window closed through the window manager
 // over an editor with unsaved changes, every question a real message box
@@ -573,6 +783,9 @@ const ClosingCase kClosings[] = {
     {"the reminder due",
      {"--reminder", "Nie", "Tak", "Anuluj", "Tak", "Nie"},
      {{{"editor Nie"}, "editor"}, {{"editor Tak", "reminder Anuluj"}, "main"}, {{"editor Tak", "reminder Nie"}, nullptr}}},
+    {"the editor minimised",
+     {"--minimised", "Nie", "Tak"},
+     {{{"editor Nie"}, "editor"}, {{"editor Tak"}, nullptr}}},
 };
 
 TEST_F(FramesOnOpenbox, ClosingTheMainWindowAsksTheUnsavedEditorFirstThenTheReminder)
@@ -589,7 +802,9 @@ TEST_F(FramesOnOpenbox, ClosingTheMainWindowAsksTheUnsavedEditorFirstThenTheRemi
             ASSERT_EQ(words.size(), 2) << line.toStdString();
             (words[0] == "main" ? mainId : editorId) = words[1].toUInt();
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return WmShown(mainId) && WmShown(editorId); }, 5000));
+        // A minimised editor is not mapped until it is shown again.
+        const bool minimised = c.arguments.contains(QStringLiteral("--minimised"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return WmShown(mainId) && WmShown(editorId) != minimised; }, 5000));
 
         for (const ClosingStep& step : c.steps) {
             WmClose(mainId);
