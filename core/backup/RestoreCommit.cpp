@@ -245,6 +245,13 @@ QByteArray RestoreCommit::JournalBytes(bool dataTurn) const
 
 RestoreCommit::OnDisk RestoreCommit::ReadBack(QString* why) const
 {
+    // A read that fails once is read again: only then is the state unknown.
+    const OnDisk first = ReadBackOnce(why);
+    return first == OnDisk::Unknown ? ReadBackOnce(why) : first;
+}
+
+RestoreCommit::OnDisk RestoreCommit::ReadBackOnce(QString* why) const
+{
     const db::OpenFolder& data = m_folders->data();
     const QString path = data.filePath(db::RestoreJournalName());
     QString unreadable;
@@ -293,8 +300,10 @@ void RestoreCommit::Begin()
     case db::RestoreLock::Taken::Busy:
         throw RestoreRunningError(db::RestoreRunningText(m_dataFolder, db::RestoreAsker::Restore));
     case db::RestoreLock::Taken::Failed:
-        throw RecoveryError(
-            db::UnlockableJournalText(data.filePath(db::RestoreLockName()), errno, db::RestoreAsker::Restore));
+        throw BackUpError(QStringLiteral("Nie daje się zablokować pliku %1, blokady odtwarzania danych z kopii zapasowej "
+                                         "(%2), więc nie wiadomo, czy odtwarzanie danych nie trwa właśnie na innym "
+                                         "stanowisku.\r\nOdtwarzanie przerwano.")
+                              .arg(db::ShownPath(data.filePath(db::RestoreLockName())), db::SystemReason(errno)));
     }
     // A journal left by a stopped run that nobody has recovered yet would be
     // lost under this one: it is dealt with first, and this restore not
@@ -483,11 +492,12 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
     // still at the data file's turn finds every kept file it may need.
     // Copies left behind decide nothing once the journal is gone: the next
     // clean-up takes them.
+    bool copyGone = true;
     for (const auto& e : m_entries)
         if (e->item.data)
-            RemoveDataCopy(m_folders->of(e->item), e->item.fresh);
+            copyGone = RemoveDataCopy(m_folders->of(e->item), e->item.fresh) && copyGone;
     for (const auto& e : m_entries)
-        if (!e->item.old.isEmpty())
+        if (copyGone && !e->item.old.isEmpty())
             m_folders->of(e->item).remove(e->item.old);
     m_folders->sync();
     if (!RemoveJournal()) {

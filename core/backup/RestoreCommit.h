@@ -60,6 +60,7 @@ private:
     QByteArray JournalBytes(bool dataTurn) const;
     // What the name holds now; `why` says what went wrong where Unknown.
     OnDisk ReadBack(QString* why) const;
+    OnDisk ReadBackOnce(QString* why) const;
     // Writes the journal saying `dataTurn` and reads it back: true when it
     // says so now, else `why` tells what failed. Either way m_onDisk is
     // what the next start would act on.

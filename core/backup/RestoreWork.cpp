@@ -99,11 +99,13 @@ void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
             QStringLiteral("Nie można usunąć pliku %1 (%2).").arg(db::ShownPath(folder.filePath(name)), db::SystemReason(errno)));
 }
 
-void RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
+bool RemoveDataCopy(const db::OpenFolder& folder, const QString& name)
 {
-    Remove(folder, name);
+    if (!folder.remove(name))
+        return false;
     for (const QString& suffix : db::EngineCompanionSuffixes())
         Remove(folder, name + suffix);
+    return true;
 }
 
 void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, const RecoveryProgress& progress)
@@ -143,6 +145,7 @@ void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders,
         if (f.exists(i.fresh) && !f.rename(i.fresh, i.target))
             throw BackUpError(CannotWrite(f.filePath(i.target), errno));
     }
+    bool copyGone = true;
     for (const JournalItem& i : items) {
         if (!i.data)
             continue;
@@ -154,10 +157,14 @@ void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders,
             else if (!f.rename(i.fresh, i.target))
                 throw BackUpError(CannotWrite(f.filePath(i.target), errno));
         }
-        RemoveDataCopy(f, i.fresh);
+        copyGone = RemoveDataCopy(f, i.fresh) && copyGone;
     }
+    // Kept files go only once the copy has: until then a stop finds all it
+    // needs to finish again. Left behind, they decide nothing once the
+    // journal is gone, and the next clean-up takes them.
     for (const JournalItem& i : items)
-        Remove(folders.of(i), i.old);
+        if (copyGone)
+            Remove(folders.of(i), i.old);
 }
 
 } // namespace backup

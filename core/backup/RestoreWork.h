@@ -58,7 +58,9 @@ void RemoveOrThrow(const db::OpenFolder& folder, const QString& name);
 
 // A data file read by the engine leaves its companions beside it. The file
 // goes first: a hot journal must never be separated from a copy still used.
-void RemoveDataCopy(const db::OpenFolder& folder, const QString& name);
+// False when the file itself is still there: then a journal at the data
+// file's turn finds it and every kept file beside it.
+bool RemoveDataCopy(const db::OpenFolder& folder, const QString& name);
 
 // The recovery of RecoverInterruptedRestore for a caller that holds the
 // restore's lock already (a restore about to begin).

@@ -2033,11 +2033,13 @@ TEST_F(InterruptedRestore, ANonJournalThatCannotBeRemovedIsToldWithTheReason)
 TEST_F(InterruptedRestore, AJournalThatCannotBeReadBackIsAFailurePutBack)
 {
     db::NamesApartHook = [](const QString&) { return true; };
-    bool armed = false, failed = false;
+    // Both reads of the journal just written fail; later ones succeed.
+    bool armed = false;
+    int failed = 0;
     engine.StepHook = [&](const char* step) { armed = armed || strcmp(step, "journal") == 0; };
     db::FileFaultHook = [&](const char* call) {
-        if (armed && !failed && strcmp(call, "read") == 0) {
-            failed = true;
+        if (armed && failed < 2 && strcmp(call, "read") == 0) {
+            ++failed;
             return EIO;
         }
         return 0;
@@ -2056,7 +2058,7 @@ TEST_F(InterruptedRestore, AJournalThatCannotBeReadBackIsAFailurePutBack)
     }
     db::FileFaultHook = nullptr;
     db::NamesApartHook = nullptr;
-    EXPECT_TRUE(failed);
+    EXPECT_EQ(failed, 2);
     QString told;
     EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, &told), Recovery::None) << told.toStdString();
     ExpectAll(false);
