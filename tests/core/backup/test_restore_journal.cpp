@@ -630,7 +630,7 @@ protected:
         }
         *side = Sides();
         if (*side == Side::Mixed) {
-            ADD_FAILURE() << where << ": the next start left the files mixed, and told: " << told.toStdString();
+            ADD_FAILURE() << where << ": the next start left the files mixed (" << FileSides() << "), and told: " << told.toStdString();
             return;
         }
         if (*r != Recovery::None)
@@ -727,6 +727,24 @@ protected:
     }
 
 private:
+    // Which side each file is on, for a message.
+    std::string FileSides()
+    {
+        const auto side = [](bool isNew, bool isOld) { return isNew ? " new" : isOld ? " old" : " neither"; };
+        std::string out = "qwil.db";
+        try {
+            maint::Connection c(dataFile(), false);
+            const int przelew = maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM Przelew")).toInt();
+            out += side(przelew > 0, przelew == 0);
+        } catch (const std::exception&) {
+            out += " unreadable";
+        }
+        const QByteArray notes = ReadAll(data + QStringLiteral("/notatki.txt"));
+        out += std::string(", notatki.txt") + side(notes == "notatka\n", notes == "inna\n");
+        const QString company = CompanyName();
+        return out + ", QWIL.INI" + side(company == QStringLiteral("Zakład Usługowy \"Źdźbło\""), company == QStringLiteral("Inna"));
+    }
+
     // Every file under `root` by its path there.
     static QMap<QString, QByteArray> Tree(const QString& root)
     {
@@ -854,10 +872,15 @@ private:
     int m_stagingLock = -1;
 };
 
-class StoppedRestore : public RestoreMatrix, public ::testing::WithParamInterface<StopCase>
+// A matrix over the set-ups.
+class SetUpMatrix : public RestoreMatrix, public ::testing::WithParamInterface<StopCase>
 {
 protected:
     const StopCase& SetUpCase() const override { return GetParam(); }
+};
+
+class StoppedRestore : public SetUpMatrix
+{
 };
 
 const StopCase kStops[] = {
@@ -932,16 +955,8 @@ INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops),
 // written back, the files put back), the next start's recovery run whole.
 // What the run told the user, and what the next start then does and tells,
 // must both be true of the files.
-class FailedRestore : public RestoreMatrix, public ::testing::WithParamInterface<StopCase>
+class FailedRestore : public SetUpMatrix
 {
-protected:
-    const StopCase& SetUpCase() const override { return GetParam(); }
-};
-
-const StopCase kFailedRuns[] = {
-    {"ThatSucceeds", false, false},
-    {"WhoseDataFileIsHeldByAnotherProgram", true, false},
-    {"OnAFileSystemWithoutExclusiveRenameOrLinks", false, false, true},
 };
 
 TEST_P(FailedRestore, AfterEveryFailedCallEveryStopLeavesAllOldOrAllNewAndWhatWasToldTrue)
@@ -969,7 +984,9 @@ TEST_P(FailedRestore, AfterEveryFailedCallEveryStopLeavesAllOldOrAllNewAndWhatWa
     Put(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::ValuesIn(kFailedRuns),
+// The held data file is where the data file's turn fails on its own, so
+// that the journal's write-back meets the failed call.
+INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::Values(kStops[0], kStops[1], kStops[3]),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // The calls after a journal has been renamed into place: the journal is the
