@@ -423,8 +423,7 @@ TEST_P(KilledRestore, IsUndoneOrFinishedAndTheUserTold)
 INSTANTIATE_TEST_SUITE_P(Restore, KilledRestore, ::testing::ValuesIn(kKills),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
-// The run, then the next start's recovery, stopped at every step they take
-// on the file system in turn: every stop leaves all files old or all new.
+// A set-up of the matrices below.
 struct StopCase
 {
     const char* name;
@@ -546,6 +545,7 @@ protected:
                       << message.toStdString();
     }
 
+    // One run of the restore as `plan` says, in a child process.
     RunEnd Run(const Plan& plan)
     {
         const bool fromStart = !m_paused || plan.traceCalls || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
@@ -594,7 +594,10 @@ protected:
         waitpid(pid, &status, 0);
         RunEnd end;
         end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-        const qsizetype last = text.indexOf("end ");
+        // The end's line comes last, and its message may run over lines.
+        qsizetype last = text.startsWith("end ") ? 0 : text.indexOf("\nend ");
+        if (last > 0)
+            ++last;
         for (const QByteArray& line : text.left(last < 0 ? text.size() : last).split('\n')) {
             if (line.startsWith("call "))
                 end.calls << QString::fromUtf8(line.mid(5));
@@ -625,8 +628,9 @@ protected:
             *r = TStartup::RecoverDataFolders(data, prog, &told);
         } catch (const BackUpError& e) {
             *side = Sides();
-            FAIL() << where << ": the next start refused, with the files " << (*side == Side::Mixed ? "mixed" : "whole")
-                   << ":\n" << e.message().toStdString();
+            ADD_FAILURE() << where << ": the next start refused, with the files " << FileSides() << ":\n"
+                          << e.message().toStdString();
+            return;
         }
         *side = Sides();
         if (*side == Side::Mixed) {
@@ -890,6 +894,8 @@ const StopCase kStops[] = {
     {"OnAFileSystemWithoutExclusiveRenameOrLinks", false, false, true},
 };
 
+// The run, then the next start's recovery, stopped at every step they take
+// on the file system in turn: every stop leaves all files old or all new.
 TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
 {
     const Folders before = Save();
