@@ -990,9 +990,9 @@ TEST_P(FailedRestore, AfterEveryFailedCallEveryStopLeavesAllOldOrAllNewAndWhatWa
     Put(before);
 }
 
-// The held data file is where the data file's turn fails on its own, so
-// that the journal's write-back meets the failed call.
-INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::Values(kStops[0], kStops[1], kStops[3]),
+// With the data file held, its turn fails on its own, so that the journal's
+// write-back meets the failed call.
+INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::ValuesIn(kStops),
                          [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
 
 // The calls after a journal has been renamed into place: the journal is the
