@@ -440,6 +440,7 @@ int WithoutLinks(const char* call)
     return strcmp(call, "link") == 0 ? EPERM : 0;
 }
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+std::string SetUpName(const ::testing::TestParamInfo<StopCase>& i) { return i.param.name; }
 
 // Where a run of the restore stops (SIGKILL) or has a call fail (EIO),
 // counted in file steps (db::FileStep) and in calls a test can make fail
@@ -953,8 +954,7 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
     Put(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops), SetUpName);
 
 // A failed call is a stop too: each call of the run fails in turn, and the
 // run is then stopped at each step of what it does after (the journal
@@ -992,8 +992,7 @@ TEST_P(FailedRestore, AfterEveryFailedCallEveryStopLeavesAllOldOrAllNewAndWhatWa
 
 // With the data file held, its turn fails on its own, so that the journal's
 // write-back meets the failed call.
-INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::ValuesIn(kStops), SetUpName);
 
 // The calls after a journal has been renamed into place: the journal is the
 // state, whatever fails then.
