@@ -22,6 +22,7 @@
 #include "support/SqlHelpers.h"
 
 #include <QElapsedTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -450,8 +451,7 @@ TEST_P(KilledRestore, IsUndoneOrFinishedAndTheUserTold)
 INSTANTIATE_TEST_SUITE_P(Restore, KilledRestore, ::testing::ValuesIn(kKills),
                          [](const ::testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });
 
-// The run, then the next start's recovery, stopped at every step they take
-// on the file system in turn: every stop leaves all files old or all new.
+// A set-up of the matrices below.
 struct StopCase
 {
     const char* name;
@@ -468,26 +468,211 @@ int WithoutLinks(const char* call)
     return strcmp(call, "link") == 0 ? EPERM : 0;
 }
 void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+std::string SetUpName(const ::testing::TestParamInfo<StopCase>& i) { return i.param.name; }
 
-class StoppedRestore : public InterruptedRestore, public ::testing::WithParamInterface<StopCase>
+// Where a run of the restore stops (SIGKILL) or has a call fail (EIO),
+// counted in file steps (db::FileStep) and in calls a test can make fail
+// (db::Faulted) from the restore's beginning.
+struct Plan
+{
+    int stopAtStep = 0;         // 0: never
+    int failCall = 0;           // 0: none
+    int stopAfterFailure = 0;   // the file step after the failed call to stop at; 0: never
+    bool traceCalls = false;    // tell every call, as "name@step@engine step"; from the beginning
+    const char* throwAt = nullptr;   // the engine step where a BackUpError is thrown, as a failed replacement would
+};
+
+// How a run that was not stopped ended, as the program told the user.
+enum class Outcome { Restored, Failed, Pending, AnotherRestore, Other };
+const char* Named(Outcome o)
+{
+    switch (o) {
+    case Outcome::Restored:
+        return "restored";
+    case Outcome::Failed:
+        return "failed (BackUpError)";
+    case Outcome::Pending:
+        return "waits for the next start (RestorePendingError)";
+    case Outcome::AnotherRestore:
+        return "told of another restore (RestoreRunningError or RecoveredFirstError)";
+    case Outcome::Other:
+        break;
+    }
+    return "another error";
+}
+
+struct RunEnd
+{
+    bool killed = false;
+    std::string failure;   // the call that failed, and where
+    std::string stop;      // where it was stopped
+    Outcome outcome = Outcome::Other;
+    QString message;
+    QStringList calls;   // with Plan::traceCalls
+};
+
+// Leaves the matrix in a child forked from the paused restore, which goes on.
+struct ResumeRestore
+{
+};
+// Ends the paused restore once the matrix is done.
+struct MatrixDone
+{
+};
+
+// The matrices: each run in a child process of its own. The runs are forked
+// from one restore paused where its archive is unpacked and checked and the
+// replacement begins ("replace"), so that each does only the replacement;
+// a plan that acts before that point runs from the beginning.
+class RestoreMatrix : public InterruptedRestore
 {
 protected:
-    bool OneFolder() const override { return GetParam().oneFolder; }
+    virtual const StopCase& SetUpCase() const = 0;
+    bool OneFolder() const override { return SetUpCase().oneFolder; }
+
+    void TearDown() override
+    {
+        engine.StepHook = nullptr;
+        if (m_stagingLock >= 0)
+            ::close(m_stagingLock);
+        InterruptedRestore::TearDown();
+    }
+
+    // Runs `matrix` beside a restore paused at the replacement's beginning.
+    void FromPausedRestore(const std::function<void()>& matrix)
+    {
+        engine.StepHook = [this, &matrix](const char* step) {
+            m_engineStep = step;
+            if (m_acting && m_plan.throwAt && strcmp(step, m_plan.throwAt) == 0)
+                throw BackUpError(QStringLiteral("Nie udało się odtworzyć pliku danych (błąd odczytu lub zapisu dysku)."));
+            if (m_acting || m_paused || strcmp(step, "replace") != 0)
+                return;
+            m_paused = true;
+            m_pausedSteps = m_steps;
+            m_pausedCalls = m_calls;
+            m_staged = Tree(staging);
+            try {
+                matrix();
+            } catch (const ResumeRestore&) {
+                return;
+            }
+            throw MatrixDone();
+        };
+        db::FileStepHook = [this] { Stepped(); };
+        db::FileFaultHook = [this](const char* call) { return Called(call); };
+        m_steps = m_calls = 0;
+        QString message;
+        Outcome outcome = Outcome::Other;
+        try {
+            outcome = Restore(&message);
+        } catch (const MatrixDone&) {
+            return;
+        }
+        if (m_acting)
+            EndRun(outcome, message);
+        ADD_FAILURE() << "the restore ended before its replacement began: " << Named(outcome) << " "
+                      << message.toStdString();
+    }
+
+    // One run of the restore as `plan` says, in a child process.
+    RunEnd Run(const Plan& plan)
+    {
+        const bool fromStart = !m_paused || plan.traceCalls || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
+                               || (plan.failCall > 0 && plan.failCall <= m_pausedCalls);
+        std::unique_ptr<Holder> holder;
+        if (SetUpCase().held) {
+            holder = std::make_unique<Holder>(dataFile());
+            EXPECT_TRUE(holder->holding());
+        }
+        int told[2];
+        if (::pipe(told) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return {};
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(told[0]);
+            m_out = told[1];
+            m_plan = plan;
+            m_acting = true;
+            m_failedAtStep = -1;
+            if (!fromStart) {
+                m_steps = m_pausedSteps;
+                m_calls = m_pausedCalls;
+                m_engineStep = "replace";
+                throw ResumeRestore();
+            }
+            m_steps = m_calls = 0;
+            m_engineStep = "the restore's beginning";
+            QString message;
+            const Outcome outcome = Restore(&message);
+            EndRun(outcome, message);
+        }
+        ::close(told[1]);
+        QByteArray text;
+        for (char buf[4096];;) {
+            const ssize_t n = ::read(told[0], buf, sizeof buf);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            text.append(buf, n);
+        }
+        ::close(told[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        RunEnd end;
+        end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        // The end's line comes last, and its message may run over lines.
+        qsizetype last = text.startsWith("end ") ? 0 : text.indexOf("\nend ");
+        if (last > 0)
+            ++last;
+        for (const QByteArray& line : text.left(last < 0 ? text.size() : last).split('\n')) {
+            if (line.startsWith("call "))
+                end.calls << QString::fromUtf8(line.mid(5));
+            else if (line.startsWith("fail "))
+                end.failure = line.mid(5).toStdString();
+            else if (line.startsWith("stop "))
+                end.stop = line.mid(5).toStdString();
+        }
+        if (last >= 0) {
+            const qsizetype eol = text.indexOf('\n', last);
+            end.outcome = Outcome(text.mid(last + 4, eol - last - 4).toInt());
+            end.message = QString::fromUtf8(text.mid(eol + 1));
+        }
+        if (!end.killed && last < 0)
+            ADD_FAILURE() << "the run's process ended without telling how (status " << status << ")";
+        // A run that ended removed the staging the paused restore works from.
+        if (!end.killed && m_paused)
+            Restage();
+        return end;
+    }
 
     // The next start: what it tells, and that all files are on one side
     // with nothing left behind; `side` is that side.
     void NextStart(Side* side, Recovery* r, const std::string& where)
     {
         QString told;
-        *r = TStartup::RecoverDataFolders(data, prog, &told);
+        try {
+            *r = TStartup::RecoverDataFolders(data, prog, &told);
+        } catch (const BackUpError& e) {
+            *side = Sides();
+            ADD_FAILURE() << where << ": the next start refused, with the files " << FileSides() << ":\n"
+                          << e.message().toStdString();
+            return;
+        }
         *side = Sides();
-        ASSERT_NE(*side, Side::Mixed) << where;
+        if (*side == Side::Mixed) {
+            ADD_FAILURE() << where << ": the next start left the files mixed (" << FileSides() << "), and told: " << told.toStdString();
+            return;
+        }
         if (*r != Recovery::None)
             backup::RecoveryMessageShown(data);
         ExpectNothingLeft();
+        const std::string said = "; the next start told: " + told.toStdString();
         switch (*r) {
         case Recovery::Finished:
-            EXPECT_EQ(*side, Side::New) << where;
+            EXPECT_EQ(*side, Side::New) << where << ": the next start finished it over old files" << said;
             // Finished by this start, or by the run itself before its stop.
             if (told.contains(QStringLiteral("zostało wykonane"))) {
                 EXPECT_EQ(told, QStringLiteral("Odtwarzanie danych z kopii zapasowej z 01.12.2026, godz. 09:15 zostało "
@@ -499,15 +684,243 @@ protected:
             EXPECT_EQ(told.count(QStringLiteral("Poprzednie odtwarzanie")), 1) << where << ": " << told.toStdString();
             break;
         case Recovery::Undone:
-            EXPECT_EQ(*side, Side::Old) << where;
+            EXPECT_EQ(*side, Side::Old) << where << ": the next start undid it, leaving new files" << said;
             EXPECT_TRUE(told.contains(QStringLiteral("wycofane"))) << where;
             EXPECT_EQ(told.count(QStringLiteral("Poprzednie odtwarzanie")), 1) << where << ": " << told.toStdString();
             break;
         case Recovery::None:
-            EXPECT_TRUE(told.isEmpty()) << where;
+            EXPECT_TRUE(told.isEmpty()) << where << said;
             break;
         }
     }
+
+    // The run with `failing`'s call failed, stopped at each step it then
+    // takes, and once not stopped; after each, the next start. The number of
+    // stops.
+    int EveryStopAfterFailing(Plan failing, const Folders& before)
+    {
+        int stops = 0;
+        for (int m = 1;; ++m) {
+            if (m >= 200) {
+                ADD_FAILURE() << "the run after call " << failing.failCall << " failed never ends";
+                return stops;
+            }
+            Put(before);
+            failing.stopAfterFailure = m;
+            const RunEnd run = Run(failing);
+            if (run.failure.empty()) {
+                ADD_FAILURE() << "call " << failing.failCall << " was never made";
+                return stops;
+            }
+            const std::string where = (failing.throwAt ? "the work of engine step '" + std::string(failing.throwAt)
+                                                             + "' failed, then "
+                                                       : std::string())
+                                      + run.failure
+                                      + (run.killed ? "; stopped at " + run.stop : "; not stopped: " + std::string(Named(run.outcome)));
+            ExpectToldTruly(run, where);
+            if (!run.killed || HasFatalFailure())
+                return stops;
+            ++stops;
+        }
+    }
+
+    // What the run told the user, and what the next start then does and
+    // tells, against the files.
+    void ExpectToldTruly(const RunEnd& run, const std::string& where)
+    {
+        std::optional<Recovery> promised;
+        const std::string told = "; the run told:\n" + run.message.toStdString() + "\n";
+        if (!run.killed) {
+            const QString& m = run.message;
+            switch (run.outcome) {
+            case Outcome::Restored:
+                EXPECT_EQ(Sides(), Side::New) << where;
+                EXPECT_FALSE(QFileInfo::exists(journal())) << where;
+                promised = Recovery::None;
+                break;
+            case Outcome::Failed:
+                // The program goes on with its data at once.
+                EXPECT_EQ(Sides(), Side::Old) << where << told;
+                EXPECT_FALSE(QFileInfo::exists(journal())) << where << told;
+                promised = Recovery::None;
+                break;
+            case Outcome::Pending:
+                if (m.contains(QStringLiteral("zostanie dokończone")) || m.contains(QStringLiteral("pochodzą z kopii zapasowej")))
+                    promised = Recovery::Finished;
+                else if (m.contains(QStringLiteral("zostaną przywrócone"))
+                         || m.contains(QStringLiteral("są takie jak przed odtwarzaniem")))
+                    promised = Recovery::Undone;
+                else
+                    ADD_FAILURE() << where << ": it waits, but it did not say for what" << told;
+                break;
+            case Outcome::AnotherRestore:
+            case Outcome::Other:
+                ADD_FAILURE() << where << ", but no other restore ran" << told;
+                break;
+            }
+        }
+        Side side = Side::Mixed;
+        Recovery r = Recovery::None;
+        NextStart(&side, &r, where + (run.killed ? std::string() : told));
+        if (!HasFatalFailure() && promised)
+            EXPECT_EQ(r, *promised) << where << ", and the next start did otherwise" << told;
+    }
+
+private:
+    // Which side each file is on, for a message.
+    std::string FileSides()
+    {
+        const auto side = [](bool isNew, bool isOld) { return isNew ? " new" : isOld ? " old" : " neither"; };
+        std::string out = "qwil.db";
+        try {
+            maint::Connection c(dataFile(), false);
+            const int przelew = maint::value(c.handle(), QStringLiteral("SELECT count(*) FROM Przelew")).toInt();
+            out += side(przelew > 0, przelew == 0);
+        } catch (const std::exception&) {
+            out += " unreadable";
+        }
+        const QByteArray notes = ReadAll(data + QStringLiteral("/notatki.txt"));
+        out += std::string(", notatki.txt") + side(notes == "notatka\n", notes == "inna\n");
+        const QString company = CompanyName();
+        return out + ", QWIL.INI" + side(company == QStringLiteral("Zakład Usługowy \"Źdźbło\""), company == QStringLiteral("Inna"));
+    }
+
+    // Every file under `root` by its path there.
+    static QMap<QString, QByteArray> Tree(const QString& root)
+    {
+        QMap<QString, QByteArray> out;
+        QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            out.insert(QDir(root).relativeFilePath(path), ReadAll(path));
+        }
+        return out;
+    }
+
+    // The paused restore's staging back, locked as its own so that a run
+    // from the beginning does not take it for a leftover.
+    void Restage()
+    {
+        bool put = false;
+        for (auto it = m_staged.begin(); it != m_staged.end(); ++it) {
+            const QString path = QDir(staging).filePath(it.key());
+            if (QFileInfo::exists(path))
+                continue;
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            WriteFile(path, it.value());
+            put = true;
+        }
+        if (!put || m_staged.isEmpty())
+            return;
+        if (m_stagingLock >= 0)
+            ::close(m_stagingLock);
+        const QString top = QDir(staging).filePath(m_staged.firstKey().section(QLatin1Char('/'), 0, 0));
+        m_stagingLock = ::open(QFile::encodeName(top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::flock(m_stagingLock, LOCK_EX | LOCK_NB), 0) << top.toStdString();
+    }
+
+    Outcome Restore(QString* message)
+    {
+        try {
+            engine.Restore(archive);
+            return Outcome::Restored;
+        } catch (const backup::RestorePendingError& e) {
+            *message = e.message();
+            return Outcome::Pending;
+        } catch (const backup::RecoveredFirstError& e) {
+            *message = e.message();
+            return Outcome::AnotherRestore;
+        } catch (const RestoreRunningError& e) {
+            *message = e.message();
+            return Outcome::AnotherRestore;
+        } catch (const RecoveryError& e) {
+            *message = e.message();
+            return Outcome::Other;
+        } catch (const BackUpError& e) {
+            *message = e.message();
+            return Outcome::Failed;
+        } catch (const std::exception& e) {
+            *message = QString::fromUtf8(e.what());
+            return Outcome::Other;
+        }
+    }
+
+    void Tell(const QByteArray& line) const
+    {
+        for (qsizetype at = 0; at < line.size();) {
+            const ssize_t n = ::write(m_out, line.constData() + at, size_t(line.size() - at));
+            if (n <= 0)
+                return;
+            at += n;
+        }
+    }
+
+    [[noreturn]] void EndRun(Outcome outcome, const QString& message) const
+    {
+        Tell("end " + QByteArray::number(int(outcome)) + '\n' + message.toUtf8());
+        _exit(0);
+    }
+
+    QByteArray Where() const
+    {
+        return "file step " + QByteArray::number(m_steps) + ", engine step '" + m_engineStep + "'";
+    }
+
+    void Stepped()
+    {
+        ++m_steps;
+        if (!m_acting)
+            return;
+        if (m_steps == m_plan.stopAtStep
+            || (m_failedAtStep >= 0 && m_plan.stopAfterFailure > 0 && m_steps - m_failedAtStep == m_plan.stopAfterFailure)) {
+            QByteArray at = Where();
+            if (m_failedAtStep >= 0)
+                at += " (" + QByteArray::number(m_steps - m_failedAtStep) + " after the failed call)";
+            Tell("stop " + at + '\n');
+            raise(SIGKILL);
+        }
+    }
+
+    int Called(const char* call)
+    {
+        if (SetUpCase().noLinks)
+            if (const int error = WithoutLinks(call))
+                return error;
+        ++m_calls;
+        if (!m_acting)
+            return 0;
+        if (m_plan.traceCalls)
+            Tell("call " + QByteArray(call) + '@' + QByteArray::number(m_steps) + '@' + m_engineStep + '\n');
+        if (m_calls != m_plan.failCall)
+            return 0;
+        m_failedAtStep = m_steps;
+        Tell("fail call " + QByteArray::number(m_calls) + " (" + call + ", in " + Where() + ") failed with EIO\n");
+        return EIO;
+    }
+
+    // Counted in this process, and taken on by each run's child.
+    int m_steps = 0, m_calls = 0;
+    const char* m_engineStep = "";
+    bool m_acting = false;   // in a run's child
+    Plan m_plan;
+    int m_failedAtStep = -1;
+    int m_out = -1;
+    // The paused restore.
+    bool m_paused = false;
+    int m_pausedSteps = 0, m_pausedCalls = 0;
+    QMap<QString, QByteArray> m_staged;
+    int m_stagingLock = -1;
+};
+
+// A matrix over the set-ups.
+class SetUpMatrix : public RestoreMatrix, public ::testing::WithParamInterface<StopCase>
+{
+protected:
+    const StopCase& SetUpCase() const override { return GetParam(); }
+};
+
+class StoppedRestore : public SetUpMatrix
+{
 };
 
 const StopCase kStops[] = {
@@ -517,81 +930,158 @@ const StopCase kStops[] = {
     {"OnAFileSystemWithoutExclusiveRenameOrLinks", false, false, true},
 };
 
+// The run, then the next start's recovery, stopped at every step they take
+// on the file system in turn: every stop leaves all files old or all new.
 TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
 {
     const Folders before = Save();
     int told = 0, stops = 0;
-    for (int k = 1;; ++k) {
-        ASSERT_LT(k, 400) << "the run never ends";
-        Put(before);
-        bool killed = false;
-        {
-            std::unique_ptr<Holder> holder;
-            if (GetParam().held) {
-                holder = std::make_unique<Holder>(dataFile());
-                ASSERT_TRUE(holder->holding());
-            }
-            killed = KilledInChild([&] {
-                int steps = 0;
-                backup::FileStepHook = [&] {
-                    if (++steps == k)
-                        raise(SIGKILL);
-                };
-                if (GetParam().noLinks)
-                    db::FileFaultHook = WithoutLinks;
-                engine.Restore(archive);
-            });
-        }
-        const std::string where = "run stopped at step " + std::to_string(k);
-        const Folders stopped = Save();
-        Side side = Side::Mixed;
-        Recovery r = Recovery::None;
-        NextStart(&side, &r, where);
-        if (HasFatalFailure())
-            return;
-        told += r != Recovery::None;
-        if (!killed) {
-            // The whole run: restored, or put back when the data file was held.
-            EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New);
-            EXPECT_EQ(r, Recovery::None);
-            break;
-        }
-        ++stops;
-        // A second stop, inside that recovery, at each of its steps in turn.
-        for (int m = 1;; ++m) {
-            ASSERT_LT(m, 200) << where << ": the recovery never ends";
-            Put(stopped);
-            const bool again = KilledInChild([&] {
-                int steps = 0;
-                backup::FileStepHook = [&] {
-                    if (++steps == m)
-                        raise(SIGKILL);
-                };
-                if (GetParam().noLinks)
-                    db::FileFaultHook = WithoutLinks;
-                backup::RecoverInterruptedRestore(data, prog);
-                RemoveWorkLeftovers(data, prog);
-            });
-            Side second = Side::Mixed;
-            Recovery r2 = Recovery::None;
-            NextStart(&second, &r2, where + ", its recovery stopped at step " + std::to_string(m));
+    FromPausedRestore([&] {
+        for (int k = 1;; ++k) {
+            ASSERT_LT(k, 400) << "the run never ends";
+            Put(before);
+            const RunEnd run = Run({.stopAtStep = k});
+            const std::string where = run.killed ? "run stopped at " + run.stop : "run not stopped";
+            const Folders stopped = Save();
+            Side side = Side::Mixed;
+            Recovery r = Recovery::None;
+            NextStart(&side, &r, where);
             if (HasFatalFailure())
                 return;
-            EXPECT_EQ(second, side) << where << ", its recovery stopped at step " << m;
-            // Whichever step stopped it, the user is still told.
-            EXPECT_EQ(r2, r) << where << ", its recovery stopped at step " << m;
-            if (!again)
+            told += r != Recovery::None;
+            if (!run.killed) {
+                // The whole run: restored, or put back when the data file was held.
+                EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New);
+                EXPECT_EQ(r, Recovery::None);
                 break;
+            }
+            ++stops;
+            // A second stop, inside that recovery, at each of its steps in turn.
+            for (int m = 1;; ++m) {
+                ASSERT_LT(m, 200) << where << ": the recovery never ends";
+                Put(stopped);
+                const bool again = KilledInChild([&] {
+                    int steps = 0;
+                    backup::FileStepHook = [&] {
+                        if (++steps == m)
+                            raise(SIGKILL);
+                    };
+                    db::FileFaultHook = [](const char* call) { return GetParam().noLinks ? WithoutLinks(call) : 0; };
+                    backup::RecoverInterruptedRestore(data, prog);
+                    RemoveWorkLeftovers(data, prog);
+                });
+                Side second = Side::Mixed;
+                Recovery r2 = Recovery::None;
+                NextStart(&second, &r2, where + ", its recovery stopped at step " + std::to_string(m));
+                if (HasFatalFailure())
+                    return;
+                EXPECT_EQ(second, side) << where << ", its recovery stopped at step " << m;
+                // Whichever step stopped it, the user is still told.
+                EXPECT_EQ(r2, r) << where << ", its recovery stopped at step " << m;
+                if (!again)
+                    break;
+            }
         }
-    }
+    });
     // Both decisions were met on the way (the held run only ever undoes).
     EXPECT_GT(stops, 20);
     EXPECT_GT(told, 5);
     Put(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops),
-                         [](const ::testing::TestParamInfo<StopCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Restore, StoppedRestore, ::testing::ValuesIn(kStops), SetUpName);
+
+// A failed call is a stop too: each call of the run fails in turn, and the
+// run is then stopped at each step of what it does after (the journal
+// written back, the files put back), the next start's recovery run whole.
+// What the run told the user, and what the next start then does and tells,
+// must both be true of the files.
+class FailedRestore : public SetUpMatrix
+{
+};
+
+TEST_P(FailedRestore, AfterEveryFailedCallEveryStopLeavesAllOldOrAllNewAndWhatWasToldTrue)
+{
+    const Folders before = Save();
+    int failed = 0, stops = 0;
+    FromPausedRestore([&] {
+        Put(before);
+        const RunEnd plain = Run({.traceCalls = true});
+        ASSERT_FALSE(plain.killed);
+        ASSERT_EQ(plain.outcome, GetParam().held ? Outcome::Failed : Outcome::Restored) << plain.message.toStdString();
+        for (int call = 1; call <= plain.calls.size(); ++call) {
+            // The next piece of one file's bytes fails as the first did.
+            if (call > 1 && plain.calls[call - 1].startsWith(QStringLiteral("write@"))
+                && plain.calls[call - 1] == plain.calls[call - 2])
+                continue;
+            ++failed;
+            stops += EveryStopAfterFailing({.failCall = call}, before);
+            if (HasFatalFailure())
+                return;
+        }
+    });
+    EXPECT_GT(failed, 30);
+    EXPECT_GT(stops, 30);
+    Put(before);
+}
+
+// With the data file held, its turn fails on its own, so that the journal's
+// write-back meets the failed call.
+INSTANTIATE_TEST_SUITE_P(Restore, FailedRestore, ::testing::ValuesIn(kStops), SetUpName);
+
+// The calls after a journal has been renamed into place: the journal is the
+// state, whatever fails then.
+struct FailedCallCase
+{
+    const char* name;
+    const char* throwAt;   // the engine step whose work fails first, if any
+    const char* after;     // the engine step the call follows
+    const char* call;
+    int nth;               // of such calls after it
+};
+void PrintTo(const FailedCallCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedCall : public RestoreMatrix, public ::testing::WithParamInterface<FailedCallCase>
+{
+protected:
+    const StopCase& SetUpCase() const override
+    {
+        static const StopCase plain{"ThatSucceeds", false, false};
+        return plain;
+    }
+};
+
+// The first lock is the temporary file's, the second the one taken under
+// the journal's name once it is there.
+const FailedCallCase kFailedCalls[] = {
+    {"TheDataTurnsJournalCannotBeLockedUnderItsName", nullptr, "data-turn", "flock", 2},
+    {"TheJournalWrittenBackCannotBeLockedUnderItsName", "data", "data-turn-back", "flock", 2},
+};
+
+TEST_P(FailedCall, ThenEveryStopLeavesAllOldOrAllNewAndWhatWasToldTrue)
+{
+    const FailedCallCase& c = GetParam();
+    const Folders before = Save();
+    FromPausedRestore([&] {
+        Put(before);
+        const RunEnd plain = Run({.traceCalls = true, .throwAt = c.throwAt});
+        int call = 0;
+        for (int i = 0, seen = 0; i < plain.calls.size() && call == 0; ++i) {
+            const QStringList parts = plain.calls[i].split(QLatin1Char('@'));
+            if (parts.value(2) == QLatin1String(c.after))
+                seen = std::max(seen, 1);
+            if (seen > 0 && parts.value(0) == QLatin1String(c.call) && seen++ == c.nth)
+                call = i + 1;
+        }
+        ASSERT_GT(call, 0) << "no call " << c.call << " number " << c.nth << " after engine step " << c.after << " in\n"
+                           << plain.calls.join(QLatin1Char('\n')).toStdString();
+        EveryStopAfterFailing({.failCall = call, .throwAt = c.throwAt}, before);
+    });
+    Put(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, FailedCall, ::testing::ValuesIn(kFailedCalls),
+                         [](const ::testing::TestParamInfo<FailedCallCase>& i) { return std::string(i.param.name); });
 
 // A failure inside the run puts back the files already in.
 TEST_F(InterruptedRestore, AFailureBetweenTheFilesPutsBackThoseAlreadyIn)
