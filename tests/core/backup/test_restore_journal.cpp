@@ -642,8 +642,9 @@ protected:
         }
         if (!end.killed && last < 0)
             ADD_FAILURE() << "the run's process ended without telling how (status " << status << ")";
-        // A run that ended removed the staging the paused restore works from.
-        if (!end.killed && m_paused)
+        // A run that ended, or was stopped after its clean-up, removed the
+        // staging the paused restore works from.
+        if (m_paused && Tree(staging) != m_staged)
             Restage();
         return end;
     }
@@ -729,6 +730,7 @@ protected:
     void ExpectToldTruly(const RunEnd& run, const std::string& where)
     {
         std::optional<Recovery> promised;
+        bool restored = false;
         const std::string told = "; the run told:\n" + run.message.toStdString() + "\n";
         if (!run.killed) {
             const QString& m = run.message;
@@ -736,7 +738,9 @@ protected:
             case Outcome::Restored:
                 EXPECT_EQ(Sides(), Side::New) << where;
                 EXPECT_FALSE(QFileInfo::exists(journal())) << where;
-                promised = Recovery::None;
+                // Told already; where its kept outcome could not go, the
+                // next start tells it once more, as done.
+                restored = true;
                 break;
             case Outcome::Failed:
                 // The program goes on with its data at once.
@@ -764,6 +768,8 @@ protected:
         NextStart(&side, &r, where + (run.killed ? std::string() : told));
         if (!HasFatalFailure() && promised)
             EXPECT_EQ(r, *promised) << where << ", and the next start did otherwise" << told;
+        if (!HasFatalFailure() && restored)
+            EXPECT_NE(r, Recovery::Undone) << where << ", and the next start undid it" << told;
     }
 
 private:
@@ -951,7 +957,7 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
             told += r != Recovery::None;
             if (!run.killed) {
                 // The whole run: restored, or put back when the data file was held.
-                EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New);
+                EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New) << run.message.toStdString();
                 EXPECT_EQ(r, Recovery::None);
                 break;
             }
@@ -1051,11 +1057,11 @@ protected:
     }
 };
 
-// The first lock is the temporary file's, the second the one taken under
-// the journal's name once it is there.
+// The first read after the step is the read-back of the journal just put
+// under its name.
 const FailedCallCase kFailedCalls[] = {
-    {"TheDataTurnsJournalCannotBeLockedUnderItsName", nullptr, "data-turn", "flock", 2},
-    {"TheJournalWrittenBackCannotBeLockedUnderItsName", "data", "data-turn-back", "flock", 2},
+    {"TheDataTurnsJournalCannotBeReadBackAtFirst", nullptr, "data-turn", "read", 1},
+    {"TheJournalWrittenBackCannotBeReadBackAtFirst", "data", "data-turn-back", "read", 1},
 };
 
 TEST_P(FailedCall, ThenEveryStopLeavesAllOldOrAllNewAndWhatWasToldTrue)
