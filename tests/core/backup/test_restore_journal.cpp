@@ -2377,12 +2377,17 @@ TEST_F(InterruptedRestore, AFileSwappedAfterItsCheckIsNeitherWrittenNorCopied)
     ASSERT_TRUE(QFile::copy(foreign, dataFile()));
     // The first kept file is the notes'. Were it kept, a failure after it
     // would put it back.
+    // Swapped as the kept copy is made: at the refused link, or, on a
+    // mount that numbers names apart and so never links, at the copy's
+    // permissions (the second file the run makes).
+    int made = 0;
     db::FileFaultHook = [&](const char* call) {
-        if (strcmp(call, "link") != 0)
+        const bool link = strcmp(call, "link") == 0;
+        if (!link && !(strcmp(call, "fchmod") == 0 && ++made == 2))
             return 0;
         if (!QFileInfo(notes).isSymLink())
             swap(notes, secret, false);
-        return EPERM;
+        return link ? EPERM : 0;
     };
     engine.StepHook = [](const char* step) {
         if (strcmp(step, "install") == 0)
