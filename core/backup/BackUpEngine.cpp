@@ -377,8 +377,6 @@ QString BackUpEngine::Backup(int packType, const QDateTime& created)
     return target;
 }
 
-QString BackUpEngine::DataFolder() const { return QDir(ExpandMacro(QStringLiteral("data"))).absolutePath(); }
-
 bool BackUpEngine::AcceptableName(const QString& folder, const QString& name) const
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1String("..")))
@@ -411,7 +409,7 @@ bool BackUpEngine::Restore(const QString& archivePath)
         // Refused here, before anything changes, while another restore runs;
         // a stopped one is finished or undone first, and told.
         QString told;
-        const QString dataFolder = DataFolder();
+        const QString dataFolder = QDir(ExpandMacro(QStringLiteral("data"))).absolutePath();
         if (RecoverInterruptedRestore(dataFolder, QDir(ExpandMacro(QStringLiteral("prog"))).absolutePath(), &told, {},
                                       db::RestoreAsker::Restore, created)
                 != Recovery::None

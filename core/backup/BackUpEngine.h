@@ -61,10 +61,6 @@ public:
     // which has none to check.
     bool Restore(const QString& archivePath);
 
-    // The data folder a restore puts its files in; its outcome is kept there
-    // until RecoveryMessageShown.
-    QString DataFolder() const;
-
     // Whether a name read from an archive may become a file of that macro's folder.
     bool AcceptableName(const QString& folder, const QString& name) const;
 
