@@ -30,7 +30,7 @@ TfrmWalutaKurs* frmWalutaKurs = nullptr;
 
 namespace {
 
-constexpr int kHelpTopic = 113;
+constexpr int kRateHelpTopic = 113;
 // The range key of a detail whose master has no posted row: no such key exists.
 constexpr int kNoKey = -1;
 
@@ -262,7 +262,7 @@ void TfrmWalutaKurs::BuildControls()
     btnPomoc = new QPushButton(QStringLiteral("&Pomoc"), this);
     btnPomoc->setObjectName(QStringLiteral("btnPomoc"));
     btnPomoc->setAutoDefault(false);
-    OpenHelpOnClick(btnPomoc, kHelpTopic);
+    OpenHelpOnClick(btnPomoc, kRateHelpTopic);
 
     auto caption = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, this);

@@ -38,7 +38,7 @@ using Btn = ui::MessageBox::Button;
 
 namespace {
 
-constexpr int kHelpTopic = 10601;
+constexpr int kNbrStylHelpTopic = 10601;
 constexpr int kCounterMax = 999999999;
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
@@ -72,7 +72,7 @@ TfrmNbrStyl::TfrmNbrStyl(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmNbrStyl"));
     setWindowTitle(QStringLiteral("Ciągi numeracji dokumentów"));
     ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
-    setProperty("helpContext", kHelpTopic);
+    setProperty("helpContext", kNbrStylHelpTopic);
 
     db::Database& database = db::Database::main();
     TableNbrStyl = new db::Table(QStringLiteral("NumeracjaStyl.DB"), database, this);
@@ -758,7 +758,7 @@ void TfrmNbrStyl::btnRefreshClick()
     });
 }
 
-void TfrmNbrStyl::btnHelpClick() { ui::Help::context(kHelpTopic); }
+void TfrmNbrStyl::btnHelpClick() { ui::Help::context(kNbrStylHelpTopic); }
 
 void TfrmNbrStyl::SpeedButton1Click()
 {

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kHelpTopic = 10602;
+constexpr int kFormatHelpTopic = 10602;
 // NumeracjaStyl.NumerPicture holds at most 20 characters.
 constexpr int kPictureWidth = 20;
 
@@ -49,7 +49,7 @@ TfrmNbrStylFormat::TfrmNbrStylFormat(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNbrStylFormat"));
     setWindowTitle(QStringLiteral("Definicja formatu numeru"));
-    setProperty("helpContext", kHelpTopic);
+    setProperty("helpContext", kFormatHelpTopic);
 
     grdSymbole = named(new TVLMStringGrid(this), "grdSymbole");
     grdSymbole->setColumnCount(2);
@@ -96,7 +96,7 @@ TfrmNbrStylFormat::TfrmNbrStylFormat(QWidget* parent) : QDialog(parent)
     btnOK->setDefault(true);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    OpenHelpOnClick(btnHelp, kHelpTopic);
+    OpenHelpOnClick(btnHelp, kFormatHelpTopic);
 
     auto* edit = new QHBoxLayout;
     edit->addWidget(pictureLabel);

@@ -27,7 +27,7 @@ TSaveAsForm* TSaveAsForm::Dialog()
 
 namespace {
 
-const TSetup& settings()
+const TSetup& saveSettings()
 {
     return *Setup;
 }
@@ -128,7 +128,7 @@ void TSaveAsForm::Prepare(bool isNew, bool isProForma, bool isVAT, bool isUserTy
     m_isNewOrProForma = isNew || isProForma;
     m_isVAT = isVAT;
     m_isUserType = isUserType && !isNew;
-    const TSetup& s = settings();
+    const TSetup& s = saveSettings();
 
     cboStylNo->LoadItems();
     ShowSeries(true);
@@ -196,7 +196,7 @@ void TSaveAsForm::RadioButton1Click()
 {
     ShowSeries(true);
     if (m_isNewOrProForma)
-        PresetSeries(settings().DomCiagProForma);
+        PresetSeries(saveSettings().DomCiagProForma);
     else
         ShowSeries(false);
 }
@@ -204,7 +204,7 @@ void TSaveAsForm::RadioButton1Click()
 void TSaveAsForm::RadioButton2Click()
 {
     ShowSeries(true);
-    const TSetup& s = settings();
+    const TSetup& s = saveSettings();
     if (m_isNewOrProForma)
         PresetSeries(m_isVAT ? s.DomCiagFakturyVat : s.DomCiagRachunki);
     else
@@ -214,7 +214,7 @@ void TSaveAsForm::RadioButton2Click()
 void TSaveAsForm::RadioButton3Click()
 {
     ShowSeries(true);
-    const TSetup& s = settings();
+    const TSetup& s = saveSettings();
     // A new document of the user kind, also from a saved one of that kind,
     // is numbered in the user kind's series.
     if (m_isNewOrProForma || m_isUserType)

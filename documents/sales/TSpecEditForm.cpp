@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kHelpTopic = 32;
+constexpr int kLineHelpTopic = 32;
 
 bool IsBlankOrControl(QChar c)
 {
@@ -361,7 +361,7 @@ void TSpecEditForm::BuildControls()
     setTabOrder(nCzyVAT, OKBtn);
 
     auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    connect(help, &QShortcut::activated, this, [] { ui::Help::context(kHelpTopic); });
+    connect(help, &QShortcut::activated, this, [] { ui::Help::context(kLineHelpTopic); });
 
     resize(640, 330);
 }

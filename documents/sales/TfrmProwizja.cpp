@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kHelpTopic = 32;
+constexpr int kProwizjaHelpTopic = 32;
 }
 
 TfrmProwizja::TfrmProwizja(const TDocument* doc, QWidget* parent)
@@ -62,7 +62,7 @@ TfrmProwizja::TfrmProwizja(const TDocument* doc, QWidget* parent)
     btnPomoc = new QPushButton(QStringLiteral("Pomoc"), this);
     btnPomoc->setObjectName(QStringLiteral("btnPomoc"));
     btnPomoc->setAutoDefault(false);
-    OpenHelpOnClick(btnPomoc, kHelpTopic);
+    OpenHelpOnClick(btnPomoc, kProwizjaHelpTopic);
 
     auto* top = new QHBoxLayout;
     top->addWidget(label);

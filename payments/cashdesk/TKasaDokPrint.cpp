@@ -1,5 +1,6 @@
 // The printed KP/KW form of a cash document.
 #include "payments/cashdesk/TKasaDok.h"
+#include "payments/cashdesk/KasaColours.h"
 
 #include "core/ReportPages.h"
 #include "core/startup/TSetup.h"
@@ -16,8 +17,6 @@ using report::SideMode;
 
 namespace {
 
-const QColor kColourKP(255, 0, 0);
-const QColor kColourKW(0, 128, 0);
 const QString kFont = QStringLiteral("Arial CE");
 constexpr double kEps = 1e-6;
 

@@ -1,4 +1,5 @@
 #include "payments/cashdesk/TfrmDokKasowy.h"
+#include "payments/cashdesk/KasaColours.h"
 
 #include "core/DbUtil.h"
 #include "core/ReportPages.h"
@@ -37,9 +38,6 @@
 namespace {
 
 using Btn = ui::MessageBox::Button;
-
-const QColor kColourKP(255, 0, 0);
-const QColor kColourKW(0, 128, 0);
 
 QToolButton* lineButton(const char* name, const QString& text, const QString& hint, QWidget* parent)
 {

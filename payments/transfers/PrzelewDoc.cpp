@@ -1,4 +1,5 @@
 #include "payments/transfers/PrzelewDoc.h"
+#include "payments/transfers/PrzelewSql.h"
 
 #include "core/Util.h"
 #include "platform/db/Database.h"
@@ -8,10 +9,6 @@
 namespace {
 
 const QString kTable = QStringLiteral("Przelew");
-
-QString flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
-
-QVariant dateParam(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 void requireRow(int changed, int przelewNo)
 {

@@ -1,4 +1,5 @@
 #include "payments/transfers/PrzelewList.h"
+#include "payments/transfers/PrzelewSql.h"
 
 #include "core/startup/TMainForm.h"
 #include "core/startup/TSetup.h"
@@ -9,9 +10,6 @@
 #include "platform/db/Query.h"
 
 namespace {
-
-QString flag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
-QVariant dateParam(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 QString whereClause(const PrzelewListQuery& q)
 {

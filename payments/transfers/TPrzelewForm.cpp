@@ -43,7 +43,7 @@ namespace {
 
 using Btn = ui::MessageBox::Button;
 
-const QString kSection = QStringLiteral("Przelew");
+const QString kFormSection = QStringLiteral("Przelew");
 const QString kCopies = QStringLiteral("IloscBlankietow");
 const QString kUnknown = QStringLiteral("?");
 
@@ -171,7 +171,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     Przelew1.FullPrint = true;
     Przelew1.Shading = 40;
 
-    cbIleOdcinkow->setCurrentIndex(std::clamp(ui::StoredValues(kSection).readInt(kCopies, 0), 0, 4));
+    cbIleOdcinkow->setCurrentIndex(std::clamp(ui::StoredValues(kFormSection).readInt(kCopies, 0), 0, 4));
 
     connect(rbnPrzelew, &QRadioButton::toggled, this, [this](bool on) {
         setWindowTitle(on ? rbnPrzelew->text() : rbnWplata->text());
@@ -209,7 +209,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     connect(btnDluznikKartoteka, &QPushButton::clicked, this, [this] { PickDebtor(); });
     connect(btnWierzycielKartoteka, &QPushButton::clicked, this, [this] { PickCreditor(); });
     connect(this, &QDialog::finished, this, [this] {
-        ui::StoredValues(kSection).writeInt(kCopies, cbIleOdcinkow->currentIndex());
+        ui::StoredValues(kFormSection).writeInt(kCopies, cbIleOdcinkow->currentIndex());
         emit closedAfterChange();
     });
 }

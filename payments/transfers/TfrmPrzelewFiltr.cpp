@@ -23,7 +23,7 @@ TfrmPrzelewFiltr* frmPrzelewFiltr = nullptr;
 
 namespace {
 
-const QString kSection = QStringLiteral("FiltrPrzelew");
+const QString kFilterSection = QStringLiteral("FiltrPrzelew");
 
 QSpinBox* CodeField(QWidget* parent, const char* name, int value)
 {
@@ -235,7 +235,7 @@ QDate StoredDate(const ui::StoredValues& v, const QString& name)
 
 void TfrmPrzelewFiltr::LoadStored()
 {
-    const ui::StoredValues v(kSection);
+    const ui::StoredValues v(kFilterSection);
     seKodOd->setValue(v.readInt(QStringLiteral("KodOd"), PrzelewFilter::kKodMin));
     seKodDo->setValue(v.readInt(QStringLiteral("KodDo"), PrzelewFilter::kKodMax));
     edSymbol->setText(v.readString(QStringLiteral("Symbol"), QStringLiteral("*")));
@@ -251,7 +251,7 @@ void TfrmPrzelewFiltr::LoadStored()
 
 void TfrmPrzelewFiltr::Store() const
 {
-    ui::StoredValues v(kSection);
+    ui::StoredValues v(kFilterSection);
     const PrzelewFilter f = Values();
     v.writeInt(QStringLiteral("KodOd"), f.kodOd);
     v.writeInt(QStringLiteral("KodDo"), f.kodDo);

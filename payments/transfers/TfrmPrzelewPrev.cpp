@@ -47,7 +47,7 @@ using Btn = ui::MessageBox::Button;
 namespace {
 
 const QString kCopiesSection = QStringLiteral("Przelew");
-const QString kCopies = QStringLiteral("IloscBlankietow");
+const QString kPreviewCopies = QStringLiteral("IloscBlankietow");
 
 } // namespace
 
@@ -230,7 +230,7 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
             GuardedRun(this, [this] { RefreshList(); });
     });
 
-    cbIleOdcinkow->setCurrentIndex(std::clamp(ui::StoredValues(kCopiesSection).readInt(kCopies, 0), 0, 4));
+    cbIleOdcinkow->setCurrentIndex(std::clamp(ui::StoredValues(kCopiesSection).readInt(kPreviewCopies, 0), 0, 4));
     {
         const QSignalBlocker blockMonth(cbMiesiac);
         cbMiesiac->setCurrentIndex(ui::Clock::today().month() - 1);
@@ -555,6 +555,6 @@ void TfrmPrzelewPrev::showEvent(QShowEvent* event)
 
 void TfrmPrzelewPrev::closeEvent(QCloseEvent* event)
 {
-    ui::StoredValues(kCopiesSection).writeInt(kCopies, cbIleOdcinkow->currentIndex());
+    ui::StoredValues(kCopiesSection).writeInt(kPreviewCopies, cbIleOdcinkow->currentIndex());
     event->accept();
 }

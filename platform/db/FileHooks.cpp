@@ -7,6 +7,8 @@ namespace db {
 std::function<void()> FileStepHook;
 std::function<int(const char*)> FileFaultHook;
 std::function<bool(const QString&)> NamesApartHook;
+std::function<QString(const QString&)> WorkNameHook;
+std::function<int(int)> LockWaitHook;
 
 bool Faulted(const char* call)
 {

@@ -25,6 +25,15 @@ extern std::function<int(const char* call)> FileFaultHook;
 // Fails the call with the test's error number; false when it may run.
 bool Faulted(const char* call);
 
+// Lets a test give the work files names of its own (the mark is given), so
+// that two runs of the same steps leave the same names behind; an empty name
+// leaves the name random.
+extern std::function<QString(const QString& mark)> WorkNameHook;
+
+// Lets a test shorten the wait for another's moment on the restore's lock:
+// given the wait asked for in milliseconds, it returns the wait to make.
+extern std::function<int(int waitMs)> LockWaitHook;
+
 // Lets a test take a folder's file system for one that numbers each name apart.
 extern std::function<bool(const QString& folder)> NamesApartHook;
 

@@ -28,6 +28,8 @@ RestoreLock::Taken RestoreLock::take(const OpenFolder& data, int operation, int 
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return Taken::Failed;
     }
+    if (LockWaitHook)
+        waitMs = LockWaitHook(waitMs);
     for (int waited = 0;; waited += 20) {
         if (LockFile(fd.fd, operation | LOCK_NB)) {
             m_fd.fd = fd.release();

@@ -1,5 +1,7 @@
 #include "platform/db/WorkFiles.h"
 
+#include "platform/db/FileHooks.h"
+
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -36,6 +38,9 @@ bool IsWorkFile(const QString& name)
 
 QString RandomWorkName(const QString& mark)
 {
+    if (WorkNameHook)
+        if (const QString name = WorkNameHook(mark); !name.isEmpty())
+            return name;
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     QString name = mark;
     for (int k = 0; k < 6; ++k)

@@ -1,4 +1,5 @@
 #include "platform/report/Canvas.h"
+#include "platform/report/Tolerance.h"
 #include "platform/report/TextWrap.h"
 
 #include <QRegularExpression>
@@ -208,11 +209,6 @@ void Canvas::addText(double x, double y, const QString& text, Align align, doubl
     }
     page().ops.emplace_back(std::move(t));
 }
-
-namespace {
-// Sums of widths may miss the limit by a rounding error.
-constexpr double kSlack = 1e-9;
-} // namespace
 
 bool isFigure(const QString& text)
 {

@@ -1,4 +1,5 @@
 #include "platform/report/Metrics.h"
+#include "platform/report/Tolerance.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -7,9 +8,6 @@
 
 namespace report {
 
-namespace {
-constexpr double kMmPerInch = 25.4;
-}
 
 QString fontFamilyFor(const QString& name)
 {

@@ -1,4 +1,5 @@
 #include "platform/report/Playback.h"
+#include "platform/report/Tolerance.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -45,8 +46,6 @@ std::vector<QLineF> joinLines(std::vector<QLineF> ls)
 }
 
 namespace {
-
-constexpr double kMmPerInch = 25.4;
 
 class Player
 {

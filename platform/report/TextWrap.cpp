@@ -1,4 +1,5 @@
 #include "platform/report/TextWrap.h"
+#include "platform/report/Tolerance.h"
 
 #include "platform/report/Canvas.h"
 
@@ -8,9 +9,6 @@
 namespace report {
 
 namespace {
-
-// Sums of widths may miss the limit by a rounding error.
-constexpr double kSlack = 1e-9;
 
 QStringList paragraphsOf(QString text)
 {

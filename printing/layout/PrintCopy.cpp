@@ -23,7 +23,7 @@ namespace {
 constexpr int kInnerMargin = 5;   // hundredths of an inch
 constexpr double kCellPad = 0.5;  // mm between a cell's edge and its text
 
-QString money(double value) { return FormatMoney(value).trimmed(); }
+QString copyMoney(double value) { return FormatMoney(value).trimmed(); }
 
 // Column kinds that hold texts rather than numbers.
 bool isTextColumn(int kind) { return (kind >= 1 && kind <= 5) || kind == 17; }
@@ -175,7 +175,7 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
         r.setTab(-1, Align::Right, s.VATWidth + 7, kInnerMargin, lr);
         r.setTab(-1, Align::Right, s.BruttoWidth, kInnerMargin, lr);
         r.println(QString::fromUtf8("\tZaliczka pobrana dnia:\t") + ui::formatDate(d.ZaliczkaData)
-                  + QStringLiteral("\tw kwocie:\t") + money(d.ZaliczkaKwota));
+                  + QStringLiteral("\tw kwocie:\t") + copyMoney(d.ZaliczkaKwota));
         closingBar(r, left, W, shade);
     }
     if (RoundMoney(d.NonVATGross()) != 0) {
@@ -184,7 +184,7 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
         const unsigned lr = report::SideLeft | report::SideRight;
         r.setTab(left, Align::Left, std::max(0.0, W - s.BruttoWidth), kInnerMargin, lr);
         r.setTab(-1, Align::Right, s.BruttoWidth, kInnerMargin, lr);
-        r.println(QLatin1Char('\t') + s.RazemBezVATu + QLatin1Char('\t') + money(d.NonVATGross()));
+        r.println(QLatin1Char('\t') + s.RazemBezVATu + QLatin1Char('\t') + copyMoney(d.NonVATGross()));
         closingBar(r, left, W, shade);
     }
 
@@ -220,15 +220,15 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
             cell(s.RazemFont, QString());
             cell(s.RazemFont, s.TableType ? s.Razem : QString());
             if (s.TableType) {
-                cell(s.TableTotalFont, money(d.TotalNet()));
+                cell(s.TableTotalFont, copyMoney(d.TotalNet()));
                 cell(s.TableTotalFont, QStringLiteral("X"));
-                cell(s.TableTotalFont, money(d.TotalVAT()));
-                cell(s.TableTotalFont, money(d.TotalGross()));
+                cell(s.TableTotalFont, copyMoney(d.TotalVAT()));
+                cell(s.TableTotalFont, copyMoney(d.TotalGross()));
             }
         } else {
             if (row == 1) {
                 cell(s.RazemDoZaplFont, due.refund ? QStringLiteral("Do zwrotu:") : s.RazemDoZapl);
-                cell(s.TotalFont, QStringLiteral("--- ") + money(due.amount) + QStringLiteral(" ---"));
+                cell(s.TotalFont, QStringLiteral("--- ") + copyMoney(due.amount) + QStringLiteral(" ---"));
                 cell(s.wTymFont, s.TableType ? s.wTym : QString());
             } else {
                 cell(s.TableDetailFont, QString());
@@ -238,10 +238,10 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
             if (s.TableType) {
                 const int b = row + skip;
                 const bool shown = b <= d.RateCount() && d.GetRateText(b) != QLatin1String("----");
-                cell(s.TableDetailFont, shown ? money(d.GetRateNet(b)) : QString());
+                cell(s.TableDetailFont, shown ? copyMoney(d.GetRateNet(b)) : QString());
                 cell(s.TableDetailFont, shown ? d.GetRateText(b).rightJustified(4) : QString());
-                cell(s.TableDetailFont, shown ? money(d.GetRateVAT(b)) : QString());
-                cell(s.TableDetailFont, shown ? money(d.GetRateGross(b)) : QString());
+                cell(s.TableDetailFont, shown ? copyMoney(d.GetRateVAT(b)) : QString());
+                cell(s.TableDetailFont, shown ? copyMoney(d.GetRateGross(b)) : QString());
             }
         }
         r.newLine();
@@ -270,9 +270,9 @@ void PrintSummary(TDocument& d, Canvas& r, double W, double left)
         const double vat = d.TotalVAT();
         const auto change = [&r](double now, double before, const char* up, const char* down) {
             if (RoundMoney(now) > RoundMoney(before))
-                r.println(QString::fromUtf8(up) + money(now - before));
+                r.println(QString::fromUtf8(up) + copyMoney(now - before));
             else if (RoundMoney(now) < RoundMoney(before))
-                r.println(QString::fromUtf8(down) + money(before - now));
+                r.println(QString::fromUtf8(down) + copyMoney(before - now));
         };
         change(net, d.OldTotalNetto, "\tKwota zwiększenia wartości bez podatku\t",
                "\tKwota zmniejszenia wartości bez podatku\t");

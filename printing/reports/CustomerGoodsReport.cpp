@@ -280,11 +280,11 @@ void CustomerGoodsSales::PrepareData(db::Database& db, const DocumentFilter& fil
 
 namespace {
 
-constexpr double kWidths[] = {10, 35, 20, 30, 20, 25, 25, 25};
-constexpr const char* kCaptions[] = {"Lp.", "Kontrahent", "Indeks", "Symbol", "Ilość", "Netto", "VAT", "Brutto"};
+constexpr double kGoodsWidths[] = {10, 35, 20, 30, 20, 25, 25, 25};
+constexpr const char* kGoodsCaptions[] = {"Lp.", "Kontrahent", "Indeks", "Symbol", "Ilość", "Netto", "VAT", "Brutto"};
 constexpr Align kAligns[] = {Align::Right, Align::Left, Align::Left, Align::Left,
                              Align::Right, Align::Right, Align::Right, Align::Right};
-constexpr double kMargin = 5;
+constexpr double kGoodsMargin = 5;
 
 // The eight columns, each with its own lines.
 void columns(Canvas& c, std::initializer_list<unsigned> sides)
@@ -292,7 +292,7 @@ void columns(Canvas& c, std::initializer_list<unsigned> sides)
     c.clearTabs();
     size_t i = 0;
     for (unsigned s : sides) {
-        c.setTab(i == 0 ? c.sectionLeft() : -1, kAligns[i], kWidths[i], kMargin, s);
+        c.setTab(i == 0 ? c.sectionLeft() : -1, kAligns[i], kGoodsWidths[i], kGoodsMargin, s);
         ++i;
     }
 }
@@ -377,7 +377,7 @@ void TReport12::PrintHeader(Canvas& c)
                      QStringLiteral("Zakres dat :    "), Captions.dateRange,
                      QStringLiteral("Ciąg numeracji :"), Captions.series,
                      QStringLiteral("Stan :          "), Captions.state);
-    PrintColumnTitles(c, kWidths, kCaptions);
+    PrintColumnTitles(c, kGoodsWidths, kGoodsCaptions);
 }
 
 report::PageResult TReport12::PrintPage(Canvas& c)

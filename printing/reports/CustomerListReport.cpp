@@ -17,9 +17,9 @@ using report::Canvas;
 
 namespace {
 
-constexpr double kWidths[] = {10, 10, 30, 100, 20};
-constexpr const char* kCaptions[] = {"Lp.", "Kod", "Symbol", "Nazwa/Adres", "Telefon/faks"};
-constexpr double kMargin = 5;
+constexpr double kCustomerWidths[] = {10, 10, 30, 100, 20};
+constexpr const char* kCustomerCaptions[] = {"Lp.", "Kod", "Symbol", "Nazwa/Adres", "Telefon/faks"};
+constexpr double kCustomerMargin = 5;
 
 QString joined(std::initializer_list<QString> parts)
 {
@@ -65,13 +65,13 @@ report::PageResult TReport13::PrintPage(Canvas& c)
     using namespace report;
     c.setStatusArgs(QString(), QStringLiteral("Tworzenie wydruku"));
     PrintReportTitle(c, QStringLiteral("Lista kontrahentów"));
-    PrintColumnTitles(c, kWidths, kCaptions);
+    PrintColumnTitles(c, kCustomerWidths, kCustomerCaptions);
 
     auto body = [&c](unsigned sides) {
         c.clearTabs();
         const Align aligns[] = {Align::Right, Align::Right, Align::Left, Align::Left, Align::Center};
-        for (size_t i = 0; i < std::size(kWidths); ++i)
-            c.setTab(i == 0 ? c.sectionLeft() : -1, aligns[i], kWidths[i], kMargin,
+        for (size_t i = 0; i < std::size(kCustomerWidths); ++i)
+            c.setTab(i == 0 ? c.sectionLeft() : -1, aligns[i], kCustomerWidths[i], kCustomerMargin,
                      sides == NoSides ? SideTop : (i == 4 ? unsigned(AllSides) : sides));
     };
     bool printed = false;

@@ -20,11 +20,11 @@ using report::Canvas;
 
 namespace {
 
-constexpr double kWidths[] = {10, 20, 30, 20, 10, 10, 25, 20, 25};
-constexpr const char* kCaptions[] = {"Lp.", "Indeks", "Symbol", "SWW", "VAT", "jm", "Cena", "Stan", "Wartość"};
+constexpr double kPriceWidths[] = {10, 20, 30, 20, 10, 10, 25, 20, 25};
+constexpr const char* kPriceCaptions[] = {"Lp.", "Indeks", "Symbol", "SWW", "VAT", "jm", "Cena", "Stan", "Wartość"};
 constexpr Align kAligns[] = {Align::Right, Align::Right, Align::Left, Align::Right, Align::Center,
                              Align::Center, Align::Right, Align::Right, Align::Right};
-constexpr double kMargin = 5;
+constexpr double kPriceMargin = 5;
 
 QString withCurrency(const QString& text, const QString& currency)
 {
@@ -92,11 +92,11 @@ report::PageResult TReport14::PrintPage(Canvas& c)
     using namespace report;
     c.setStatusArgs(QString(), QStringLiteral("Tworzenie wydruku"));
     PrintReportTitle(c, QStringLiteral("Cennik towarów/usług"));
-    PrintColumnTitles(c, kWidths, kCaptions);
+    PrintColumnTitles(c, kPriceWidths, kPriceCaptions);
 
     c.clearTabs();
-    for (size_t i = 0; i < std::size(kWidths); ++i)
-        c.setTab(i == 0 ? c.sectionLeft() : -1, kAligns[i], kWidths[i], kMargin, AllSides);
+    for (size_t i = 0; i < std::size(kPriceWidths); ++i)
+        c.setTab(i == 0 ? c.sectionLeft() : -1, kAligns[i], kPriceWidths[i], kPriceMargin, AllSides);
     const size_t n = Data.Rows.size();
     bool printed = false;
     while (m_next < n) {
@@ -119,9 +119,9 @@ report::PageResult TReport14::PrintPage(Canvas& c)
         for (const QString& currency : Data.Currencies) {
             c.clearTabs();
             // The caption's cell is wide enough for it in any of the report fonts.
-            c.setTab(c.sectionLeft(), Align::Right, 90, kMargin);
-            c.setTab(-1, Align::Right, 55, kMargin, AllSides);
-            c.setTab(-1, Align::Right, 25, kMargin, AllSides);
+            c.setTab(c.sectionLeft(), Align::Right, 90, kPriceMargin);
+            c.setTab(-1, Align::Right, 55, kPriceMargin, AllSides);
+            c.setTab(-1, Align::Right, 25, kPriceMargin, AllSides);
             c.tab();
             c.printFitted(QStringLiteral("Wartość towaru w magazynie:"));
             c.printFitted(withCurrency(FormatMoney(double(Data.StockValue(currency)) / 100).trimmed(), currency));

@@ -36,7 +36,7 @@ using report::SideMode;
 
 namespace {
 
-constexpr double kMargin = 5;
+constexpr double kSalesMargin = 5;
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 
@@ -61,7 +61,7 @@ void setCells(Canvas& c, const std::vector<CellSpec>& cells)
     c.clearTabs();
     bool first = true;
     for (const CellSpec& s : cells) {
-        c.setTab(first ? c.sectionLeft() : -1, s.align, s.width, kMargin, s.sides, s.shade);
+        c.setTab(first ? c.sectionLeft() : -1, s.align, s.width, kSalesMargin, s.sides, s.shade);
         first = false;
     }
 }

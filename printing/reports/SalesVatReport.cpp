@@ -17,7 +17,7 @@ using report::Canvas;
 
 namespace {
 
-SalesVatRequest& request()
+SalesVatRequest& vatRequest()
 {
     static SalesVatRequest r;
     return r;
@@ -73,8 +73,8 @@ QStringList customerLines(const Canvas& c, const SalesVatRow& row)
 
 } // namespace
 
-void SetSalesVatRequest(const SalesVatRequest& r) { request() = r; }
-const SalesVatRequest& CurrentSalesVatRequest() { return request(); }
+void SetSalesVatRequest(const SalesVatRequest& r) { vatRequest() = r; }
+const SalesVatRequest& CurrentSalesVatRequest() { return vatRequest(); }
 
 void RegisterSalesVatReport()
 {
@@ -95,7 +95,7 @@ void TReportForm::BeforePrintSalesVat(Canvas& c)
 {
     SalesVat = std::make_shared<SalesVatRun>();
     SalesVatRun& run = *SalesVat;
-    run.Request = request();
+    run.Request = vatRequest();
     // Everything is read here, in one snapshot that ends before the first page.
     run.Data.Read(db::Database::main(), run.Request.Year, run.Request.Month, run.Request.SeriesIds);
     run.C = run.Data.RateColumnCount();

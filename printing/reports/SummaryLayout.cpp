@@ -12,18 +12,18 @@ using report::Canvas;
 
 namespace {
 
-SummaryRequest& request()
+SummaryRequest& summaryRequest()
 {
     static SummaryRequest r;
     return r;
 }
 
-constexpr double kMargin = 5;
+constexpr double kSummaryMargin = 5;
 
 } // namespace
 
-void SetSummaryRequest(const SummaryRequest& r) { request() = r; }
-const SummaryRequest& CurrentSummaryRequest() { return request(); }
+void SetSummaryRequest(const SummaryRequest& r) { summaryRequest() = r; }
+const SummaryRequest& CurrentSummaryRequest() { return summaryRequest(); }
 
 void PrintSummaryHeader(Canvas& c, const std::vector<SummaryColumn>& columns)
 {
@@ -31,7 +31,7 @@ void PrintSummaryHeader(Canvas& c, const std::vector<SummaryColumn>& columns)
     c.clearTabs();
     bool first = true;
     for (const SummaryColumn& col : columns) {
-        c.setTab(first ? c.sectionLeft() : -1, Align::Center, col.width, kMargin, report::AllSides, shade);
+        c.setTab(first ? c.sectionLeft() : -1, Align::Center, col.width, kSummaryMargin, report::AllSides, shade);
         first = false;
     }
     for (const SummaryColumn& col : columns)
@@ -45,7 +45,7 @@ void SetSummaryDataCells(Canvas& c, const std::vector<SummaryColumn>& columns)
     c.clearTabs();
     bool first = true;
     for (const SummaryColumn& col : columns) {
-        c.setTab(first ? c.sectionLeft() : -1, col.align, col.width, kMargin, report::SideLeft | report::SideRight);
+        c.setTab(first ? c.sectionLeft() : -1, col.align, col.width, kSummaryMargin, report::SideLeft | report::SideRight);
         first = false;
     }
 }

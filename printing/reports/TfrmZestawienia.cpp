@@ -69,7 +69,7 @@ const ReportNode kNodes[] = {
 };
 
 template <class T>
-T* named(T* w, const char* name)
+T* withName(T* w, const char* name)
 {
     w->setObjectName(QLatin1String(name));
     return w;
@@ -128,19 +128,19 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
     if (!HasReportKind(5))
         RegisterSalesReports();
 
-    TreeView = named(new QTreeWidget(this), "TreeView");
+    TreeView = withName(new QTreeWidget(this), "TreeView");
     TreeView->setHeaderHidden(true);
     TreeView->setMinimumWidth(260);
-    PageControl = named(new QStackedWidget(this), "PageControl");
+    PageControl = withName(new QStackedWidget(this), "PageControl");
     PageControl->addWidget(new QWidget(this));
     PageControl->addWidget(buildRegisterPage());
     PageControl->addWidget(buildDocListPage());
     PageControl->addWidget(buildMonthlyPage());
 
-    btnPrint = named(new QPushButton(QStringLiteral("&Drukuj"), this), "btnPrint");
-    btnHelp = named(new QPushButton(QStringLiteral("&Pomoc"), this), "btnHelp");
-    btnWyczysc = named(new QPushButton(QStringLiteral("Domyślne"), this), "btnWyczysc");
-    btnClose = named(new QPushButton(QStringLiteral("Zamknij"), this), "btnClose");
+    btnPrint = withName(new QPushButton(QStringLiteral("&Drukuj"), this), "btnPrint");
+    btnHelp = withName(new QPushButton(QStringLiteral("&Pomoc"), this), "btnHelp");
+    btnWyczysc = withName(new QPushButton(QStringLiteral("Domyślne"), this), "btnWyczysc");
+    btnClose = withName(new QPushButton(QStringLiteral("Zamknij"), this), "btnClose");
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btnWyczysc);
     buttons->addStretch();
@@ -275,25 +275,25 @@ void TfrmZestawienia::updateVisibility()
 
 QWidget* TfrmZestawienia::buildRegisterPage()
 {
-    auto* page = named(new QWidget(this), "tsRejestr");
-    cboMiesiac1 = named(new QComboBox(page), "cboMiesiac1");
+    auto* page = withName(new QWidget(this), "tsRejestr");
+    cboMiesiac1 = withName(new QComboBox(page), "cboMiesiac1");
     for (int m = 1; m <= 12; ++m)
         cboMiesiac1->addItem(ui::monthName(m));
-    speRok1 = named(new QSpinBox(page), "speRok1");
+    speRok1 = withName(new QSpinBox(page), "speRok1");
     speRok1->setRange(0, 9999);
-    sgWybraneCiagi = named(new QTableWidget(1, 2, page), "sgWybraneCiagi");
+    sgWybraneCiagi = withName(new QTableWidget(1, 2, page), "sgWybraneCiagi");
     sgWybraneCiagi->setHorizontalHeaderLabels({QStringLiteral("Wybrane ciągi numeracji"), QString()});
     sgWybraneCiagi->setColumnHidden(1, true);
     sgWybraneCiagi->horizontalHeader()->setStretchLastSection(true);
     sgWybraneCiagi->verticalHeader()->hide();
     sgWybraneCiagi->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgWybraneCiagi->setSelectionBehavior(QAbstractItemView::SelectRows);
-    btnCiagiNumeracji = named(new QToolButton(page), "btnCiagiNumeracji");
+    btnCiagiNumeracji = withName(new QToolButton(page), "btnCiagiNumeracji");
     btnCiagiNumeracji->setText(QStringLiteral("Ciągi numeracji"));
     btnCiagiNumeracji->setPopupMode(QToolButton::InstantPopup);
-    pmCiagiNumeracji = named(new QMenu(btnCiagiNumeracji), "pmCiagiNumeracji");
+    pmCiagiNumeracji = withName(new QMenu(btnCiagiNumeracji), "pmCiagiNumeracji");
     btnCiagiNumeracji->setMenu(pmCiagiNumeracji);
-    btnUsunCiag = named(new QPushButton(QStringLiteral("Usuń"), page), "btnUsunCiag");
+    btnUsunCiag = withName(new QPushButton(QStringLiteral("Usuń"), page), "btnUsunCiag");
     connect(btnUsunCiag, &QPushButton::clicked, this, &TfrmZestawienia::btnUsunCiagClick);
     connect(sgWybraneCiagi, &QTableWidget::cellDoubleClicked, this, [this] { btnUsunCiagClick(); });
 
@@ -313,15 +313,15 @@ QWidget* TfrmZestawienia::buildRegisterPage()
 
 QWidget* TfrmZestawienia::buildDocListPage()
 {
-    auto* page = named(new QWidget(this), "tsListaDok");
-    DataOd = named(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataOd");
-    DataDo = named(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataDo");
+    auto* page = withName(new QWidget(this), "tsListaDok");
+    DataOd = withName(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataOd");
+    DataDo = withName(new TDateEdit(page, TDateEdit::Empty::Allowed), "DataDo");
     DataOd->SetCaption(QStringLiteral("Data od"));
     DataDo->SetCaption(QStringLiteral("Data do"));
-    btnZakresy = named(new QToolButton(page), "btnZakresy");
+    btnZakresy = withName(new QToolButton(page), "btnZakresy");
     btnZakresy->setText(QStringLiteral("Okres"));
     btnZakresy->setPopupMode(QToolButton::InstantPopup);
-    pmZakresy = named(new QMenu(btnZakresy), "pmZakresy");
+    pmZakresy = withName(new QMenu(btnZakresy), "pmZakresy");
     auto addPeriod = [this](QMenu* menu, const QString& caption, int tag) {
         QAction* a = menu->addAction(caption);
         a->setData(tag);
@@ -340,21 +340,21 @@ QWidget* TfrmZestawienia::buildDocListPage()
     pmZakresy->addSeparator();
     addPeriod(pmZakresy, QStringLiteral("Wyczyść"), 1000);
     btnZakresy->setMenu(pmZakresy);
-    cbSortujDate = named(new QCheckBox(QStringLiteral("Sortuj\ndatę"), page), "cbSortujDate");
+    cbSortujDate = withName(new QCheckBox(QStringLiteral("Sortuj\ndatę"), page), "cbSortujDate");
 
     auto* series = new QGroupBox(QStringLiteral("Ciąg numeracji"), page);
-    rbnWszystCiag = named(new QRadioButton(QStringLiteral("Wszystkie"), series), "rbnWszystCiag");
-    rbnWybrCiag = named(new QRadioButton(QStringLiteral("Wybrany :"), series), "rbnWybrCiag");
-    cboCiagNumeracji = named(new QComboBox(series), "cboCiagNumeracji");
+    rbnWszystCiag = withName(new QRadioButton(QStringLiteral("Wszystkie"), series), "rbnWszystCiag");
+    rbnWybrCiag = withName(new QRadioButton(QStringLiteral("Wybrany :"), series), "rbnWybrCiag");
+    cboCiagNumeracji = withName(new QComboBox(series), "cboCiagNumeracji");
     auto* sl = new QHBoxLayout(series);
     sl->addWidget(rbnWszystCiag);
     sl->addWidget(rbnWybrCiag);
     sl->addWidget(cboCiagNumeracji, 1);
 
     auto* type = new QGroupBox(QStringLiteral("Typ dokumentu"), page);
-    rbnWszystDok = named(new QRadioButton(QStringLiteral("Wszystkie"), type), "rbnWszystDok");
-    rbnWybranDok = named(new QRadioButton(QStringLiteral("Wybrany :"), type), "rbnWybranDok");
-    cboTypDok = named(new QComboBox(type), "cboTypDok");
+    rbnWszystDok = withName(new QRadioButton(QStringLiteral("Wszystkie"), type), "rbnWszystDok");
+    rbnWybranDok = withName(new QRadioButton(QStringLiteral("Wybrany :"), type), "rbnWybranDok");
+    cboTypDok = withName(new QComboBox(type), "cboTypDok");
     cboTypDok->addItems({QStringLiteral("ProForma"), QStringLiteral("Faktury VAT"), QStringLiteral("Rachunki"),
                          QStringLiteral("Korekty"), QStringLiteral("Dokument Użytkownika")});
     auto* tl = new QHBoxLayout(type);
@@ -363,26 +363,26 @@ QWidget* TfrmZestawienia::buildDocListPage()
     tl->addWidget(cboTypDok, 1);
 
     auto* state = new QGroupBox(QStringLiteral("Stan"), page);
-    rbnBezZnacz = named(new QRadioButton(QStringLiteral("Bez znaczenia"), state), "rbnBezZnacz");
-    rbnZapl = named(new QRadioButton(QStringLiteral("Zapłacone"), state), "rbnZapl");
-    rbnNieZapl = named(new QRadioButton(QStringLiteral("Nie zapłacone"), state), "rbnNieZapl");
+    rbnBezZnacz = withName(new QRadioButton(QStringLiteral("Bez znaczenia"), state), "rbnBezZnacz");
+    rbnZapl = withName(new QRadioButton(QStringLiteral("Zapłacone"), state), "rbnZapl");
+    rbnNieZapl = withName(new QRadioButton(QStringLiteral("Nie zapłacone"), state), "rbnNieZapl");
     rbnBezZnacz->setChecked(true);
     auto* stl = new QHBoxLayout(state);
     stl->addWidget(rbnBezZnacz);
     stl->addWidget(rbnZapl);
     stl->addWidget(rbnNieZapl);
 
-    gbKontrahenci = named(new QGroupBox(QStringLiteral(" Kontrahenci "), page), "gbKontrahenci");
-    rbnKWszyscy = named(new QRadioButton(QStringLiteral("Wszyscy"), gbKontrahenci), "rbnKWszyscy");
-    rbnKZablokowani = named(new QRadioButton(QStringLiteral("Zablokowani"), gbKontrahenci), "rbnKZablokowani");
-    rbnKWybrany = named(new QRadioButton(QStringLiteral("Wybrany"), gbKontrahenci), "rbnKWybrany");
-    seKod_fi = named(new QSpinBox(gbKontrahenci), "seKod_fi");
+    gbKontrahenci = withName(new QGroupBox(QStringLiteral(" Kontrahenci "), page), "gbKontrahenci");
+    rbnKWszyscy = withName(new QRadioButton(QStringLiteral("Wszyscy"), gbKontrahenci), "rbnKWszyscy");
+    rbnKZablokowani = withName(new QRadioButton(QStringLiteral("Zablokowani"), gbKontrahenci), "rbnKZablokowani");
+    rbnKWybrany = withName(new QRadioButton(QStringLiteral("Wybrany"), gbKontrahenci), "rbnKWybrany");
+    seKod_fi = withName(new QSpinBox(gbKontrahenci), "seKod_fi");
     seKod_fi->setRange(0, 999999999);
     seKod_fi->setReadOnly(true);
-    edtKontrahent = named(new QLineEdit(gbKontrahenci), "edtKontrahent");
+    edtKontrahent = withName(new QLineEdit(gbKontrahenci), "edtKontrahent");
     edtKontrahent->setReadOnly(true);
-    btnKontrahenci = named(new QPushButton(QStringLiteral("..."), gbKontrahenci), "btnKontrahenci");
-    ckBezgotowkowe = named(new QCheckBox(QStringLiteral("Bezgotówkowe"), gbKontrahenci), "ckBezgotowkowe");
+    btnKontrahenci = withName(new QPushButton(QStringLiteral("..."), gbKontrahenci), "btnKontrahenci");
+    ckBezgotowkowe = withName(new QCheckBox(QStringLiteral("Bezgotówkowe"), gbKontrahenci), "ckBezgotowkowe");
     rbnKWszyscy->setChecked(true);
     auto* kl = new QGridLayout(gbKontrahenci);
     kl->addWidget(rbnKWszyscy, 0, 0);
@@ -418,21 +418,21 @@ QWidget* TfrmZestawienia::buildDocListPage()
 
 QWidget* TfrmZestawienia::buildMonthlyPage()
 {
-    auto* page = named(new QWidget(this), "tsMiesiace");
+    auto* page = withName(new QWidget(this), "tsMiesiace");
     auto* index = new QGroupBox(QStringLiteral("Indeks towaru"), page);
-    rbnWszystSymb = named(new QRadioButton(QStringLiteral("Wszystkie"), index), "rbnWszystSymb");
-    rbnWybranySymb = named(new QRadioButton(QStringLiteral("Wybrany"), index), "rbnWybranySymb");
-    cboIndeks = named(new QComboBox(index), "cboIndeks");
+    rbnWszystSymb = withName(new QRadioButton(QStringLiteral("Wszystkie"), index), "rbnWszystSymb");
+    rbnWybranySymb = withName(new QRadioButton(QStringLiteral("Wybrany"), index), "rbnWybranySymb");
+    cboIndeks = withName(new QComboBox(index), "cboIndeks");
     auto* il = new QHBoxLayout(index);
     il->addWidget(rbnWszystSymb);
     il->addWidget(rbnWybranySymb);
     il->addWidget(cboIndeks, 1);
     auto* months = new QGroupBox(QStringLiteral("Miesiące"), page);
-    rbnWszystMies = named(new QRadioButton(QStringLiteral("Wszystkie"), months), "rbnWszystMies");
-    rbnWybranyMies = named(new QRadioButton(QStringLiteral("Wybrane"), months), "rbnWybranyMies");
+    rbnWszystMies = withName(new QRadioButton(QStringLiteral("Wszystkie"), months), "rbnWszystMies");
+    rbnWybranyMies = withName(new QRadioButton(QStringLiteral("Wybrane"), months), "rbnWybranyMies");
     rbnWszystMies->setChecked(true);
-    edtDataOd = named(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataOd");
-    edtDataDo = named(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataDo");
+    edtDataOd = withName(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataOd");
+    edtDataDo = withName(new TDateEdit(months, TDateEdit::Empty::Allowed), "edtDataDo");
     edtDataOd->SetCaption(QStringLiteral("Miesiące od"));
     edtDataDo->SetCaption(QStringLiteral("Miesiące do"));
     auto* ml = new QHBoxLayout(months);
@@ -440,13 +440,13 @@ QWidget* TfrmZestawienia::buildMonthlyPage()
     ml->addWidget(rbnWybranyMies);
     ml->addWidget(edtDataOd);
     ml->addWidget(edtDataDo);
-    ckPodzNaDni = named(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
-    rgSymbolTowaru = named(new TRadioGroup(QStringLiteral("Symbol towaru"),
+    ckPodzNaDni = withName(new QCheckBox(QStringLiteral("Podziel na dni"), page), "ckPodzNaDni");
+    rgSymbolTowaru = withName(new TRadioGroup(QStringLiteral("Symbol towaru"),
                                            {QStringLiteral("Wszystkie"), QStringLiteral("Wybrany")}, page,
                                            Qt::Horizontal),
                            "rgSymbolTowaru");
     rgSymbolTowaru->SetItemIndex(0);
-    cboSymbolTowaru = named(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
+    cboSymbolTowaru = withName(new QComboBox(rgSymbolTowaru), "cboSymbolTowaru");
     static_cast<QBoxLayout*>(rgSymbolTowaru->layout())->addWidget(cboSymbolTowaru, 1);
     for (QRadioButton* r : {rbnWszystSymb, rbnWybranySymb, rbnWszystMies, rbnWybranyMies})
         connect(r, &QRadioButton::toggled, this, [this] { updateVisibility(); });

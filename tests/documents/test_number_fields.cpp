@@ -28,7 +28,7 @@ namespace {
 
 const QString kNotANumber = QString::fromUtf8("Podana wartość nie jest liczbą.");
 
-double scalar(const QString& sql)
+double numberScalar(const QString& sql)
 {
     db::Query q(sql);
     q.open();
@@ -177,7 +177,7 @@ TEST_P(NumberField, TextIsReadOrRefused)
     const bool saved = field.save(windows);
     QApplication::processEvents();
 
-    const double stored = scalar(QString::fromLatin1(field.storedSql));
+    const double stored = numberScalar(QString::fromLatin1(field.storedSql));
     if (!typed.value) {
         EXPECT_FALSE(saved);
         ASSERT_EQ(boxes.count(), 1) << boxes.texts().join("|").toStdString();

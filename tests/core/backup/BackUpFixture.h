@@ -11,6 +11,7 @@
 #include "core/maintenance/MaintenanceSql.h"
 #include "platform/db/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -119,12 +120,29 @@ inline QByteArray WithoutSums(const QByteArray& archive)
     return out;
 }
 
+// When the restores' archive was made.
+inline const QDateTime kCreated(QDate(2026, 12, 1), QTime(9, 15));
+
 const QByteArray kIni = QByteArrayLiteral("[Database]\r\nData_path=D:\\dane\r\nBackup_path=D:\\kopie\r\n"
                                           "[Firma]\r\nNazwa=Zakład Usługowy \"Źdźbło\"\r\n");
+
+// Where a test whose folders need no real file system makes them: in
+// memory where the machine has a memory file system and no other folder for
+// temporary files was chosen.
+inline QString MemoryFolderTemplate()
+{
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    if (qEnvironmentVariableIsEmpty("TMPDIR") && shm.isDir() && shm.isWritable())
+        return QStringLiteral("/dev/shm/qwil-test-XXXXXX");
+    return QDir::temp().filePath(QStringLiteral("qwil-test-XXXXXX"));
+}
 
 class BackUpTest : public ::testing::Test
 {
 protected:
+    BackUpTest() = default;
+    explicit BackUpTest(const QString& rootTemplate) : root(rootTemplate) {}
+
     QTemporaryDir root;
     QString data, prog, dest, staging;
     backup::BackUpEngine engine;
@@ -152,6 +170,9 @@ protected:
         };
         engine.SettingsFile = prog + QStringLiteral("/QWIL.INI");
         engine.StagingRoot = staging;
+        // Another's lock held here is held for good: no test gains by the
+        // whole wait a station gives another's moment.
+        db::LockWaitHook = [](int waitMs) { return std::min(waitMs, 60); };
     }
 
     void TearDown() override
@@ -159,6 +180,7 @@ protected:
         // A test that stopped half-way leaves no hook to the next.
         db::FileStepHook = nullptr;
         db::FileFaultHook = nullptr;
+        db::LockWaitHook = nullptr;
     }
 
     QString dataFile() const { return db::Database::dataFilePath(data); }

@@ -21,7 +21,7 @@ using backup::BackUpError;
 
 namespace {
 
-const QDateTime kCreated(QDate(2024, 3, 15), QTime(10, 30));
+const QDateTime kTakenAt(QDate(2024, 3, 15), QTime(10, 30));
 
 struct RawRecord
 {
@@ -35,7 +35,7 @@ struct RawRecord
 QByteArray MakeArchive(const QList<RawRecord>& records, int diskNo = 1)
 {
     backup::Header h;
-    h.Created = backup::ToDayNumber(kCreated);
+    h.Created = backup::ToDayNumber(kTakenAt);
     h.FileCount = int(records.size());
     h.DiskNo = diskNo;
     QByteArray out = backup::EncodeHeader(h);
@@ -140,10 +140,10 @@ TEST(BackUpContainer, ShortTextsAreCp1250AndLimitedTo255Bytes)
 TEST(BackUpContainer, ListTextAndDayNumber)
 {
     backup::Header h;
-    h.Created = backup::ToDayNumber(kCreated);
+    h.Created = backup::ToDayNumber(kTakenAt);
     EXPECT_DOUBLE_EQ(h.Created, 45366.4375);
     EXPECT_EQ(backup::ListText(h), QStringLiteral("15.03.24    10:30"));
-    EXPECT_EQ(backup::FromDayNumber(45366.4375), kCreated);
+    EXPECT_EQ(backup::FromDayNumber(45366.4375), kTakenAt);
 }
 
 TEST(BackUpContainer, MasksIgnoreCaseAndStarDotStarTakesEveryName)
@@ -162,7 +162,7 @@ TEST(BackUpContainer, MasksIgnoreCaseAndStarDotStarTakesEveryName)
 TEST_F(BackUpTest, ArchiveLayoutByteForByte)
 {
     engine.FileNames = {QStringLiteral("%prog%*.ini")};
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("Kopia QWIL z dnia 24 03 15.bck"));
     const QByteArray a = ReadAll(path);
     ASSERT_EQ(a.size(), 280 + 520 + kIni.size());
@@ -261,18 +261,18 @@ INSTANTIATE_TEST_SUITE_P(Packing, BackUpRoundTrip, ::testing::Values(0, 1),
 TEST_F(BackUpTest, StopsBeforeWritingWhenTheFolderOrANameIsUnusable)
 {
     engine.DestDir.clear();
-    EXPECT_THROW(engine.Backup(0, kCreated), BackUpError);
+    EXPECT_THROW(engine.Backup(0, kTakenAt), BackUpError);
     EXPECT_FALSE(QFileInfo::exists(dest));
 
     engine.DestDir = dest;
     WriteFile(data + QStringLiteral("/数据.txt"), "x");
-    EXPECT_THROW(engine.Backup(0, kCreated), BackUpError);
+    EXPECT_THROW(engine.Backup(0, kTakenAt), BackUpError);
     EXPECT_TRUE(QDir(dest).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(BackUpTest, AFailedRunKeepsTheDaysEarlierArchive)
 {
-    const QString path = engine.Backup(1, kCreated);
+    const QString path = engine.Backup(1, kTakenAt);
     const QByteArray earlier = ReadAll(path);
     Exec(QStringLiteral("DELETE FROM Przelew"));
     for (const char* failAt : {"pack", "append", "commit"}) {
@@ -283,12 +283,12 @@ TEST_F(BackUpTest, AFailedRunKeepsTheDaysEarlierArchive)
             if (QByteArray(step) == failAt && QByteArray(step) == "commit")
                 throw BackUpError(QStringLiteral("przerwane"));
         };
-        EXPECT_THROW(engine.Backup(1, kCreated), BackUpError) << failAt;
+        EXPECT_THROW(engine.Backup(1, kTakenAt), BackUpError) << failAt;
         EXPECT_EQ(ReadAll(path), earlier) << failAt;
         EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), 1) << failAt;
     }
     engine.StepHook = nullptr;
-    EXPECT_EQ(engine.Backup(1, kCreated), path);   // a second run that day replaces it
+    EXPECT_EQ(engine.Backup(1, kTakenAt), path);   // a second run that day replaces it
     EXPECT_NE(ReadAll(path), earlier);
     EXPECT_EQ(QDir(dest).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -496,7 +496,7 @@ const SpoiledCase kSpoiled[] = {
 
 TEST_P(SpoiledArchive, IsRefusedNamingTheFileWithNothingChanged)
 {
-    QByteArray a = ReadAll(engine.Backup(GetParam().packType, kCreated));
+    QByteArray a = ReadAll(engine.Backup(GetParam().packType, kTakenAt));
     GetParam().spoil(a);
     const QString archive = root.filePath(QStringLiteral("zepsuta.bck"));
     WriteFile(archive, a);
@@ -522,7 +522,7 @@ INSTANTIATE_TEST_SUITE_P(Restore, SpoiledArchive, ::testing::ValuesIn(kSpoiled),
 TEST_F(BackUpTest, SumsAreCheckedWhereTheArchiveHasThem)
 {
     const QString before = Dump(dataFile());
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     const QByteArray a = ReadAll(path);
     EXPECT_EQ(a[8], '\0') << "Info stays an empty text";
     EXPECT_EQ(a.mid(8 + 256 - 44, 4), QByteArray("QWS1"));
@@ -560,7 +560,7 @@ TEST_F(BackUpTest, AFileOfTheLongestNameBacksUpAndRestores)
     ASSERT_EQ(QFile::encodeName(name).size(), 255);
     const QString file = data + QLatin1Char('/') + name;
     WriteFile(file, "zażółć\n");
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     WriteFile(file, "inna\n");
     Exec(QStringLiteral("DELETE FROM Przelew"));
     EXPECT_TRUE(engine.Restore(path));
@@ -582,7 +582,7 @@ TEST_F(BackUpTest, RefusesToWriteThroughASymbolicLink)
 
 TEST_F(BackUpTest, AFailureBeforeTheReplacementChangesNothing)
 {
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     Exec(QStringLiteral("DELETE FROM Przelew"));
     WriteFile(engine.SettingsFile, "[Firma]\r\nNazwa=Inna\r\n");
     const auto dataBefore = Contents(data);
@@ -600,7 +600,7 @@ TEST_F(BackUpTest, AFailureBeforeTheReplacementChangesNothing)
 
 TEST_F(BackUpTest, RestoreIsRefusedWhileAnotherProgramReadsTheDataFile)
 {
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     Exec(QStringLiteral("DELETE FROM Przelew"));
     const QString after = Dump(dataFile());
     maint::Connection other(dataFile(), false);
@@ -632,7 +632,7 @@ TEST_F(BackUpTest, ABackupTakenWhileAnotherConnectionWritesRestoresWhole)
     });
     QString path;
     try {
-        path = engine.Backup(0, kCreated);
+        path = engine.Backup(0, kTakenAt);
     } catch (...) {
         stop = true;
         writer.join();
@@ -677,7 +677,7 @@ TEST_F(BackUpTest, ADataFileOfAnotherPageSizeIsRestored)
 // a file that cannot be renamed into place puts back the ones already in.
 TEST_F(BackUpTest, AFileThatCannotBeInstalledChangesNothing)
 {
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     Exec(QStringLiteral("DELETE FROM Przelew"));
     WriteFile(data + QStringLiteral("/notatki.txt"), "inna\n");
     const QString changed = Dump(dataFile());
@@ -714,12 +714,12 @@ TEST_F(BackUpTest, AFileThatCannotBeInstalledChangesNothing)
 TEST_F(BackUpTest, CopiesLeftByKilledRunsAreRemovedAndNeverStored)
 {
     engine.DestDir = data;   // a backup folder inside the data folder
-    const QString earlier = engine.Backup(0, kCreated.addDays(-1));
+    const QString earlier = engine.Backup(0, kTakenAt.addDays(-1));
 
     const auto staged = [this] { return QDir(staging).entryList(QDir::Dirs | QDir::NoDotAndDotDot); };
     ASSERT_TRUE(KilledInChild([&] {
         engine.StepHook = [](const char* s) { KillAt(s, "commit"); };
-        engine.Backup(0, kCreated);
+        engine.Backup(0, kTakenAt);
     }));
     const QStringList afterBackup = staged();
     EXPECT_EQ(afterBackup.size(), 1);
@@ -750,7 +750,7 @@ TEST_F(BackUpTest, CopiesLeftByKilledRunsAreRemovedAndNeverStored)
 
     // A folder a running program works in stays.
     backup::StagingFolder running(staging);
-    const QString path = engine.Backup(0, kCreated);
+    const QString path = engine.Backup(0, kTakenAt);
     EXPECT_EQ(staged(), QStringList{QFileInfo(running.path()).fileName()});
     EXPECT_TRUE(QDir(data).entryList({QStringLiteral(".qwil-tmp-*")}, QDir::Files | QDir::Hidden).isEmpty());
     EXPECT_EQ(Names(Parse(ReadAll(path))), (QStringList{"%data%notatki.txt", "%data%qwil.db", "%prog%QWIL.INI"}));

@@ -16,7 +16,6 @@ using backup::RecoveryError;
 
 namespace {
 
-const QDateTime kCreated(QDate(2026, 12, 1), QTime(9, 15));
 
 bool HardLink(const QString& from, const QString& to)
 {

@@ -21,6 +21,7 @@
 #include "support/NextModal.h"
 #include "support/SqlHelpers.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <poll.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -53,7 +55,6 @@ using backup::RestoreRunningError;
 
 namespace {
 
-const QDateTime kCreated(QDate(2026, 12, 1), QTime(9, 15));
 
 // Which side every file of a restore is on.
 enum class Side { Old, New, Mixed };
@@ -283,6 +284,9 @@ struct FuseMount
 class InterruptedRestore : public BackUpTest
 {
 protected:
+    using BackUpTest::BackUpTest;
+    InterruptedRestore() = default;
+
     QString archive, oldDump, newDump;
 
     // The data folder is the program's own: the settings file lies among the data.
@@ -479,6 +483,7 @@ struct Plan
     int failCall = 0;           // 0: none
     int stopAfterFailure = 0;   // the file step after the failed call to stop at; 0: never
     bool traceCalls = false;    // tell every call, as "name@step@engine step"; from the beginning
+    bool traceStates = false;   // wait at every file step while the test reads the files the run has left
     const char* throwAt = nullptr;   // the engine step where a BackUpError is thrown, as a failed replacement would
 };
 
@@ -509,6 +514,9 @@ struct RunEnd
     Outcome outcome = Outcome::Other;
     QString message;
     QStringList calls;   // with Plan::traceCalls
+    int failedAtStep = -1;   // the file steps taken when the call failed
+    // With Plan::traceStates: at each file step, what a stop there leaves.
+    QMap<int, QByteArray> states;
 };
 
 // Leaves the matrix in a child forked from the paused restore, which goes on.
@@ -530,8 +538,33 @@ protected:
     virtual const StopCase& SetUpCase() const = 0;
     bool OneFolder() const override { return SetUpCase().oneFolder; }
 
+    // The stops are kills, not power cuts: a memory file system does as well.
+    RestoreMatrix() : InterruptedRestore(MemoryFolderTemplate()) {}
+
+    void SetUp() override
+    {
+        InterruptedRestore::SetUp();
+        // Two runs of the same steps leave the same files: the engine's
+        // journal salts come from a seeded generator, and work files are named
+        // by the step they are made at (a recovery's by their count).
+        sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SEED, 1, nullptr);
+        db::WorkNameHook = [this](const QString& mark) {
+            if (m_naming == Naming::Random)
+                return QString();
+            if (m_naming == Naming::BySteps && m_namedAtStep != m_steps) {
+                m_namedAtStep = m_steps;
+                m_named = 0;
+            }
+            const int n = m_naming == Naming::BySteps ? m_steps * 16 + m_named++ : m_named++;
+            return mark + QLatin1Char(m_naming == Naming::BySteps ? 'a' : 'b')
+                   + QStringLiteral("%1").arg(n, 5, 36, QLatin1Char('0')).right(5);
+        };
+    }
+
     void TearDown() override
     {
+        db::WorkNameHook = nullptr;
+        sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SEED, 0, nullptr);
         engine.StepHook = nullptr;
         if (m_stagingLock >= 0)
             ::close(m_stagingLock);
@@ -577,23 +610,27 @@ protected:
     // One run of the restore as `plan` says, in a child process.
     RunEnd Run(const Plan& plan)
     {
-        const bool fromStart = !m_paused || plan.traceCalls || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
+        const bool fromStart = !m_paused || plan.traceCalls || (plan.traceStates && plan.failCall == 0)
+                               || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
                                || (plan.failCall > 0 && plan.failCall <= m_pausedCalls);
         std::unique_ptr<Holder> holder;
         if (SetUpCase().held) {
             holder = std::make_unique<Holder>(dataFile());
             EXPECT_TRUE(holder->holding());
         }
-        int told[2];
-        if (::pipe(told) != 0) {
+        int told[2], go[2];
+        if (::pipe(told) != 0 || ::pipe(go) != 0) {
             ADD_FAILURE() << "no pipe";
             return {};
         }
         const pid_t pid = fork();
         if (pid == 0) {
             ::close(told[0]);
+            ::close(go[1]);
             m_out = told[1];
+            m_goOn = go[0];
             m_plan = plan;
+            m_naming = Naming::BySteps;
             m_acting = true;
             m_failedAtStep = -1;
             if (!fromStart) {
@@ -609,7 +646,11 @@ protected:
             EndRun(outcome, message);
         }
         ::close(told[1]);
+        ::close(go[0]);
+        RunEnd end;
         QByteArray text;
+        qsizetype scanned = 0;
+        bool ending = false;
         for (char buf[4096];;) {
             const ssize_t n = ::read(told[0], buf, sizeof buf);
             if (n < 0 && errno == EINTR)
@@ -617,11 +658,21 @@ protected:
             if (n <= 0)
                 break;
             text.append(buf, n);
+            // A run tracing its states waits at each step until its files are read.
+            for (qsizetype eol; !ending && (eol = text.indexOf('\n', scanned)) >= 0; scanned = eol + 1) {
+                const QByteArray line = text.mid(scanned, eol - scanned);
+                ending = line.startsWith("end ");
+                if (!line.startsWith("state "))
+                    continue;
+                end.states.insert(line.mid(6).toInt(), StateKey());
+                const char c = 1;
+                (void)!::write(go[1], &c, 1);
+            }
         }
         ::close(told[0]);
+        ::close(go[1]);
         int status = 0;
         waitpid(pid, &status, 0);
-        RunEnd end;
         end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         // The end's line comes last, and its message may run over lines.
         qsizetype last = text.startsWith("end ") ? 0 : text.indexOf("\nend ");
@@ -632,6 +683,8 @@ protected:
                 end.calls << QString::fromUtf8(line.mid(5));
             else if (line.startsWith("fail "))
                 end.failure = line.mid(5).toStdString();
+            else if (line.startsWith("failed-at "))
+                end.failedAtStep = line.mid(10).toInt();
             else if (line.startsWith("stop "))
                 end.stop = line.mid(5).toStdString();
         }
@@ -649,9 +702,119 @@ protected:
         return end;
     }
 
+    // What the next start does depends on the files alone: a state checked
+    // once is not checked again, the same answer given.
+    void NextStart(Side* side, Recovery* r, const std::string& where)
+    {
+        const QByteArray state = StateKey();
+        if (const auto known = m_started.constFind(state); known != m_started.cend()) {
+            *side = known->side;
+            *r = known->recovery;
+            return;
+        }
+        CheckNextStart(side, r, where);
+        m_started.insert(state, {*side, *r});
+    }
+
+    // The files of both folders as a key: names, bytes, permissions, and
+    // which names are one file.
+    QByteArray StateKey() const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        for (const QString& folder : prog == data ? QStringList{data} : QStringList{data, prog}) {
+            hash.addData(QFile::encodeName(folder) + '\0');
+            QMap<QPair<quint64, quint64>, int> files;
+            for (const QString& name : FilesIn(folder)) {
+                const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+                struct stat st;
+                if (::lstat(path.constData(), &st) != 0) {
+                    hash.addData(QByteArray("gone ") + name.toUtf8() + '\0');
+                    continue;
+                }
+                const auto id = qMakePair(quint64(st.st_dev), quint64(st.st_ino));
+                const int file = files.contains(id) ? files.value(id) : files.size();
+                files.insert(id, file);
+                hash.addData(name.toUtf8() + ' ' + QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(file) + '\0');
+                hash.addData(S_ISREG(st.st_mode) ? ReadAll(QFile::decodeName(path)) : QByteArray("not a file"));
+                hash.addData(QByteArray(1, '\0'));
+            }
+        }
+        return hash.result();
+    }
+
+    // A stop's files are those the traced run showed at that step.
+    void ExpectState(const QByteArray& traced, const std::string& where)
+    {
+        EXPECT_EQ(StateKey().toHex().toStdString(), traced.toHex().toStdString())
+            << where << ": the stop left other files than the run traced at that step showed, so that stops "
+            << "cannot be told alike by their files";
+    }
+
+    bool Started(const QByteArray& state) const { return m_started.contains(state); }
+    // In a process of a recovery: its work files named alike in every run.
+    void NameAsARecovery() { m_naming = Naming::Counted; }
+    // What the next start did with `state`, when it was given it.
+    bool Started(const QByteArray& state, Side* side, Recovery* r) const
+    {
+        const auto known = m_started.constFind(state);
+        if (known == m_started.cend())
+            return false;
+        *side = known->side;
+        *r = known->recovery;
+        return true;
+    }
+
+    // The recovery of the files now in the folders, run whole in a process
+    // that waits at each of its file steps while the files are read: what a
+    // stop at each step would leave. The files are then as it left them.
+    QList<QByteArray> RecoveryStates()
+    {
+        QList<QByteArray> states;
+        int told[2], go[2];
+        if (::pipe(told) != 0 || ::pipe(go) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return states;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(told[0]);
+            ::close(go[1]);
+            const bool noLinks = SetUpCase().noLinks;
+            NameAsARecovery();
+            backup::FileStepHook = [&] {
+                char c = 's';
+                (void)!::write(told[1], &c, 1);
+                while (::read(go[0], &c, 1) < 0 && errno == EINTR) {
+                }
+            };
+            db::FileFaultHook = [noLinks](const char* call) { return noLinks ? WithoutLinks(call) : 0; };
+            try {
+                backup::RecoverInterruptedRestore(data, prog);
+                RemoveWorkLeftovers(data, prog);
+            } catch (...) {
+            }
+            _exit(0);
+        }
+        ::close(told[1]);
+        ::close(go[0]);
+        for (char c = 0;;) {
+            const ssize_t n = ::read(told[0], &c, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            states << StateKey();
+            (void)!::write(go[1], &c, 1);
+        }
+        ::close(told[0]);
+        ::close(go[1]);
+        waitpid(pid, nullptr, 0);
+        return states;
+    }
+
     // The next start: what it tells, and that all files are on one side
     // with nothing left behind; `side` is that side.
-    void NextStart(Side* side, Recovery* r, const std::string& where)
+    void CheckNextStart(Side* side, Recovery* r, const std::string& where)
     {
         QString told;
         try {
@@ -696,33 +859,45 @@ protected:
     }
 
     // The run with `failing`'s call failed, stopped at each step it then
-    // takes, and once not stopped; after each, the next start. The number of
-    // stops.
+    // takes, and once not stopped; after each, the next start. The run goes
+    // once unstopped, showing the files at each step; a stop is made only
+    // where those files are new to the next start. The number of stops.
     int EveryStopAfterFailing(Plan failing, const Folders& before)
     {
-        int stops = 0;
-        for (int m = 1;; ++m) {
-            if (m >= 200) {
-                ADD_FAILURE() << "the run after call " << failing.failCall << " failed never ends";
-                return stops;
-            }
-            Put(before);
-            failing.stopAfterFailure = m;
-            const RunEnd run = Run(failing);
-            if (run.failure.empty()) {
-                ADD_FAILURE() << "call " << failing.failCall << " was never made";
-                return stops;
-            }
-            const std::string where = (failing.throwAt ? "the work of engine step '" + std::string(failing.throwAt)
-                                                             + "' failed, then "
-                                                       : std::string())
-                                      + run.failure
-                                      + (run.killed ? "; stopped at " + run.stop : "; not stopped: " + std::string(Named(run.outcome)));
-            ExpectToldTruly(run, where);
-            if (!run.killed || HasFatalFailure())
-                return stops;
-            ++stops;
+        const std::string failed = failing.throwAt
+                                       ? "the work of engine step '" + std::string(failing.throwAt) + "' failed, then "
+                                       : std::string();
+        Put(before);
+        Plan traced = failing;
+        traced.traceStates = true;
+        const RunEnd whole = Run(traced);
+        if (whole.failure.empty() || whole.failedAtStep < 0) {
+            ADD_FAILURE() << "call " << failing.failCall << " was never made";
+            return 0;
         }
+        if (whole.killed) {
+            ADD_FAILURE() << failed << whole.failure << ": the run ended without telling how";
+            return 0;
+        }
+        ExpectToldTruly(whole, failed + whole.failure + "; not stopped: " + Named(whole.outcome));
+        int stops = 0;
+        for (auto at = whole.states.upperBound(whole.failedAtStep); at != whole.states.end() && !HasFatalFailure(); ++at) {
+            ++stops;
+            if (Started(at.value()))
+                continue;
+            Put(before);
+            failing.stopAfterFailure = at.key() - whole.failedAtStep;
+            const RunEnd run = Run(failing);
+            const std::string where = failed + run.failure + "; stopped at " + run.stop;
+            if (!run.killed) {
+                ADD_FAILURE() << failed << whole.failure << ": not stopped at file step " << at.key()
+                              << ", which the traced run took";
+                return stops;
+            }
+            ExpectState(at.value(), where);
+            ExpectToldTruly(run, where);
+        }
+        return stops;
     }
 
     // What the run told the user, and what the next start then does and
@@ -877,6 +1052,12 @@ private:
         ++m_steps;
         if (!m_acting)
             return;
+        if (m_plan.traceStates) {
+            Tell("state " + QByteArray::number(m_steps) + '\n');
+            char c = 0;
+            while (::read(m_goOn, &c, 1) < 0 && errno == EINTR) {
+            }
+        }
         if (m_steps == m_plan.stopAtStep
             || (m_failedAtStep >= 0 && m_plan.stopAfterFailure > 0 && m_steps - m_failedAtStep == m_plan.stopAfterFailure)) {
             QByteArray at = Where();
@@ -900,6 +1081,7 @@ private:
         if (m_calls != m_plan.failCall)
             return 0;
         m_failedAtStep = m_steps;
+        Tell("failed-at " + QByteArray::number(m_steps) + '\n');
         Tell("fail call " + QByteArray::number(m_calls) + " (" + call + ", in " + Where() + ") failed with EIO\n");
         return EIO;
     }
@@ -911,6 +1093,18 @@ private:
     Plan m_plan;
     int m_failedAtStep = -1;
     int m_out = -1;
+    int m_goOn = -1;
+    // What the next start did with each state it was given.
+    struct StartSeen
+    {
+        Side side;
+        Recovery recovery;
+    };
+    QHash<QByteArray, StartSeen> m_started;
+    // How work files are named: at random in this process, alike in runs.
+    enum class Naming { Random, BySteps, Counted };
+    Naming m_naming = Naming::Random;
+    int m_namedAtStep = -1, m_named = 0;
     // The paused restore.
     bool m_paused = false;
     int m_pausedSteps = 0, m_pausedCalls = 0;
@@ -938,54 +1132,81 @@ const StopCase kStops[] = {
 
 // The run, then the next start's recovery, stopped at every step they take
 // on the file system in turn: every stop leaves all files old or all new.
+// Each goes once unstopped, showing the files at each step, and is stopped
+// where those files are new.
 TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
 {
     const Folders before = Save();
     int told = 0, stops = 0;
     FromPausedRestore([&] {
-        for (int k = 1;; ++k) {
-            ASSERT_LT(k, 400) << "the run never ends";
-            Put(before);
-            const RunEnd run = Run({.stopAtStep = k});
-            const std::string where = run.killed ? "run stopped at " + run.stop : "run not stopped";
-            const Folders stopped = Save();
+        Put(before);
+        const RunEnd whole = Run({.traceStates = true});
+        ASSERT_FALSE(whole.killed);
+        {
             Side side = Side::Mixed;
             Recovery r = Recovery::None;
+            NextStart(&side, &r, "run not stopped");
+            if (HasFatalFailure())
+                return;
+            // The whole run: restored, or put back when the data file was held.
+            EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New) << whole.message.toStdString();
+            EXPECT_EQ(r, Recovery::None);
+        }
+        // The states whose recovery was stopped at each of its steps.
+        QSet<QByteArray> swept;
+        for (auto at = whole.states.begin(); at != whole.states.end(); ++at) {
+            ++stops;
+            Side side = Side::Mixed;
+            Recovery r = Recovery::None;
+            if (swept.contains(at.value())) {
+                Started(at.value(), &side, &r);
+                told += r != Recovery::None;
+                continue;
+            }
+            Put(before);
+            const RunEnd run = Run({.stopAtStep = at.key()});
+            ASSERT_TRUE(run.killed) << "not stopped at file step " << at.key() << ", which the traced run took";
+            const std::string where = "run stopped at " + run.stop;
+            ExpectState(at.value(), where);
+            const Folders stopped = Save();
             NextStart(&side, &r, where);
             if (HasFatalFailure())
                 return;
             told += r != Recovery::None;
-            if (!run.killed) {
-                // The whole run: restored, or put back when the data file was held.
-                EXPECT_EQ(side, GetParam().held ? Side::Old : Side::New) << run.message.toStdString();
-                EXPECT_EQ(r, Recovery::None);
-                break;
-            }
-            ++stops;
-            // A second stop, inside that recovery, at each of its steps in turn.
-            for (int m = 1;; ++m) {
-                ASSERT_LT(m, 200) << where << ": the recovery never ends";
-                Put(stopped);
-                const bool again = KilledInChild([&] {
-                    int steps = 0;
-                    backup::FileStepHook = [&] {
-                        if (++steps == m)
-                            raise(SIGKILL);
-                    };
-                    db::FileFaultHook = [](const char* call) { return GetParam().noLinks ? WithoutLinks(call) : 0; };
-                    backup::RecoverInterruptedRestore(data, prog);
-                    RemoveWorkLeftovers(data, prog);
-                });
+            swept.insert(at.value());
+            // The recovery unstopped, then a second stop inside it, at each
+            // of its steps in turn.
+            Put(stopped);
+            const QList<QByteArray> recovery = RecoveryStates();
+            for (int m = 0; m <= recovery.size(); ++m) {
+                const bool whole = m == 0;
+                const std::string inner = where + (whole ? ", its recovery not stopped" : ", its recovery stopped at step " + std::to_string(m));
                 Side second = Side::Mixed;
                 Recovery r2 = Recovery::None;
-                NextStart(&second, &r2, where + ", its recovery stopped at step " + std::to_string(m));
-                if (HasFatalFailure())
-                    return;
-                EXPECT_EQ(second, side) << where << ", its recovery stopped at step " << m;
+                if (whole || !Started(recovery[m - 1], &second, &r2)) {
+                    if (!whole) {
+                        Put(stopped);
+                        const bool killed = KilledInChild([&] {
+                            NameAsARecovery();
+                            int steps = 0;
+                            backup::FileStepHook = [&] {
+                                if (++steps == m)
+                                    raise(SIGKILL);
+                            };
+                            db::FileFaultHook = [](const char* call) { return GetParam().noLinks ? WithoutLinks(call) : 0; };
+                            backup::RecoverInterruptedRestore(data, prog);
+                            RemoveWorkLeftovers(data, prog);
+                        });
+                        ASSERT_TRUE(killed) << inner << ": not stopped, though the traced recovery took that step";
+                        ExpectState(recovery[m - 1], inner);
+                    }
+                    NextStart(&second, &r2, inner);
+                    if (HasFatalFailure())
+                        return;
+                }
+                EXPECT_EQ(second, side) << inner;
                 // Whichever step stopped it, the user is still told.
-                EXPECT_EQ(r2, r) << where << ", its recovery stopped at step " << m;
-                if (!again)
-                    break;
+                EXPECT_EQ(r2, r) << inner;
             }
         }
     });

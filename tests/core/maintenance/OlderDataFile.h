@@ -5,6 +5,7 @@
 #include "core/maintenance/MaintenanceSql.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "support/QtPrint.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os)
-{
-    *os << "{\n";
-    for (const QString& s : l)
-        *os << "  \"" << s.toStdString() << "\"\n";
-    *os << "}";
-}
 
 namespace older {
 

@@ -371,14 +371,14 @@ TEST(Rebuild, TableListTakesTheDescriptorsNames)
 
 namespace {
 
-QString IniFor(const QString& folder) { return "[Database]\nData_path=" + folder + "\n"; }
+QString ReindexIni(const QString& folder) { return "[Database]\nData_path=" + folder + "\n"; }
 
 class ReindexFormTest : public ::testing::Test
 {
 protected:
     void Open(const older::File& file)
     {
-        setup = std::make_unique<SetupScope>(IniFor(file.folder()));
+        setup = std::make_unique<SetupScope>(ReindexIni(file.folder()));
         db::Database::main().open(file.folder());
     }
     void TearDown() override

@@ -91,7 +91,7 @@ QStringList Items(const QComboBox* c)
     return out;
 }
 
-void LeaveEdit(QWidget* edit)
+void LeaveField(QWidget* edit)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(edit, &out);
@@ -684,7 +684,7 @@ TEST_F(ConfigFormTest, SettingsRoundTripRewritesOnlyTheValuesInPlace)
     };
     for (const auto& [edit, text] : numbers) {
         type(edit, QString::fromUtf8(text));
-        LeaveEdit(edit);
+        LeaveField(edit);
     }
 
     const std::pair<QSpinBox*, int> counts[] = {

@@ -26,7 +26,7 @@ int addCustomer(const QString& symbol, const QString& nip = {}, const QString& a
     return int(q.lastInsertId());
 }
 
-int scalar(const QString& sql)
+int customerScalar(const QString& sql)
 {
     db::Query q(sql);
     q.open();
@@ -204,10 +204,10 @@ TEST_F(CustomerData, ToolsChangeEveryCustomer)
     addCustomer(QStringLiteral("A"), {}, QStringLiteral("T"), QStringLiteral("T"), QStringLiteral("F"));
     addCustomer(QStringLiteral("B"), {}, QStringLiteral("F"), QStringLiteral("F"), QStringLiteral("T"));
     EXPECT_EQ(ApplyCustomerTools({3, 0, 2}), 2);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'F' and Odbiorca = 'T'")), 2);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Dostawca = 'T'")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'F' and Odbiorca = 'T'")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Dostawca = 'T'")), 1);
     EXPECT_EQ(ApplyCustomerTools({0, 1, 0}), 2);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Dostawca is null")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Dostawca is null")), 2);
     EXPECT_EQ(ApplyCustomerTools({0, 0, 0}), 0);
 }
 
@@ -322,7 +322,7 @@ TEST_F(CustomerWindow, NewCustomerTakesItsRolesFromTheFilterAndTheNextKey)
     // A new row left untouched is not saved.
     ASSERT_TRUE(f.InsertCustomer());
     f.FirmyDB->first();
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 5);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 5);
 }
 
 TEST_F(CustomerWindow, DuplicateNipAsksBeforeSavingButNeverForTheOwnRow)
@@ -340,12 +340,12 @@ TEST_F(CustomerWindow, DuplicateNipAsksBeforeSavingButNeverForTheOwnRow)
     EXPECT_EQ(boxes.last().text, QStringLiteral("Wprowadzony numer NIP jest już przypisany do firmy\r\n"
                                                 "znajdującej się w bazie danych.\r\nCzy mimo to zapisać dane?"));
     EXPECT_EQ(f.FirmyDB->state(), db::DataSetState::Insert);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 1);
     EXPECT_FALSE(db::Database::main().inTransaction());
 
     boxes.answerNext(Button::Yes);
     EXPECT_TRUE(f.PostCustomer());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 2);
 
     // Editing A asks while B holds the same NIP, and no longer once B's NIP is gone:
     // A's own row never counts.
@@ -507,7 +507,7 @@ TEST_F(CustomerWindow, ChangesNeedTheRightMOKO)
         ASSERT_GE(boxes.count(), 4);
         for (const auto& box : boxes.boxes())
             EXPECT_TRUE(box.text.contains(QStringLiteral("Modyfikacja kartoteki kontrahentów")));
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Kod_fi = %1").arg(a)), 1);
+        EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Kod_fi = %1").arg(a)), 1);
         main.Rights = QStringLiteral("/MOKO/");
         boxes.clear();
         EXPECT_TRUE(f.EditCustomer());
@@ -530,7 +530,7 @@ TEST_F(CustomerWindow, DeleteAsksRefusesReferencedCustomersAndTakesTheMarksAlong
     boxes.answerNext(Button::No);
     EXPECT_FALSE(f.DeleteCustomer());
     EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć ten rekord ?"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 2);
 
     ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), payer));
     boxes.clear();
@@ -539,12 +539,12 @@ TEST_F(CustomerWindow, DeleteAsksRefusesReferencedCustomersAndTakesTheMarksAlong
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Warning);
     EXPECT_TRUE(boxes.last().text.startsWith(QStringLiteral("Nie można usunąć tego kontrahenta.")));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 2);
 
     ASSERT_TRUE(f.FirmyDB->locate(QStringLiteral("Kod_fi"), free));
     EXPECT_TRUE(f.DeleteCustomer());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY")), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FirmyZnacz")), 0);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FirmyZnacz")), 0);
     EXPECT_FALSE(db::Database::main().inTransaction());
 }
 
@@ -587,7 +587,7 @@ TEST_F(CustomerWindow, WithoutAutoSaveTypingNeedsEditFirstAndTheGridWaits)
     QTest::keyClicks(f.DBEditSymbol, QStringLiteral("c"));
     ASSERT_TRUE(f.PostCustomer());
     EXPECT_TRUE(f.DBgrdCustomersList->isEnabled());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Symbol = 'C'")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Symbol = 'C'")), 1);
 }
 
 TEST_F(CustomerWindow, ToolsWindowSaysWhatItWillDo)
@@ -601,7 +601,7 @@ TEST_F(CustomerWindow, ToolsWindowSaysWhatItWillDo)
     QTest::mouseClick(t.btnUstawFirmy, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Nie wybrano żadnych zmian."));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
 
     t.findChild<QRadioButton*>(QStringLiteral("rgAktywnosc_3"))->setChecked(true);
     t.findChild<QRadioButton*>(QStringLiteral("rgOdbiorca_2"))->setChecked(true);
@@ -612,14 +612,14 @@ TEST_F(CustomerWindow, ToolsWindowSaysWhatItWillDo)
     EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Information);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Wybrane ustawienia:\r\n\r\nAktywność: Nieaktywny\r\nDostawca : bez zmian\r\n"
                                                 "Odbiorca : Tak\r\n\r\nCzy kontynuować?"));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'T'")), 1);
 
     boxes.clear();
     boxes.answerNext(Button::Yes);
     QTest::mouseClick(t.btnUstawFirmy, Qt::LeftButton);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Zmiany zostały zapisane."));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'F' and Odbiorca = 'T'")), 2);
+    EXPECT_EQ(customerScalar(QStringLiteral("select count(*) from FIRMY where Aktywny = 'F' and Odbiorca = 'T'")), 2);
 }
 
 TEST_F(CustomerWindow, ReopensItsTablesAfterTheDatabaseIsReopened)

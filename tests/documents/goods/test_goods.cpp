@@ -29,7 +29,7 @@ double num(const QString& sql)
     return q.isEmpty() ? -999 : q.value(0).toDouble();
 }
 
-int count(const QString& sql) { return int(num(QStringLiteral("select count(*) from ") + sql)); }
+int countRows(const QString& sql) { return int(num(QStringLiteral("select count(*) from ") + sql)); }
 
 } // namespace
 
@@ -96,7 +96,7 @@ TEST_F(GoodsData, MovementsNumberOverTheWholeTableAndChangeTheLevel)
     EXPECT_EQ(StockLevel(g2), -4);                               // negative stock is allowed
     EXPECT_EQ(WriteStockMovement(g1, true, d, 2.5, payer), 3);
     EXPECT_DOUBLE_EQ(StockLevel(g1), 7.5);
-    EXPECT_EQ(count(QStringLiteral("MAGSTAN")), 2);
+    EXPECT_EQ(countRows(QStringLiteral("MAGSTAN")), 2);
     EXPECT_EQ(num(QStringLiteral("select Wydanie from MAGRUCH where Pozycja = 3")), 1);
     EXPECT_EQ(num(QStringLiteral("select FirmaNo from MAGRUCH where Pozycja = 3")), payer);
     EXPECT_EQ(num(QStringLiteral("select FirmaNo from MAGRUCH where Pozycja = 1")), 0);
@@ -110,7 +110,7 @@ TEST_F(GoodsData, AMovementIsWholeOrNotAtAll)
     db::Database::main().exec(QStringLiteral(
         "create temp trigger no_stock before update on MAGSTAN begin select raise(abort, 'blocked'); end"));
     EXPECT_THROW(WriteStockMovement(g, true, QDate(2024, 1, 2), 1, 0), db::DbError);
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH")), 1);
     EXPECT_EQ(StockLevel(g), 5);
     EXPECT_FALSE(db::Database::main().inTransaction());
 }
@@ -133,12 +133,12 @@ TEST_F(GoodsData, StockTakingWithAndWithoutClearingTheCard)
 
     RecordStockTaking(g, 3, false);
     EXPECT_EQ(StockLevel(g), 3);
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH where TowarNo = %1").arg(g)), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH where TowarNo = %1").arg(g)), 1);
 
     RecordStockTaking(g, 8, true);
     EXPECT_EQ(StockLevel(g), 8);
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH where TowarNo = %1").arg(g)), 0);
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH where TowarNo = %1").arg(other)), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH where TowarNo = %1").arg(g)), 0);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH where TowarNo = %1").arg(other)), 1);
 
     // Goods without a stock row get one.
     const int fresh = addGoods(QStringLiteral("C"), QStringLiteral("C"));
@@ -167,10 +167,10 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
     AddPriceRow(keep, QStringLiteral("hurt"), 1);
 
     DeleteGoods(g);
-    EXPECT_EQ(count(QStringLiteral("TOWARY where Kod_tw = %1").arg(g)), 0);
+    EXPECT_EQ(countRows(QStringLiteral("TOWARY where Kod_tw = %1").arg(g)), 0);
     for (const char* table : {"MAGSTAN", "MAGRUCH", "MAGCENY"}) {
-        EXPECT_EQ(count(QStringLiteral("%1 where TowarNo = %2").arg(QLatin1String(table)).arg(g)), 0) << table;
-        EXPECT_EQ(count(QStringLiteral("%1 where TowarNo = %2").arg(QLatin1String(table)).arg(keep)), 1) << table;
+        EXPECT_EQ(countRows(QStringLiteral("%1 where TowarNo = %2").arg(QLatin1String(table)).arg(g)), 0) << table;
+        EXPECT_EQ(countRows(QStringLiteral("%1 where TowarNo = %2").arg(QLatin1String(table)).arg(keep)), 1) << table;
     }
 }
 
@@ -355,7 +355,7 @@ TEST_F(GoodsWindow, DeliveryQuantityCheckAndSupplierPick)
     d.edtIlosc->setText(QStringLiteral("1"));
     d.OkClicked();
     EXPECT_EQ(boxes.last().text, QStringLiteral("Czy wprowadzić dostawę ?"));
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH")), 0);
 
     boxes.answer(Button::Yes);
     boxes.clear();
@@ -363,7 +363,7 @@ TEST_F(GoodsWindow, DeliveryQuantityCheckAndSupplierPick)
     d.OkClicked();
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.last().text, QStringLiteral("Wprowadzana ilość musi być większa od 0."));
-    EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("MAGRUCH")), 0);
     EXPECT_NE(d.result(), QDialog::Accepted);
 
     d.edtIlosc->setText(QStringLiteral("0.01"));
@@ -392,7 +392,7 @@ TEST_F(GoodsWindow, StockTakingWithAndWithoutTheCard)
         d.OkClicked();
         EXPECT_EQ(d.result(), QDialog::Accepted);
         EXPECT_EQ(StockLevel(g), 3);
-        EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 1);
+        EXPECT_EQ(countRows(QStringLiteral("MAGRUCH")), 1);
     }
     {
         TfrmTowaryInwent d(g, f.CurrentStock(), &f);
@@ -403,7 +403,7 @@ TEST_F(GoodsWindow, StockTakingWithAndWithoutTheCard)
         EXPECT_EQ(boxes.last().text,
                   QStringLiteral("Czy zmienić stan karty magazynowej ?\r(usuwając historię dostaw)"));
         EXPECT_EQ(StockLevel(g), 7);
-        EXPECT_EQ(count(QStringLiteral("MAGRUCH")), 0);
+        EXPECT_EQ(countRows(QStringLiteral("MAGRUCH")), 0);
     }
 }
 
@@ -443,7 +443,7 @@ TEST_F(GoodsWindow, PriceRowsAreNumberedPerGoods)
     EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć cenę z listy ?"));
     boxes.answerNext(Button::Yes);
     EXPECT_TRUE(f.DeletePrice());
-    EXPECT_EQ(count(QStringLiteral("MAGCENY where TowarNo = %1").arg(g1)), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MAGCENY where TowarNo = %1").arg(g1)), 1);
 }
 
 TEST_F(GoodsWindow, DeletingGoodsAsksAndTakesTheStockRows)
@@ -458,11 +458,11 @@ TEST_F(GoodsWindow, DeletingGoodsAsksAndTakesTheStockRows)
     boxes.answerNext(Button::No);
     EXPECT_FALSE(f.DeleteGoods());
     EXPECT_EQ(boxes.last().text, QStringLiteral("Czy usunąć ten rekord ?"));
-    EXPECT_EQ(count(QStringLiteral("TOWARY")), 2);
+    EXPECT_EQ(countRows(QStringLiteral("TOWARY")), 2);
     boxes.answerNext(Button::Yes);
     EXPECT_TRUE(f.DeleteGoods());
-    EXPECT_EQ(count(QStringLiteral("TOWARY")), 1);
-    EXPECT_EQ(count(QStringLiteral("MAGSTAN")) + count(QStringLiteral("MAGRUCH")) + count(QStringLiteral("MAGCENY")), 0);
+    EXPECT_EQ(countRows(QStringLiteral("TOWARY")), 1);
+    EXPECT_EQ(countRows(QStringLiteral("MAGSTAN")) + countRows(QStringLiteral("MAGRUCH")) + countRows(QStringLiteral("MAGCENY")), 0);
     EXPECT_EQ(f.TowaryTable->asString(QStringLiteral("Indeks")), QStringLiteral("B"));
 }
 
@@ -483,8 +483,8 @@ TEST_F(GoodsWindow, EveryChangeNeedsTheRightMOTO)
         ASSERT_EQ(boxes.count(), 6);
         for (const auto& box : boxes.boxes())
             EXPECT_TRUE(box.text.contains(QStringLiteral("Modyfikacja kartoteki towarów")));
-        EXPECT_EQ(count(QStringLiteral("TOWARY")), 1);
-        EXPECT_EQ(count(QStringLiteral("MAGCENY")), 0);
+        EXPECT_EQ(countRows(QStringLiteral("TOWARY")), 1);
+        EXPECT_EQ(countRows(QStringLiteral("MAGCENY")), 0);
         // A document's stock issue needs no MOTO.
         f.AddStockMovement(g, true, QDate(2024, 1, 1), 1, 0);
         EXPECT_EQ(StockLevel(g), -1);

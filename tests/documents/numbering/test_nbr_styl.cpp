@@ -34,7 +34,7 @@ using Btn = ui::MessageBox::Button;
 // (YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth)
 using Stream = std::tuple<int, int, int, int, int>;
 
-void exec(const QString& sql, const QVariantList& values = {})
+void styleExec(const QString& sql, const QVariantList& values = {})
 {
     db::Query q(sql);
     for (int i = 0; i < values.size(); ++i)
@@ -44,19 +44,19 @@ void exec(const QString& sql, const QVariantList& values = {})
 
 void addLayout(int objectNo, const QString& name)
 {
-    exec(QStringLiteral("insert into DOCSETUP (PageNo, ObjectNo, LabelText) values (0, :o, :t)"), {objectNo, name});
+    styleExec(QStringLiteral("insert into DOCSETUP (PageNo, ObjectNo, LabelText) values (0, :o, :t)"), {objectNo, name});
 }
 
 void addSeries(int key, const QString& name, int breakStyle, const QString& picture = QStringLiteral("<NT>"))
 {
-    exec(QStringLiteral("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
+    styleExec(QStringLiteral("insert into NumeracjaStyl (NumerStylNo, Nazwa, BreakStyle, NumerPicture, KsztaltDok) "
                         "values (:k, :n, :b, :p, 1)"),
          {key, name, breakStyle, picture});
 }
 
 void addStream(int series, const Stream& s)
 {
-    exec(QStringLiteral("insert into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth) "
+    styleExec(QStringLiteral("insert into LastNumbers (NumerStylNo, YearVal, MonthVal, NbrTotal, NbrYear, NbrMonth) "
                         "values (:s, :y, :m, :t, :ny, :nm)"),
          {series, std::get<0>(s), std::get<1>(s), std::get<2>(s), std::get<3>(s), std::get<4>(s)});
 }
@@ -73,7 +73,7 @@ QList<Stream> streams(int series)
     return out;
 }
 
-int scalar(const QString& sql)
+int styleScalar(const QString& sql)
 {
     db::Query q(sql);
     q.open();
@@ -89,7 +89,7 @@ void pick(QComboBox* box, const QString& text)
     emit box->activated(i);
 }
 
-void whenModal(std::function<void(QWidget*)> action)
+void whenStyleModal(std::function<void(QWidget*)> action)
 {
     QTimer::singleShot(0, [action] {
         QWidget* w = QApplication::activeModalWidget();
@@ -309,7 +309,7 @@ TEST_F(NbrStylTest, NewSeriesNeedsALayoutAndGetsTheNextKeyWithItsStream)
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().text, QString::fromUtf8("Proszę wybrać kształt dokumentu"));
     EXPECT_EQ(f->TableNbrStyl->state(), db::DataSetState::Insert);
-    EXPECT_EQ(scalar("select count(*) from NumeracjaStyl"), 1);
+    EXPECT_EQ(styleScalar("select count(*) from NumeracjaStyl"), 1);
 
     f->cboKsztaltDok->SetKeyFieldValue(2);
     emit f->cboKsztaltDok->activated(f->cboKsztaltDok->currentIndex());
@@ -336,8 +336,8 @@ TEST_F(NbrStylTest, UsedSeriesCannotBeDeleted)
     addStream(1, {2024, 1, 1, 1, 0});
     addStream(3, {2024, 1, 0, 0, 0});
     addStream(3, {2024, 2, 0, 0, 0});
-    exec(QStringLiteral("insert into FAKTURA (NumerStr, NumerStylNo) values ('1/2024', 1)"));
-    exec(QStringLiteral("insert into Kasa (Numer, KP, NumerStylNo) values (1, 'T', 2)"));
+    styleExec(QStringLiteral("insert into FAKTURA (NumerStr, NumerStylNo) values ('1/2024', 1)"));
+    styleExec(QStringLiteral("insert into Kasa (Numer, KP, NumerStylNo) values (1, 'T', 2)"));
     const QString refusal =
         QString::fromUtf8("Nie można usunąć ciągu numeracji,\rponieważ był on już używany.\rOperacja zostaje anulowana.");
     for (int used : {1, 2}) {
@@ -350,7 +350,7 @@ TEST_F(NbrStylTest, UsedSeriesCannotBeDeleted)
         EXPECT_EQ(messages.boxes()[1].text, refusal);
         EXPECT_EQ(messages.boxes()[1].kind, ui::MessageBox::Kind::Error);
     }
-    EXPECT_EQ(scalar("select count(*) from NumeracjaStyl"), 3);
+    EXPECT_EQ(styleScalar("select count(*) from NumeracjaStyl"), 3);
     EXPECT_EQ(streams(1).size(), 1);
 
     auto f = open(3);
@@ -359,11 +359,11 @@ TEST_F(NbrStylTest, UsedSeriesCannotBeDeleted)
     messages.answerNext(Btn::No);
     f->DeleteSeries();
     EXPECT_EQ(messages.last().text, QString::fromUtf8("Czy na pewno chcesz usunąć ciąg numeracji?"));
-    EXPECT_EQ(scalar("select count(*) from NumeracjaStyl"), 3);
+    EXPECT_EQ(styleScalar("select count(*) from NumeracjaStyl"), 3);
     EXPECT_EQ(streams(3).size(), 2);
     messages.answer(Btn::Yes);
     f->DeleteSeries();
-    EXPECT_EQ(scalar("select count(*) from NumeracjaStyl"), 2);
+    EXPECT_EQ(styleScalar("select count(*) from NumeracjaStyl"), 2);
     EXPECT_TRUE(streams(3).isEmpty());
 }
 
@@ -394,7 +394,7 @@ TEST_F(NbrStylTest, PictureButtonStoresTheDialogsPicture)
     addSeries(3, "Roczna", 2, "<NR>");
     addStream(3, {2024, 1, 42, 7, 0});
     auto f = open(3);
-    whenModal([](QWidget* w) {
+    whenStyleModal([](QWidget* w) {
         auto* d = qobject_cast<TfrmNbrStylFormat*>(w);
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(d->lblPrzyklad->text(), "7");
@@ -405,5 +405,5 @@ TEST_F(NbrStylTest, PictureButtonStoresTheDialogsPicture)
     EXPECT_EQ(f->TableNbrStyl->state(), db::DataSetState::Edit);
     EXPECT_EQ(f->EditNUMERPICTURE->text(), "<NR>/<rrrr>");
     f->PostSeries();
-    EXPECT_EQ(scalar("select count(*) from NumeracjaStyl where NumerPicture = '<NR>/<rrrr>'"), 1);
+    EXPECT_EQ(styleScalar("select count(*) from NumeracjaStyl where NumerPicture = '<NR>/<rrrr>'"), 1);
 }

@@ -40,7 +40,7 @@ int scalar(const QString& sql, const QVariantMap& params = {})
     return q.value(0).toInt();
 }
 
-int addCustomer(const QString& symbol)
+int addListCustomer(const QString& symbol)
 {
     db::Query q(QStringLiteral("insert into FIRMY (Symbol, Aktywny, Odbiorca, Dostawca) values (:s, 'T', 'T', 'T')"));
     q.setParam(QStringLiteral("s"), symbol);
@@ -278,20 +278,20 @@ TEST(DocListQuery, EveryValueIsBoundAndLogicalFieldsCompareWithNumbers)
 TEST_F(DocListForm, FewPayersMeansAtMostOneCustomerInTwenty)
 {
     for (int i = 1; i <= 38; ++i)
-        addCustomer(QStringLiteral("INNY %1").arg(i));
-    addCustomer(QStringLiteral("ABC 1"));
-    addCustomer(QStringLiteral("ABC 2"));   // 2 of 40: the limit itself
+        addListCustomer(QStringLiteral("INNY %1").arg(i));
+    addListCustomer(QStringLiteral("ABC 1"));
+    addListCustomer(QStringLiteral("ABC 2"));   // 2 of 40: the limit itself
     EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("ABC*")));
     EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("INNY 1")));   // no wildcard
     EXPECT_FALSE(DocListFewPayers(folder.db(), QStringLiteral("INNY*")));
-    addCustomer(QStringLiteral("ABC 3"));   // 3 of 41
+    addListCustomer(QStringLiteral("ABC 3"));   // 3 of 41
     EXPECT_FALSE(DocListFewPayers(folder.db(), QStringLiteral("ABC*")));
     EXPECT_TRUE(DocListFewPayers(folder.db(), QStringLiteral("?BC 3")));
 }
 
 TEST_F(DocListForm, OpensOnTheCurrentMonthOfVatInvoices)
 {
-    const int p = addCustomer("KOWALSKI");
+    const int p = addListCustomer("KOWALSKI");
     addDoc({"FV 1", {2024, 3, 1}, p});
     addDoc({"FV 2", {2024, 3, 31}, p, Doc::Vat, true});
     addDoc({"FV 0", {2024, 2, 29}, p});
@@ -315,7 +315,7 @@ TEST_F(DocListForm, OpensOnTheCurrentMonthOfVatInvoices)
 
 TEST_F(DocListForm, EachTabListsItsKind)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"PF", {2024, 3, 2}, p, Doc::ProForma});
     addDoc({"FV", {2024, 3, 2}, p, Doc::Vat});
     addDoc({"R", {2024, 3, 2}, p, Doc::Bill});
@@ -347,7 +347,7 @@ TEST_F(DocListForm, EachTabListsItsKind)
 
 TEST_F(DocListForm, EveryPeriodForSeveralTodays)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     const QDate dates[] = {{2023, 9, 30}, {2023, 10, 1}, {2023, 12, 31}, {2024, 1, 1},  {2024, 1, 31},
                            {2024, 2, 1},  {2024, 2, 29}, {2024, 3, 1},   {2024, 3, 31}, {2024, 4, 1},
                            {2024, 6, 30}, {2024, 7, 1},  {2024, 9, 30},  {2024, 10, 1}, {2024, 10, 31},
@@ -393,11 +393,11 @@ TEST_F(DocListForm, EveryPeriodForSeveralTodays)
 
 TEST_F(DocListForm, FilterBySymbolCodesDatesAndPaidState)
 {
-    const int ab = addCustomer("AB");
-    const int abx = addCustomer("ABX");
-    const int axc = addCustomer("AXC");
-    const int abc = addCustomer("ABC");
-    const int xab = addCustomer("XAB");
+    const int ab = addListCustomer("AB");
+    const int abx = addListCustomer("ABX");
+    const int axc = addListCustomer("AXC");
+    const int abc = addListCustomer("ABC");
+    const int xab = addListCustomer("XAB");
     addDoc({"ab", {2020, 1, 5}, ab, Doc::Vat, true, 0, {2020, 1, 4}, {2020, 2, 1}});
     addDoc({"abx", {2021, 6, 5}, abx, Doc::Vat, false, 0, {2021, 6, 5}, {2021, 7, 1}});
     addDoc({"axc", {2022, 3, 5}, axc, Doc::Vat, true, 0, {2022, 3, 1}, {2022, 3, 19}});
@@ -406,7 +406,7 @@ TEST_F(DocListForm, FilterBySymbolCodesDatesAndPaidState)
     // Customers without documents: a pattern matching few customers looks
     // the documents up by payer, a broad one reads the list in date order.
     for (int i = 0; i < 40; ++i)
-        addCustomer(QStringLiteral("ZZ%1").arg(i));
+        addListCustomer(QStringLiteral("ZZ%1").arg(i));
     TDocListForm f;
     TDocListFilterForm& d = *f.Filter;
     choosePeriod(f, dpFilter);
@@ -446,8 +446,8 @@ TEST_F(DocListForm, FilterBySymbolCodesDatesAndPaidState)
 
 TEST_F(DocListForm, FilterDialogShowsOkOnChangesAndRebuildsOnOk)
 {
-    const int a = addCustomer("ALFA");
-    const int b = addCustomer("BETA");
+    const int a = addListCustomer("ALFA");
+    const int b = addListCustomer("BETA");
     addDoc({"a", {2024, 3, 5}, a});
     addDoc({"b", {2024, 3, 6}, b});
     TDocListForm f;
@@ -488,7 +488,7 @@ TEST_F(DocListForm, FilterDialogShowsOkOnChangesAndRebuildsOnOk)
 
 TEST_F(DocListForm, SeriesListFiltersAndKeepsItsChoiceByKey)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addSeries("Faktury", 5);
     addSeries("Rachunki", 9);
     addDoc({"s5", {2024, 3, 2}, p, Doc::Vat, false, 5});
@@ -516,7 +516,7 @@ TEST_F(DocListForm, SeriesListFiltersAndKeepsItsChoiceByKey)
 
 TEST_F(DocListForm, PaidToggleKeepsTheRow)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"1", {2024, 3, 1}, p});
     const int second = addDoc({"2", {2024, 3, 2}, p});
     addDoc({"3", {2024, 3, 3}, p});
@@ -546,7 +546,7 @@ TEST_F(DocListForm, PaidToggleKeepsTheRow)
 
 TEST_F(DocListForm, DeletionAsksThreeTimes)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     struct Case {
         QList<Btn> answers;
         bool deleted;
@@ -596,7 +596,7 @@ TEST_F(DocListForm, DeletionAsksThreeTimes)
 
 TEST_F(DocListForm, DeletingACorrectedDocumentIsRefused)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     const int original = addDoc({"FV 1", {2024, 3, 2}, p});
     addDoc({"KOR 1", {2024, 3, 9}, p, Doc::CorrVat, false, 0, {}, {}, original});
     TDocListForm f;
@@ -641,7 +641,7 @@ TEST_F(DocListForm, CommandsDoNothingOnAnEmptyList)
 
 TEST_F(DocListForm, CorrectionOpensTheEditorOnTheDocument)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"1", {2024, 3, 1}, p});
     const int second = addDoc({"2", {2024, 3, 2}, p});
     QList<int> edited;
@@ -683,7 +683,7 @@ TEST_F(DocListForm, WithoutTheEditorCorrectionAndPrintingStayDisabled)
 
 TEST_F(DocListForm, PickDocumentReturnsTheChosenRow)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"FV 1", {2024, 3, 1}, p});
     addDoc({"FV 2", {2024, 3, 2}, p});
     TDocListForm f;
@@ -721,7 +721,7 @@ TEST_F(DocListForm, PickDocumentReturnsTheChosenRow)
 
 TEST_F(DocListForm, SavedDocumentIsShownOnItsTabBeyondTheFirstPage)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     int last = 0;
     {
         db::Transaction t;
@@ -742,7 +742,7 @@ TEST_F(DocListForm, SavedDocumentIsShownOnItsTabBeyondTheFirstPage)
 
 TEST_F(DocListForm, PrintListedStopsAtTheFirstCancelledPrint)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     for (int i = 1; i <= 4; ++i)
         addDoc({QString::number(i), {2024, 3, i}, p});
     QList<int> printed;
@@ -757,7 +757,7 @@ TEST_F(DocListForm, PrintListedStopsAtTheFirstCancelledPrint)
 
 TEST_F(DocListForm, ReopenedConnectionRebuildsTheList)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"1", {2024, 3, 1}, p});
     TDocListForm f;
     db::Database::main().closeAll();

@@ -34,7 +34,7 @@
 
 namespace {
 
-void exec(const QString& sql, const QVariantMap& params = {})
+void lineExec(const QString& sql, const QVariantMap& params = {})
 {
     db::Query q;
     q.setSql(sql);
@@ -44,17 +44,17 @@ void exec(const QString& sql, const QVariantMap& params = {})
 }
 
 // PLN (table 1); EUR at 4,10 then 4,20; USD at 4,00; GBP without any table.
-void seedCurrencies()
+void seedLineCurrencies()
 {
     // A new data file holds the home currency; the tests set their own.
-    exec("delete from WalutaTabelaKurs");
-    exec("delete from WalutaTabela");
-    exec("delete from Waluta");
-    exec("insert into Waluta (WALUTANO, SYMBOL, MNOZNIK, NAZWA) values "
+    lineExec("delete from WalutaTabelaKurs");
+    lineExec("delete from WalutaTabela");
+    lineExec("delete from Waluta");
+    lineExec("insert into Waluta (WALUTANO, SYMBOL, MNOZNIK, NAZWA) values "
          "(1, 'PLN', 1, 'Złoty'), (2, 'EUR', 1, 'Euro'), (3, 'USD', 1, 'Dolar'), (4, 'GBP', 1, 'Funt')");
-    exec("insert into WalutaTabela (WALUTATABELANO, WALUTANO, NAZWA) values (1, 1, 'Krajowa'), (2, 2, 'NBP'), "
+    lineExec("insert into WalutaTabela (WALUTATABELANO, WALUTANO, NAZWA) values (1, 1, 'Krajowa'), (2, 2, 'NBP'), "
          "(3, 3, 'NBP')");
-    exec("insert into WalutaTabelaKurs (WALUTATABELANO, DATA, TABELANUMER, KURS) values "
+    lineExec("insert into WalutaTabelaKurs (WALUTATABELANO, DATA, TABELANUMER, KURS) values "
          "(2, '2024-03-01 00:00:00', 1, 4.10), (2, '2024-03-05 00:00:00', 2, 4.20), "
          "(3, '2024-03-01 00:00:00', 1, 4.00)");
 }
@@ -154,7 +154,7 @@ class LineEditor : public DataFolderTest {
 protected:
     void SetUp() override
     {
-        seedCurrencies();
+        seedLineCurrencies();
         for (const char* r : {"23", "8", "5", "0", "zw"})
             ::Setup->IniFile->WriteString("VATst", QStringLiteral("H%1").arg(rateIndex++), r);
         form = std::make_unique<TSpecEditForm>();
@@ -246,8 +246,8 @@ TEST_F(LineEditor, PickerClosedWithoutUseOrWithoutRateConvertsNothing)
 
 TEST_F(LineEditor, GoodsPickConvertsRoundsAndOffersThePriceList)
 {
-    exec("insert into TOWARY (Kod_tw, Indeks, Symbol, jm, Cena, VAT_st) values (7, 'W-01', 'WIERT', 'szt.', 3.33, '8')");
-    exec("insert into MAGCENY (TowarNo, CenaNo, Nazwa, Cena) values (7, 1, 'Hurt', 12.5), (7, 2, 'Detal', 1234.567)");
+    lineExec("insert into TOWARY (Kod_tw, Indeks, Symbol, jm, Cena, VAT_st) values (7, 'W-01', 'WIERT', 'szt.', 3.33, '8')");
+    lineExec("insert into MAGCENY (TowarNo, CenaNo, Nazwa, Cena) values (7, 1, 'Hurt', 12.5), (7, 2, 'Detal', 1234.567)");
     PickedGoods goods;
     goods.KodTw = 7;
     goods.Indeks = "W-01";
@@ -291,7 +291,7 @@ TEST_F(LineEditor, GoodsPickConvertsRoundsAndOffersThePriceList)
 
 TEST_F(LineEditor, TowaryButtonTakesTheGoodsPickedInTheCatalogue)
 {
-    exec("insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, Rabat, VAT_st, WalutaNo) values "
+    lineExec("insert into TOWARY (Kod_tw, Indeks, Symbol, Nazwa, jm, Cena, Rabat, VAT_st, WalutaNo) values "
          "(3, 'A-1', 'ZESTAW', 'Zestaw narzędzi', 'kpl.', 10, 0, '23', 2), "
          "(4, 'B-2', 'WKRĘTAK', 'Wkrętak', 'szt.', 7, 0, '23', 1)");
     TTowaryForm catalogue;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kStoreEps = 1e-9;
 constexpr int kInvoiceSeries = 1;
 constexpr int kCorrectionSeries = 2;
 
@@ -135,11 +135,11 @@ TEST_F(StorageTest, NewDocumentIsInsertedWithTheNextNumberAndItsLines)
     EXPECT_TRUE(h.asBool("VAT"));
     // The stored totals cover the line not subject to VAT; the document's own
     // totals leave it out.
-    EXPECT_NEAR(h.asDouble("TotalNetto"), 280.00, kEps);
-    EXPECT_NEAR(h.asDouble("TotalVAT"), 50.00, kEps);
-    EXPECT_NEAR(h.asDouble("TotalBrutto"), 330.00, kEps);
-    EXPECT_NEAR(doc.TotalNet(), 250.00, kEps);
-    EXPECT_NEAR(doc.TotalGross(), 300.00, kEps);
+    EXPECT_NEAR(h.asDouble("TotalNetto"), 280.00, kStoreEps);
+    EXPECT_NEAR(h.asDouble("TotalVAT"), 50.00, kStoreEps);
+    EXPECT_NEAR(h.asDouble("TotalBrutto"), 330.00, kStoreEps);
+    EXPECT_NEAR(doc.TotalNet(), 250.00, kStoreEps);
+    EXPECT_NEAR(doc.TotalGross(), 300.00, kStoreEps);
 
     db::Query l(folder.db());
     l.add("select * from FAKSPEC where DocumentNo = :No order by PozycjaNo");
@@ -156,8 +156,8 @@ TEST_F(StorageTest, NewDocumentIsInsertedWithTheNextNumberAndItsLines)
     for (const auto& e : expected) {
         EXPECT_EQ(l.asInt("PozycjaNo"), e.pos);
         EXPECT_EQ(l.asString("Nazwa"), QString::fromUtf8(e.name));
-        EXPECT_NEAR(l.asDouble("Netto"), e.netto, kEps);
-        EXPECT_NEAR(l.asDouble("VAT"), e.vat, kEps);
+        EXPECT_NEAR(l.asDouble("Netto"), e.netto, kStoreEps);
+        EXPECT_NEAR(l.asDouble("VAT"), e.vat, kStoreEps);
         EXPECT_EQ(l.asBool("CzyVAT"), e.czyVat);
         l.next();
     }
@@ -175,7 +175,7 @@ TEST_F(StorageTest, NewDocumentIsInsertedWithTheNextNumberAndItsLines)
     again.add("select NumerStr, TotalBrutto from FAKTURA");
     again.open();
     EXPECT_EQ(again.asString("NumerStr"), QStringLiteral("FV 1/2005/A"));
-    EXPECT_NEAR(again.asDouble("TotalBrutto"), 300.00, kEps);
+    EXPECT_NEAR(again.asDouble("TotalBrutto"), 300.00, kStoreEps);
 }
 
 TEST_F(StorageTest, LoadGivesBackEverythingSaved)
@@ -284,11 +284,11 @@ TEST_F(StorageTest, LoadGivesBackEverythingSaved)
         EXPECT_FALSE(b->CenyNetto);
         EXPECT_FALSE(b->RabatOdCeny);
         EXPECT_FALSE(b->VATFromNet);
-        EXPECT_NEAR(b->GetGross(), a->GetGross(), kEps);
+        EXPECT_NEAR(b->GetGross(), a->GetGross(), kStoreEps);
     }
     ASSERT_EQ(back.RateCount(), doc.RateCount());
-    EXPECT_NEAR(back.TotalGross(), doc.TotalGross(), kEps);
-    EXPECT_NEAR(back.TotalVAT(), doc.TotalVAT(), kEps);
+    EXPECT_NEAR(back.TotalGross(), doc.TotalGross(), kStoreEps);
+    EXPECT_NEAR(back.TotalVAT(), doc.TotalVAT(), kStoreEps);
 
     // The flag of VAT from net is the setting's, never the stored document's.
     settings->ZaokraglajNettoJednZBrutto = true;
@@ -415,9 +415,9 @@ TEST_F(StorageTest, CorrectionOfALoadedInvoice)
     EXPECT_FALSE(editor.ProForma);
     EXPECT_EQ(editor.KorektaNo, invoice);
     EXPECT_EQ(editor.NumerStr, QStringLiteral("KOR 1"));
-    EXPECT_NEAR(editor.OldTotalNetto, 250.00, kEps);
-    EXPECT_NEAR(editor.OldTotalVAT, 50.00, kEps);
-    EXPECT_NEAR(editor.OldTotalBrutto, 300.00, kEps);
+    EXPECT_NEAR(editor.OldTotalNetto, 250.00, kStoreEps);
+    EXPECT_NEAR(editor.OldTotalVAT, 50.00, kStoreEps);
+    EXPECT_NEAR(editor.OldTotalBrutto, 300.00, kStoreEps);
     ASSERT_EQ(editor.OldItemCount(), 2);
     EXPECT_EQ(editor.GetOldItem(1)->Ilosc, 2);
     EXPECT_EQ(editor.GetOldItem(2)->Nazwa, QStringList{QString::fromUtf8("Nakrętka")});
@@ -435,9 +435,9 @@ TEST_F(StorageTest, CorrectionOfALoadedInvoice)
     EXPECT_TRUE(reader.Korekta);
     EXPECT_EQ(reader.KorektaNo, invoice);
     EXPECT_EQ(reader.ItemCount(), 1);
-    EXPECT_NEAR(reader.TotalGross(), -123.00, kEps);
+    EXPECT_NEAR(reader.TotalGross(), -123.00, kStoreEps);
     ASSERT_EQ(reader.OldItemCount(), 2);
-    EXPECT_NEAR(reader.OldTotalBrutto, 300.00, kEps);
+    EXPECT_NEAR(reader.OldTotalBrutto, 300.00, kStoreEps);
 }
 
 TEST_F(StorageTest, CorrectionOfAMissingDocumentShowsNoOtherLines)

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kSumEps = 1e-9;
 
 struct Line {
     double cena;
@@ -40,7 +40,7 @@ struct SummaryCase {
     double nonVatGross;
 };
 
-const SummaryCase kCases[] = {
+const SummaryCase kSummaryCases[] = {
     {"net three kinds of line", true, false, false,
      {{100.00, 1, "23"}, {50.00, 1, "8"}, {30.00, 1, "23", false}},
      {{"----", 30.00, 0, 30.00}, {"  23", 100.00, 23.00, 123.00}, {"   8", 50.00, 4.00, 54.00}},
@@ -143,17 +143,17 @@ TEST_P(SummaryTest, BucketsAndTotals)
         const Bucket& b = c.buckets[i];
         SCOPED_TRACE(b.key);
         EXPECT_EQ(doc.GetRateText(i + 1), QString::fromUtf8(b.key));
-        EXPECT_NEAR(doc.GetRateNet(i + 1), b.net, kEps);
-        EXPECT_NEAR(doc.GetRateVAT(i + 1), b.vat, kEps);
-        EXPECT_NEAR(doc.GetRateGross(i + 1), b.gross, kEps);
+        EXPECT_NEAR(doc.GetRateNet(i + 1), b.net, kSumEps);
+        EXPECT_NEAR(doc.GetRateVAT(i + 1), b.vat, kSumEps);
+        EXPECT_NEAR(doc.GetRateGross(i + 1), b.gross, kSumEps);
     }
-    EXPECT_NEAR(doc.TotalNet(), c.totalNet, kEps);
-    EXPECT_NEAR(doc.TotalVAT(), c.totalVat, kEps);
-    EXPECT_NEAR(doc.TotalGross(), c.totalGross, kEps);
-    EXPECT_NEAR(doc.NonVATGross(), c.nonVatGross, kEps);
+    EXPECT_NEAR(doc.TotalNet(), c.totalNet, kSumEps);
+    EXPECT_NEAR(doc.TotalVAT(), c.totalVat, kSumEps);
+    EXPECT_NEAR(doc.TotalGross(), c.totalGross, kSumEps);
+    EXPECT_NEAR(doc.NonVATGross(), c.nonVatGross, kSumEps);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SummaryTest, ::testing::ValuesIn(kCases), CaseTestName<SummaryCase>);
+INSTANTIATE_TEST_SUITE_P(Table, SummaryTest, ::testing::ValuesIn(kSummaryCases), CaseTestName<SummaryCase>);
 
 class DocumentTest : public ::testing::Test {
 protected:
@@ -273,19 +273,19 @@ TEST_F(DocumentTest, LineOperationsKeepTheSummaryCurrent)
     doc.AddItem(b);
     ASSERT_EQ(doc.ItemCount(), 2);
     EXPECT_EQ(doc.RateCount(), 2);
-    EXPECT_NEAR(doc.TotalGross(), 177.00, kEps);
+    EXPECT_NEAR(doc.TotalGross(), 177.00, kSumEps);
     EXPECT_EQ(doc.GetItem(2)->Cena, 50);
 
     doc.DeleteItem(1);
     EXPECT_EQ(doc.ItemCount(), 1);
     EXPECT_EQ(doc.GetItem(1)->Cena, 50);
     EXPECT_EQ(doc.RateCount(), 1);
-    EXPECT_NEAR(doc.TotalGross(), 54.00, kEps);
+    EXPECT_NEAR(doc.TotalGross(), 54.00, kSumEps);
 
     // A line changed in place shows after the next rebuild.
     doc.GetItem(1)->Cena = 100;
     doc.RebuildVATSummary();
-    EXPECT_NEAR(doc.TotalGross(), 108.00, kEps);
+    EXPECT_NEAR(doc.TotalGross(), 108.00, kSumEps);
 
     // While loading the summary stays as it was.
     doc.Loading = true;
@@ -316,9 +316,9 @@ TEST_F(DocumentTest, LineWithoutQuantityAddsNothing)
     doc.AddItem(note);
     EXPECT_EQ(doc.ItemCount(), 2);
     EXPECT_EQ(doc.RateCount(), 2);
-    EXPECT_NEAR(doc.TotalNet(), 10.00, kEps);
-    EXPECT_NEAR(doc.TotalVAT(), 2.30, kEps);
-    EXPECT_NEAR(doc.TotalGross(), 12.30, kEps);
+    EXPECT_NEAR(doc.TotalNet(), 10.00, kSumEps);
+    EXPECT_NEAR(doc.TotalVAT(), 2.30, kSumEps);
+    EXPECT_NEAR(doc.TotalGross(), 12.30, kSumEps);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The daily cash report printout read from the canvas recording, laid out
 // with fake metrics (a 10-point line is 5 mm high) on A4 with 10 mm margins.
 #include "tests/payments/cashdesk/KasaFixture.h"
+#include "tests/payments/cashdesk/MayDays.h"
 
 #include "payments/cashdesk/CashReportPrint.h"
 #include "payments/cashdesk/CashReports.h"
@@ -71,7 +72,6 @@ protected:
     }
 };
 
-const QDate may5(2026, 5, 5), may6(2026, 5, 6), may7(2026, 5, 7);
 
 } // namespace
 

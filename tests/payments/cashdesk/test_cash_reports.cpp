@@ -1,6 +1,7 @@
 // Building the daily cash reports, the opening balance and the cash state on
 // a data file.
 #include "tests/payments/cashdesk/KasaFixture.h"
+#include "tests/payments/cashdesk/MayDays.h"
 
 #include "payments/cashdesk/CashAmounts.h"
 #include "payments/cashdesk/CashReports.h"
@@ -32,7 +33,6 @@ protected:
     static QStringList assignments() { return rows("select Numer, RaportNo, RaportPozNo from Kasa order by Numer"); }
 };
 
-const QDate may5(2026, 5, 5), may6(2026, 5, 6);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // The choice of a daily cash report to print, driven offscreen: the list
 // with the opening balance, printing the chosen report, and no report.
 #include "tests/payments/cashdesk/KasaFixture.h"
+#include "tests/payments/cashdesk/MayDays.h"
 
 #include "core/controls/TVLMDBGrid.h"
 #include "payments/cashdesk/CashReports.h"
@@ -66,7 +67,6 @@ protected:
     }
 };
 
-const QDate may5(2026, 5, 5), may6(2026, 5, 6), may7(2026, 5, 7);
 
 } // namespace
 

@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kIni = u"[User]\nCompany=Biuro Ścisło\nStreet=ul. Górna 5\nZip=31-140\nPostOffice=Kraków\n"
+const QString kFormIni = u"[User]\nCompany=Biuro Ścisło\nStreet=ul. Górna 5\nZip=31-140\nPostOffice=Kraków\n"
                      u"Bank=Bank Śląski\nAccount=12 1050 0000\n"
                      u"[Banki]\nB0=Bank Śląski\nB1=PKO\nB2=END\n"
                      u"[Bank Śląski]\nR0=12 1050 0000\nR1=99 1050 1111\nR2=END\n"
@@ -61,7 +61,7 @@ protected:
                     u"coalesce(DataWystawienia, 'null'), Kwota, Tytulem from Przelew order by PrzelewNo"_s);
     }
 
-    SetupScope settings{kIni};
+    SetupScope settings{kFormIni};
     FixedClock clock{QDate(2026, 3, 10)};
     MessageRecorder boxes;
     std::unique_ptr<TPrzelewForm> form;

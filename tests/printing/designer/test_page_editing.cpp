@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPpm = 4.0;
+constexpr double kPagePpm = 4.0;
 
 struct PageEditTest : ::testing::Test
 {
@@ -28,7 +28,7 @@ struct PageEditTest : ::testing::Test
 
     void SetUp() override
     {
-        page.PixelsPerMM = kPpm;
+        page.PixelsPerMM = kPagePpm;
         page.SetPaperWidth(190);
         page.SetPaperHeight(100);
         page.Modified = false;
@@ -49,7 +49,7 @@ struct PageEditTest : ::testing::Test
         return o;
     }
 
-    static QPoint px(double xmm, double ymm) { return QPoint(int(xmm * kPpm), int(ymm * kPpm)); }
+    static QPoint px(double xmm, double ymm) { return QPoint(int(xmm * kPagePpm), int(ymm * kPagePpm)); }
 
     void press(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mousePress(view.get(), Qt::LeftButton, mods, p); }
     void release(QPoint p, Qt::KeyboardModifiers mods = {}) { QTest::mouseRelease(view.get(), Qt::LeftButton, mods, p); }
@@ -308,7 +308,7 @@ TEST_P(PaletteTest, EachButtonAlignsToTheReference)
     button->click();
     QPointF expected = c.expected;
     if (QLatin1String(c.button) == QLatin1String("spdbtn5"))
-        expected.setX(20 + (ref->Edit.LabelWidthPx - o->Edit.LabelWidthPx) / kPpm);
+        expected.setX(20 + (ref->Edit.LabelWidthPx - o->Edit.LabelWidthPx) / kPagePpm);
     EXPECT_EQ(QPointF(o->MMLeft(), o->MMTop()), expected);
     view->HideAlignPalette();
     EXPECT_EQ(view->AlignPalette(), nullptr);
@@ -359,7 +359,7 @@ TEST_F(LayoutEditTest, TheStackingOrderIsSavedAsObjectNo)
 {
     TPaper page;
     page.DataSet = &table;
-    page.PixelsPerMM = kPpm;
+    page.PixelsPerMM = kPagePpm;
     TPaperView view(&page);
     for (int i = 0; i < 3; ++i) {
         TPrintedObject* o = page.NewObject();
