@@ -544,6 +544,7 @@ TEST_F(MainFormTest, ReopenFollowsADataPathChangedByARestore)
 TEST_F(MainFormTest, DataLeftClosedAreOpenedByTheNextWindowThatNeedsThem)
 {
     MakeForm("[Global]\nNoBackupRem=1\n");
+    form->Rights = std::nullopt;
     QStringList ran;
     for (const QString& name : TMainForm::EntryNames())
         form->setAction(name, [&ran, name] { ran << name; });
