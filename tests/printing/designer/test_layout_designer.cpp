@@ -96,8 +96,8 @@ TEST_F(DesignerTest, OpensOnTheFirstLayoutAndSavesWhatTheToolsAdd)
     EXPECT_TRUE(added->Edit.Selected);
     EXPECT_TRUE(form->btnSelect->isChecked());
     EXPECT_FALSE(form->Page1->InsertMode());
+    EXPECT_TRUE(form->IsModified()) << "an object added is a change";
     added->BodyText->Text = QStringList{QStringLiteral("Nowy tekst")};
-    form->Header.Modified = true;
 
     form->btnSavePage->click();
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
