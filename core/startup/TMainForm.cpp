@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QSet>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
@@ -472,6 +473,14 @@ void TMainForm::setCustomerAction(std::function<void(int filterIndex)> action)
     }
 }
 
+bool TMainForm::EntryNeedsData(const QString& entryName)
+{
+    static const QSet<QString> without = {QStringLiteral("Rebuild"), QStringLiteral("Backup"),
+                                          QStringLiteral("BackupDelete"), QStringLiteral("TipOfTheDay"),
+                                          QStringLiteral("About")};
+    return !without.contains(entryName);
+}
+
 bool TMainForm::isEntryEnabled(const QString& entryName) const
 {
     auto it = m_entries.constFind(entryName);
@@ -485,6 +494,10 @@ bool TMainForm::runEntry(const QString& entryName)
         return false;
     const QString right = EntryRight(entryName);
     if (!right.isEmpty() && !TOperForm::HasRight(right, Rights, false))
+        return false;
+    // Data left closed by a backup, restore or rebuild are opened by the next
+    // window that needs them.
+    if (EntryNeedsData(entryName) && !EnsureDataOpen(this))
         return false;
     const std::function<void()> run = it->run;   // the action may replace itself
     // A failure in a window ends in an error box, never in a dead program.
@@ -543,7 +556,8 @@ void TMainForm::FirstActivation()
             ui::MessageBox::warning(QStringLiteral(
                 "Logowanie operatorów nie jest dostępne w tej wersji programu.\r\r"
                 "Ponieważ w danych są zapisani operatorzy, operacje wymagające uprawnień "
-                "pozostaną zablokowane."));
+                "pozostaną zablokowane."),
+                ui::MessageBox::Button::Ok, QString(), this);
         } else if (!Login(*datblOPERATOR)) {
             Terminate();
             return;
@@ -567,11 +581,12 @@ void TMainForm::FirstActivation()
         // Whatever was known before the failure, nothing is granted after it.
         Rights = QStringLiteral("/");
         UserNo = 0;
-        ui::MessageBox::error(e.message());
+        ui::MessageBox::error(e.message(), ui::MessageBox::Button::Ok, QString(), this);
     } catch (const std::exception& e) {
         Rights = QStringLiteral("/");
         UserNo = 0;
-        ui::MessageBox::error(QStringLiteral("Błąd przy uruchamianiu programu:\r") + QString::fromLocal8Bit(e.what()));
+        ui::MessageBox::error(QStringLiteral("Błąd przy uruchamianiu programu:\r") + QString::fromLocal8Bit(e.what()),
+                              ui::MessageBox::Button::Ok, QString(), this);
     }
 }
 
@@ -638,28 +653,54 @@ void TMainForm::AfterBackUp()
             Ini().WriteFloat(kGlobal, key, *m_lastBackupBefore);
         m_lastBackupBefore.reset();
     }
-    db::Database& d = Database();
-    DataPath = ShortPathName(DataFolder());
-    try {
-        const QString folder = DataFolder();
-        if (!d.folder().isEmpty() && QDir(d.folder()) == QDir(folder)) {
-            d.reopen();
-        } else {
-            // A restore may have brought back an INI file naming another folder.
-            d.open(folder);
-            emit d.reopened();
-        }
-        HashClearPasswords(d);   // a restored file may hold passwords from older data
-    } catch (const std::exception& e) {
-        ui::MessageBox::error(QString::fromUtf8(e.what()));
+    // Asked over the backup, restore or rebuild window that is still up.
+    if (!OpenDataAgain(nullptr))
         return;
-    }
     if (BackUpSucceeded || (BackUp321 && BackUp321->BackUpSucceeded)) {
         Ini().WriteFloat(kGlobal, QStringLiteral("LastBackup"), DayNumber(ui::Clock::today()));
         BackUpSucceeded = false;
         if (BackUp321)
             BackUp321->BackUpSucceeded = false;
     }
+}
+
+bool TMainForm::OpenDataAgain(QWidget* asker)
+{
+    using B = ui::MessageBox::Button;
+    db::Database& d = Database();
+    for (;;) {
+        DataPath = ShortPathName(DataFolder());
+        try {
+            const QString folder = DataFolder();
+            if (!d.folder().isEmpty() && QDir(d.folder()) == QDir(folder)) {
+                d.reopen();
+            } else {
+                // A restore may have brought back an INI file naming another folder.
+                d.open(folder);
+                emit d.reopened();
+            }
+            HashClearPasswords(d);   // a restored file may hold passwords from older data
+            return true;
+        } catch (const std::exception& e) {
+            // Whatever held the folder may be gone in a moment: the user may
+            // try again now, or later by opening a window that needs the data.
+            if (ui::MessageBox::error(ReopenFailedText(QString::fromUtf8(e.what())), B::Retry | B::Cancel,
+                                      QString(), asker)
+                != B::Retry)
+                return false;
+        }
+    }
+}
+
+bool TMainForm::EnsureDataOpen(QWidget* asker)
+{
+    return Database().isOpen() || OpenDataAgain(asker);
+}
+
+QString TMainForm::ReopenFailedText(const QString& reason)
+{
+    return reason + QStringLiteral("\r\rNie można ponownie otworzyć bazy danych. \"Ponów\" próbuje jeszcze raz; "
+                                   "\"Anuluj\" zostawia ją zamkniętą do otwarcia okna, które jej potrzebuje.");
 }
 
 void TMainForm::OnReopened()

@@ -103,6 +103,17 @@ public:
     // successful backup. A settings file restored in between keeps the later
     // "LastBackup" of its own and the one known at BeforeBackUp.
     void AfterBackUp();
+    // Opens the data folder again (read again from the INI file) and lets
+    // every long-lived window reopen its data sets. A failure is told over
+    // `asker` with "Ponów" and "Anuluj"; false when the data stay closed.
+    bool OpenDataAgain(QWidget* asker);
+    // True when the data are open, else OpenDataAgain: a window that needs
+    // the data calls it before it uses them.
+    bool EnsureDataOpen(QWidget* asker);
+    static QString ReopenFailedText(const QString& reason);
+    // False for the entries that work without the data (rebuild, backup,
+    // tip of the day, about box).
+    static bool EntryNeedsData(const QString& entryName);
 
     // ---- closing ----
     // Asks for a backup when the last one is more than two days old; true when

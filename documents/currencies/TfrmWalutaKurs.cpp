@@ -4,6 +4,7 @@
 #include "core/controls/FormBuild.h"
 #include "core/controls/TDateEdit.h"
 #include "core/controls/TVLMDBGrid.h"
+#include "core/startup/TMainForm.h"
 #include "documents/currencies/Currency.h"
 #include "documents/currencies/RateTables.h"
 #include "documents/sales/TSpecItem.h"
@@ -94,8 +95,10 @@ CurrencyGrid* Grid(TVLMDBGrid* g)
 
 TfrmWalutaKurs* TfrmWalutaKurs::Instance()
 {
+    // A kept window of the main window, as the others are: never a window
+    // of its own that the window manager may stack below them.
     if (!frmWalutaKurs)
-        frmWalutaKurs = new TfrmWalutaKurs();
+        frmWalutaKurs = new TfrmWalutaKurs(MainForm);
     if (!frmWalutaKurs->WalutaDB->isOpen())
         frmWalutaKurs->OpenTables();
     return frmWalutaKurs;

@@ -82,7 +82,10 @@ void TfrmTowaryDostawa::PickSupplier()
 
 double TfrmTowaryDostawa::Quantity() const
 {
-    return edtIlosc->TypedValue();
+    // A left edit shows its number with two decimals ("0,005" as "0,01"); the
+    // check is on the number typed, which the edit keeps as its value.
+    const QString shown = TNumEditAlign::FormatFloat(edtIlosc->DisplayFormat(), edtIlosc->Value());
+    return edtIlosc->text() == shown ? edtIlosc->Value() : edtIlosc->TypedValue();
 }
 
 void TfrmTowaryDostawa::OkClicked()

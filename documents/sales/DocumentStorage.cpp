@@ -9,14 +9,18 @@
 #include "platform/db/Query.h"
 #include "platform/db/Schema.h"
 
+#include "platform/ui/MessageBox.h"
+
 #include <QInputDialog>
 
 std::function<void()> TDocument::AfterHeaderWrittenHook;
 
-TDocument::NamePrompt TDocument::PromptForName = [](const QString& caption, const QString& prompt,
+TDocument::NamePrompt TDocument::PromptForName = [](QWidget* asker, const QString& caption, const QString& prompt,
                                                     QString& text) {
     bool ok = false;
-    const QString answer = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, text, &ok);
+    // Over its asker: a box of its own would open below a modal window.
+    const QString answer = QInputDialog::getText(ui::MessageBox::askingWindow(asker), caption, prompt,
+                                                 QLineEdit::Normal, text, &ok);
     if (ok)
         text = answer;
     return ok;
@@ -524,11 +528,11 @@ void TDocument::FillLayoutNames(LayoutNameList& list)
     list.append({QString::fromUtf8("Zmień nazwę"), -3});
 }
 
-void TDocument::NewLayoutName(QString& name)
+void TDocument::NewLayoutName(QString& name, QWidget* asker)
 {
     const QString preset = QStringLiteral("Nowy...");
     QString answer = preset;
-    const bool ok = PromptForName(QStringLiteral("Nowy typ dokumentu"), QStringLiteral("Nazwa"), answer);
+    const bool ok = PromptForName(asker, QStringLiteral("Nowy typ dokumentu"), QStringLiteral("Nazwa"), answer);
     name = answer;
     if (!ok)
         throw GetNewNameCancelEx();

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QShowEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -30,6 +31,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 TDocListForm* DocListForm = nullptr;
 
@@ -41,6 +43,9 @@ using Btn = ui::MessageBox::Button;
 using Kind = ui::MessageBox::Kind;
 
 namespace {
+
+// What changes a document from the list needs: the right to issue documents.
+const QString kIssueRight = QStringLiteral("FAWY");
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
@@ -388,8 +393,35 @@ void TDocListForm::LoadSeriesList()
 
 void TDocListForm::FormActivate()
 {
-    GuardedRun(this, [this] { LoadSeriesList(); });
     UpdateButtons();
+    if (!DataOpen())
+        return;
+    // Every box closing activates the window again: a failure is told once.
+    try {
+        LoadSeriesList();
+        m_activationFailed = false;
+    } catch (...) {
+        if (!std::exchange(m_activationFailed, true))
+            ShowCurrentError(this);
+    }
+}
+
+bool TDocListForm::DataOpen()
+{
+    if (FakturaDB->database().isOpen()) {
+        m_closedTold = false;
+        return true;
+    }
+    if (std::exchange(m_closedTold, true))
+        return false;
+    if (MainForm) {
+        if (!MainForm->EnsureDataOpen(this))
+            return false;
+        m_closedTold = false;
+        return true;
+    }
+    ui::MessageBox::error(QStringLiteral("Baza danych nie jest otwarta."), Btn::Ok, QString(), this);
+    return false;
 }
 
 void TDocListForm::UpdatePeriodControls()
@@ -532,6 +564,9 @@ void TDocListForm::DelDocBtnClick()
 {
     if (m_picking || !HasCurrentDocument())
         return;
+    // Browsing documents is not issuing them: removing one needs that right.
+    if (!CheckRight(kIssueRight))
+        return;
     const int doc = CurrentDocumentNo();
     const int row = CurrentRow();
     auto refuse = [this](const QString& correction) {
@@ -598,6 +633,8 @@ void TDocListForm::UpdateZmienStanCaption()
 void TDocListForm::mitemZmienStanClick()
 {
     if (!HasCurrentDocument())
+        return;
+    if (!CheckRight(kIssueRight))
         return;
     const int doc = CurrentDocumentNo();
     const int row = CurrentRow();
@@ -687,7 +724,11 @@ void TDocListForm::reject()
 
 void TDocListForm::showEvent(QShowEvent* event)
 {
-    EnsureTablesOpen();
+    // Each opening may offer to open closed data again.
+    if (!event->spontaneous())
+        m_closedTold = false;
+    if (DataOpen())
+        EnsureTablesOpen();
     QDialog::showEvent(event);
     FormActivate();
 }

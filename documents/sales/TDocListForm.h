@@ -154,6 +154,14 @@ private:
     bool m_building = false;
     bool m_tablesPending = false;
     void EnsureTablesOpen();
+    // False while the data are closed (a backup, restore or rebuild could not
+    // reopen them). The first time it asks the main window to open them
+    // again; after that it stays quiet until they are open, so that the
+    // window can still be closed.
+    bool DataOpen();
+    bool m_closedTold = false;
+    // An activation's failure was told; the next ones stay quiet until one loads.
+    bool m_activationFailed = false;
 };
 
 // The program's document list (null until the start-up creates it).

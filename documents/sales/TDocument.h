@@ -20,6 +20,7 @@ namespace report { class Canvas; }
 class TPaper;
 class TItemTable;
 class TDocSummary;
+class QWidget;
 class TValueList;
 
 // One VAT bucket of the summary.
@@ -206,10 +207,12 @@ public:
     void FreePrintObjects();
 
     void FillLayoutNames(LayoutNameList& list);
-    void NewLayoutName(QString& name);
+    // Asks over `asker`, the window that wants the name.
+    void NewLayoutName(QString& name, QWidget* asker);
 
-    // Asks for a new layout name (caption, prompt, preset); false when cancelled.
-    using NamePrompt = std::function<bool(const QString&, const QString&, QString&)>;
+    // Asks for a new layout name (asking window, caption, prompt, preset);
+    // false when cancelled.
+    using NamePrompt = std::function<bool(QWidget*, const QString&, const QString&, QString&)>;
     static NamePrompt PromptForName;
 
     // Called by SaveToTable after the header row is written and before the

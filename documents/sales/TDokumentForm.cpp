@@ -9,6 +9,7 @@
 #include "platform/report/ReportSystem.h"
 #include "core/Util.h"
 #include "core/controls/TEditAlign.h"
+#include "core/controls/TElideLabel.h"
 #include "core/controls/THistoryComboBox.h"
 #include "core/controls/TNiceTab.h"
 #include "core/controls/TNumEditAlign.h"
@@ -97,6 +98,18 @@ QLabel* valueLabel(const char* name, QWidget* parent)
     l->setTextInteractionFlags(Qt::TextSelectableByMouse);
     l->setMinimumWidth(40);
     l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return l;
+}
+
+// A customer's name: one longer than its label ends in "…", whole in the tip.
+QLabel* nameLabel(const char* name, QWidget* parent)
+{
+    auto* l = named(new TElideLabel(parent), name);
+    l->setMinimumWidth(40);
+    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
     return l;
 }
 
@@ -412,10 +425,7 @@ QWidget* TDokumentForm::BuildHeader()
                     "FirmySB");
     FirmySB->setAutoDefault(false);
     Platnik = valueLabel("Platnik", payerBox);
-    EditPlatAdr_nazwa = valueLabel("EditPlatAdr_nazwa", payerBox);
-    QFont nameFont = EditPlatAdr_nazwa->font();
-    nameFont.setBold(true);
-    EditPlatAdr_nazwa->setFont(nameFont);
+    EditPlatAdr_nazwa = nameLabel("EditPlatAdr_nazwa", payerBox);
     EditPlatAdr_ulica = valueLabel("EditPlatAdr_ulica", payerBox);
     EditPlatAdr_adres = valueLabel("EditPlatAdr_adres", payerBox);
     EditPlatNIP = valueLabel("EditPlatNIP", payerBox);
@@ -561,10 +571,7 @@ QWidget* TDokumentForm::BuildTotalsPage()
                        "OdbiorcaSB");
     OdbiorcaSB->setAutoDefault(false);
     Odbiorca = valueLabel("Odbiorca", recipient);
-    EditOdbiorcaAdr_nazwa = valueLabel("EditOdbiorcaAdr_nazwa", recipient);
-    QFont nameFont = EditOdbiorcaAdr_nazwa->font();
-    nameFont.setBold(true);
-    EditOdbiorcaAdr_nazwa->setFont(nameFont);
+    EditOdbiorcaAdr_nazwa = nameLabel("EditOdbiorcaAdr_nazwa", recipient);
     EditOdbiorcaAdr_ulica = valueLabel("EditOdbiorcaAdr_ulica", recipient);
     EditOdbiorcaAdr_adres = valueLabel("EditOdbiorcaAdr_adres", recipient);
     auto* codeRow = new QHBoxLayout;
@@ -902,7 +909,6 @@ void TDokumentForm::NewDocument()
         return;
     ClearEditor();
     PrepareEditor();
-    PrintSaveBitBtn->setEnabled(false);
     setWindowTitle(QStringLiteral("Nowy dokument"));
     SelectTab(0);
     show();
@@ -921,7 +927,6 @@ bool TDokumentForm::LoadForCommand(int documentNo)
         ShowError(std::current_exception());
         ClearEditor();
         PrepareEditor();
-        PrintSaveBitBtn->setEnabled(false);
         setWindowTitle(QStringLiteral("Nowy dokument"));
         return false;
     }
@@ -963,11 +968,13 @@ void TDokumentForm::SetModified(bool modified)
     rdgRabatOdCeny->setEnabled(noLines);
     // Prices already entered are in the document's currency.
     cboWalutaDokumentu->setEnabled(noLines);
-    if (modified == m_modified)
-        return;
+    // The buttons follow the state on every call: a document loaded over an
+    // unchanged new one is unmodified too, yet must show "&Drukuj".
+    const bool changed = modified != m_modified;
     m_modified = modified;
     UpdateMainButton();
-    ShowLineDetail(CurrentLine());
+    if (changed)
+        ShowLineDetail(CurrentLine());
 }
 
 void TDokumentForm::UpdateMainButton()
@@ -981,8 +988,9 @@ void TDokumentForm::UpdateMainButton()
     } else {
         PrintSaveBitBtn->setText(QStringLiteral("&Drukuj"));
         PrintSaveBitBtn->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
-        // Printing from the editor comes with the report dispatcher.
-        PrintSaveBitBtn->setEnabled(static_cast<bool>(PrintDocument));
+        // Printing from the editor comes with the report dispatcher; a new
+        // document has nothing to print until it changes.
+        PrintSaveBitBtn->setEnabled(static_cast<bool>(PrintDocument) && !Doc->IsNew);
         CloseCancelBitBtn->setText(QStringLiteral("&Zamknij"));
         CloseCancelBitBtn->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     }

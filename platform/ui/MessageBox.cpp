@@ -222,15 +222,25 @@ std::unique_ptr<QMessageBox> MessageBox::build(const Request& request, QWidget* 
     return box;
 }
 
+QWidget* MessageBox::askingWindow(QWidget* parent)
+{
+    if (parent)
+        return parent;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
 MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons buttons,
                                     const QString& caption, QWidget* parent, Button defaultButton,
                                     int helpContext)
 {
     // A box without a topic of its own explains the window it is asked over.
     if (helpContext == 0)
-        for (QWidget* w = parent ? parent : QApplication::activeWindow(); w && helpContext == 0; w = w->parentWidget())
+        for (QWidget* w = askingWindow(parent); w && helpContext == 0; w = w->parentWidget())
             helpContext = w->property("helpContext").toInt();
-    const Request request = makeRequest(kind, text, buttons, caption, defaultButton, helpContext);
+    Request request = makeRequest(kind, text, buttons, caption, defaultButton, helpContext);
+    request.asker = askingWindow(parent);
     if (handler())
         return handler()(request);
 
@@ -244,7 +254,7 @@ MessageBox::Button MessageBox::show(Kind kind, const QString& text, Buttons butt
         return fallback;
     }
 
-    auto box = build(request, parent ? parent : QApplication::activeWindow());
+    auto box = build(request, request.asker);
     // A box the code asks over a window named is that window's question.
     if (parent)
         AskedByParent(*box);

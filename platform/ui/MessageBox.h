@@ -2,6 +2,7 @@
 // Polish message boxes. Callers pass the exact texts, line ends (\r, \n,
 // \r\n, \n\r) included; the box shows each line end as one line break.
 #include <QFlags>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -41,6 +42,8 @@ public:
         Buttons buttons;
         Button defaultButton = Button::None;
         int helpContext = 0;
+        // The window the box is asked over (askingWindow), its parent.
+        QPointer<QWidget> asker;
     };
 
     // The general box. An empty caption takes the kind's default caption;
@@ -62,6 +65,12 @@ public:
     // A confirmation with "Tak" and "Nie"; true for "Tak".
     static bool askYesNo(const QString& text, const QString& caption = QString(),
                          QWidget* parent = nullptr);
+
+    // The window a box is asked over: the one named, else the modal window
+    // on top, else the active one. Between two windows (one closing, the next
+    // not yet active) no window is active, and a box without a parent would
+    // open below the window waiting for it.
+    static QWidget* askingWindow(QWidget* parent);
 
     // The text as shown: every \r\n, \n\r, \r and \n becomes one "\n".
     static QString displayText(const QString& text);

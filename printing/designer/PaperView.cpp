@@ -153,6 +153,8 @@ void TPaperView::SetInsertMode(bool on)
 TPrintedObject* TPaperView::NewObjectOfKind(int kind, bool withLabel)
 {
     TPrintedObject* o = m_page->NewObject();
+    // An object the user adds is a change: leaving the layout asks about it.
+    m_page->Modified = true;
     o->PixelsPerMM = m_page->PixelsPerMM;
     o->Frame.Pen.Width = 1;
     o->Frame.Pen.Color = clBlack;

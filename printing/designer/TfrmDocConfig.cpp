@@ -335,7 +335,7 @@ bool TfrmDocConfig::SaveLayout(int base)
         Page2->Modified = m2;
         Footer.Modified = m3;
         Summary.Modified = m4;
-        MessageBox::error(QStringLiteral("Błąd zapisu strony !"));
+        MessageBox::error(QStringLiteral("Błąd zapisu strony !"), Button::Ok, QString(), this);
         return false;
     }
 }
@@ -382,9 +382,9 @@ void TfrmDocConfig::LayoutMenuChanged()
     if (p == -3) {   // "Zmień nazwę"
         stay();
         QString answer = PatternName;
-        TDocument::PromptForName(QStringLiteral("Zmiana nazwy"), QStringLiteral("Nazwa"), answer);
+        TDocument::PromptForName(this, QStringLiteral("Zmiana nazwy"), QStringLiteral("Nazwa"), answer);
         if (answer.isEmpty()) {
-            MessageBox::error(QStringLiteral("Nazwa nie może być pusta!"));
+            MessageBox::error(QStringLiteral("Nazwa nie może być pusta!"), Button::Ok, QString(), this);
             return;
         }
         try {
@@ -395,7 +395,7 @@ void TfrmDocConfig::LayoutMenuChanged()
             q.setParam("ObjectNo", ItemObject(m_tag));
             q.exec();
         } catch (const std::exception& e) {
-            MessageBox::error(QString::fromUtf8(e.what()));
+            MessageBox::error(QString::fromUtf8(e.what()), Button::Ok, QString(), this);
             return;
         }
         FillMenu();
@@ -407,7 +407,7 @@ void TfrmDocConfig::LayoutMenuChanged()
     if (p == -2) {   // "Nowy..."
         stay();
         if (IsModified()) {
-            const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel);
+            const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel, QString(), this);
             if (b == Button::Cancel || (b == Button::Yes && !SaveLayout(PatternBase)))
                 return;
         }
@@ -415,7 +415,7 @@ void TfrmDocConfig::LayoutMenuChanged()
         int base = 0;
         try {
             db::Transaction transaction;
-            m_doc.NewLayoutName(name);
+            m_doc.NewLayoutName(name, this);
             db::Query max;
             max.add("select Max(ObjectNo) as MaxVal from DocSetup where PageNo = 0");
             max.open();
@@ -431,10 +431,10 @@ void TfrmDocConfig::LayoutMenuChanged()
         } catch (const GetNewNameCancelEx&) {
             return;
         } catch (const GetNewNameEx& e) {
-            MessageBox::error(QString::fromUtf8(e.what()));
+            MessageBox::error(QString::fromUtf8(e.what()), Button::Ok, QString(), this);
             return;
         } catch (const std::exception& e) {
-            MessageBox::error(QString::fromUtf8(e.what()));
+            MessageBox::error(QString::fromUtf8(e.what()), Button::Ok, QString(), this);
             return;
         }
         FillMenu();
@@ -483,11 +483,12 @@ void TfrmDocConfig::LayoutMenuChanged()
         count.close();
         if (left < 2) {
             MessageBox::warning(
-                QStringLiteral("Nie można usunąć wskazanego wzorca !\rProgram wymaga istnienia przynajmniej jednego."));
+                QStringLiteral("Nie można usunąć wskazanego wzorca !\rProgram wymaga istnienia przynajmniej jednego."),
+                Button::Ok, QString(), this);
             return;
         }
         if (base == 0) {
-            MessageBox::warning(QStringLiteral("Nie można usunąć wzorca standardowego !"));
+            MessageBox::warning(QStringLiteral("Nie można usunąć wzorca standardowego !"), Button::Ok, QString(), this);
             return;
         }
         db::Query used;
@@ -497,13 +498,14 @@ void TfrmDocConfig::LayoutMenuChanged()
         const int series = used.asInt("Ile");
         used.close();
         if (series > 0) {
-            MessageBox::warning(QStringLiteral("Wzorzec jest używany przez serię numeracji.\rNie można go usunąć !"));
+            MessageBox::warning(QStringLiteral("Wzorzec jest używany przez serię numeracji.\rNie można go usunąć !"),
+                                Button::Ok, QString(), this);
             return;
         }
         try {
             DeleteDocPattern(base);
         } catch (const std::exception& e) {
-            MessageBox::error(QString::fromUtf8(e.what()));
+            MessageBox::error(QString::fromUtf8(e.what()), Button::Ok, QString(), this);
             return;
         }
         ListBitBtn1->SetItemIndex(0);
@@ -516,19 +518,19 @@ void TfrmDocConfig::LayoutMenuChanged()
         return;
     }
 
+    // The standard layout is picked like any other: what is shown is what a
+    // save writes, so it becomes the layout saved to, and the one left is
+    // asked about first.
     if (target != PatternBase) {
-        if (IsModified() && target != -1 && target != 0) {
-            const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel);
+        if (IsModified()) {
+            const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel, QString(), this);
             if (b == Button::Cancel || (b == Button::Yes && !SaveLayout(PatternBase))) {
                 stay();
                 return;
             }
         }
         LoadLayout(target);
-        if (target == 0)
-            SetAllModified(true);
-        if (target > 0)
-            PatternBase = target;
+        PatternBase = target;
         PatternName = ItemText(picked);
         UpdateCaption();
     }
@@ -548,7 +550,7 @@ bool TfrmDocConfig::CanClose()
 {
     if (!IsModified())
         return true;
-    const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel);
+    const Button b = MessageBox::warning(kSaveQuestion, kYesNoCancel, QString(), this);
     if (b == Button::Cancel)
         return false;
     if (b == Button::Yes)

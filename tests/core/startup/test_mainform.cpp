@@ -541,6 +541,67 @@ TEST_F(MainFormTest, ReopenFollowsADataPathChangedByARestore)
     EXPECT_EQ(QDir(folder.db().folder()), QDir(folder.path()));
 }
 
+TEST_F(MainFormTest, DataLeftClosedAreOpenedByTheNextWindowThatNeedsThem)
+{
+    MakeForm("[Global]\nNoBackupRem=1\n");
+    form->Rights = std::nullopt;
+    QStringList ran;
+    for (const QString& name : TMainForm::EntryNames())
+        form->setAction(name, [&ran, name] { ran << name; });
+    QTemporaryDir empty;
+
+    // A rebuild whose data cannot be opened again says why and offers another try.
+    ASSERT_TRUE(form->BeforeBackUp());
+    ::Setup->IniFile->WriteString("Database", "Data_path", empty.path());
+    boxes.answerNext(MessageRecorder::Button::Retry);
+    boxes.answerNext(MessageRecorder::Button::Cancel);
+    form->AfterBackUp();
+    EXPECT_FALSE(folder.db().isOpen());
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.last().kind, ui::MessageBox::Kind::Error);
+    EXPECT_EQ(boxes.last().buttons, MessageRecorder::Button::Retry | MessageRecorder::Button::Cancel);
+    EXPECT_TRUE(boxes.last().text.endsWith(TMainForm::ReopenFailedText(QString())));
+    EXPECT_EQ(boxes.texts().value(0), boxes.texts().value(1));
+
+    // What needs no data runs as ever.
+    boxes.clear();
+    Action("mnuAbout")->trigger();
+    Action("mnuRebuild")->trigger();
+    EXPECT_EQ(ran, (QStringList{"About", "Rebuild"}));
+    EXPECT_TRUE(boxes.empty());
+
+    // A window that needs the data offers to open them; cancelled, it does not open.
+    ran.clear();
+    boxes.answerNext(MessageRecorder::Button::Cancel);
+    Action("mnuGoods")->trigger();
+    EXPECT_TRUE(ran.isEmpty());
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().asker, form.get());
+
+    // Once the cause is gone the next one opens them without a word.
+    ::Setup->IniFile->WriteString("Database", "Data_path", folder.path());
+    boxes.clear();
+    Action("popDocumentList")->trigger();
+    EXPECT_TRUE(folder.db().isOpen());
+    EXPECT_EQ(ran, QStringList{"DocumentList"});
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(MainFormTest, TheProgramEndsWithItsDataClosed)
+{
+    MakeForm("[Global]\nNoBackupRem=1\n");
+    QTemporaryDir empty;
+    ASSERT_TRUE(form->BeforeBackUp());
+    ::Setup->IniFile->WriteString("Database", "Data_path", empty.path());
+    boxes.answer(MessageRecorder::Button::Cancel);
+    form->AfterBackUp();
+    ASSERT_FALSE(folder.db().isOpen());
+    QSignalSpy closed(form.get(), &TMainForm::closed);
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(closed.count(), 1);
+    ::Setup->IniFile->WriteString("Database", "Data_path", folder.path());
+}
+
 // ---- first activation ----
 
 TEST_F(MainFormTest, EmptyOperatorTableGrantsEverythingWithoutLogin)

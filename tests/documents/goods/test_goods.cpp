@@ -193,7 +193,9 @@ TEST_F(GoodsData, DeletingGoodsTakesItsStockRowsAlong)
 #include "tests/support/MessageRecorder.h"
 #include "support/SetupScope.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -371,6 +373,42 @@ TEST_F(GoodsWindow, DeliveryQuantityCheckAndSupplierPick)
     EXPECT_EQ(d.result(), QDialog::Accepted);
     EXPECT_EQ(num(QStringLiteral("select FirmaNo from MAGRUCH")), supplier);
     EXPECT_DOUBLE_EQ(StockLevel(g), 0.01);
+}
+
+TEST_F(GoodsWindow, DeliveryChecksTheQuantityTypedNotItsTwoDecimalPicture)
+{
+    const int g = addGoods(QStringLiteral("A"), QStringLiteral("A"));
+    TTowaryForm f;
+    MessageRecorder boxes;
+    boxes.answer(Button::Yes);
+    const QString refused = QStringLiteral("Wprowadzana ilość musi być większa od 0.");
+    struct Case {
+        const char* typed;
+        const char* shownWhenLeft;
+        bool accepted;
+        double stock;   // after the delivery
+    };
+    const Case cases[] = {
+        {"0,005", "0,01", false, 0},
+        {"0.009", "0,01", false, 0},
+        {"0,01", "0,01", true, 0.01},
+        {"0,015", "0,02", true, 0.025},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TfrmTowaryDostawa d(g, &f);
+        d.edtIlosc->selectAll();   // as the field is entered
+        QTest::keyClicks(d.edtIlosc, QString::fromLatin1(c.typed));
+        // Leaving the field (for the OK button) shows the number with two decimals.
+        QFocusEvent left(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(d.edtIlosc, &left);
+        EXPECT_EQ(d.edtIlosc->text(), QString::fromLatin1(c.shownWhenLeft));
+        boxes.clear();
+        d.OkClicked();
+        EXPECT_EQ(boxes.texts().contains(refused), !c.accepted);
+        EXPECT_EQ(d.result() == QDialog::Accepted, c.accepted);
+        EXPECT_NEAR(StockLevel(g), c.stock, 1e-9);
+    }
 }
 
 TEST_F(GoodsWindow, StockTakingWithAndWithoutTheCard)

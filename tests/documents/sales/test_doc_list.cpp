@@ -1,5 +1,6 @@
 // The document list: its query (kinds, periods, filter, series), the window's
 // commands (correction, deletion, paid flag, pick) and the filter dialog.
+#include "core/startup/TMainForm.h"
 #include "core/controls/TSQLComboBox.h"
 #include "core/controls/TVLMDBGrid.h"
 #include "documents/sales/DocList.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -765,4 +767,120 @@ TEST_F(DocListForm, ReopenedConnectionRebuildsTheList)
     db::Database::main().reopen();
     EXPECT_EQ(listed(f), QStringList({"1"}));
     EXPECT_TRUE(f.FakturaDB->isOpen());
+}
+
+TEST_F(DocListForm, DeletingOrMarkingPaidNeedsTheRightToIssueDocuments)
+{
+    const int p = addCustomer("A");
+    const QString refused = QString::fromUtf8(
+        "Nie masz uprawnień do wykonania tej operacji.\r\rOperacja: Wystawianie faktur\r\r"
+        "Skontaktuj się z administratorem systemu jeśli chcesz uzyskać możliwość wykonania tej operacji.");
+    TMainForm main;
+    struct Case {
+        const char* what;
+        void (TDocListForm::*command)();
+        const char* rights;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"delete, browsing only", &TDocListForm::DelDocBtnClick, "/FAPR/", false},
+        {"delete, issuing", &TDocListForm::DelDocBtnClick, "/FAPR/FAWY/", true},
+        {"mark paid, browsing only", &TDocListForm::mitemZmienStanClick, "/FAPR/", false},
+        {"mark paid, issuing", &TDocListForm::mitemZmienStanClick, "/FAWY/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int doc = addDoc({"FV 1", {2024, 3, 2}, p});
+        TDocListForm f;
+        ASSERT_TRUE(f.SelectDocument(doc));
+        main.Rights = QString::fromLatin1(c.rights);
+        messages.clear();
+        messages.answer(Btn::Yes);
+        (f.*c.command)();
+        const bool deleting = c.command == &TDocListForm::DelDocBtnClick;
+        const QString row = QStringLiteral("select count(*) from FAKTURA where DocumentNo = :d and ZaplataCalosc = 0");
+        if (c.allowed) {
+            EXPECT_FALSE(messages.texts().contains(refused));
+            EXPECT_EQ(scalar(row, {{"d", doc}}), 0) << (deleting ? "deleted" : "marked paid");
+        } else {
+            EXPECT_EQ(messages.texts(), QStringList{refused});
+            EXPECT_EQ(scalar(row, {{"d", doc}}), 1);
+            EXPECT_EQ(scalar("select count(*) from FAKSPEC where DocumentNo = :d", {{"d", doc}}), 1);
+        }
+        db::Query(QStringLiteral("delete from FAKSPEC")).exec();
+        db::Query(QStringLiteral("delete from FAKTURA")).exec();
+    }
+}
+
+TEST_F(DocListForm, ClosedDataAreToldOnceAndTheWindowStillCloses)
+{
+    const int p = addCustomer("A");
+    addDoc({"1", {2024, 3, 1}, p});
+    TDocListForm f;
+    f.show();
+    ASSERT_EQ(listed(f), QStringList({"1"}));
+
+    // Every box closing activates the list again: it says so once.
+    db::Database::main().closeAll();
+    messages.clear();
+    for (int i = 0; i < 3; ++i)
+        f.FormActivate();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("Baza danych nie jest otwarta.")});
+    f.btnClose->click();
+    EXPECT_FALSE(f.isVisible());
+    // Opened again, it says so again, once.
+    f.show();
+    f.FormActivate();
+    EXPECT_EQ(messages.count(), 2);
+
+    // Open again, the list is whole; data closed later are told again.
+    db::Database::main().reopen();
+    f.FormActivate();
+    EXPECT_EQ(listed(f), QStringList({"1"}));
+    db::Database::main().closeAll();
+    f.FormActivate();
+    f.FormActivate();
+    EXPECT_EQ(messages.count(), 3);
+    db::Database::main().reopen();
+}
+
+TEST_F(DocListForm, ClosedDataAreOpenedAgainThroughTheMainWindowWhenTheListNeedsThem)
+{
+    const int p = addCustomer("A");
+    addDoc({"1", {2024, 3, 1}, p});
+    QTemporaryDir empty;
+    TMainForm main;
+    TDocListForm f;
+    f.show();
+
+    // A rebuild that could not open the data again leaves them closed.
+    settings->IniFile->WriteString("Database", "Data_path", empty.path());
+    ASSERT_TRUE(main.BeforeBackUp());
+    messages.answerNext(Btn::Cancel);
+    main.AfterBackUp();
+    ASSERT_FALSE(db::Database::main().isOpen());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.last().buttons.testFlag(Btn::Retry));
+
+    // The list offers the reopen once; cancelled, it stays quiet and closable.
+    messages.clear();
+    messages.answerNext(Btn::Cancel);
+    for (int i = 0; i < 3; ++i)
+        f.FormActivate();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.last().asker, &f);
+    EXPECT_TRUE(messages.last().text.endsWith(TMainForm::ReopenFailedText(QString())));
+    f.btnClose->click();
+    EXPECT_FALSE(f.isVisible());
+
+    // Opened again once the cause is gone: "Ponów" opens the data and the list.
+    messages.clear();
+    messages.respondWith([&](const ui::MessageBox::Request&) {
+        settings->IniFile->WriteString("Database", "Data_path", folder.path());
+        return Btn::Retry;
+    });
+    f.show();
+    EXPECT_TRUE(db::Database::main().isOpen());
+    EXPECT_EQ(listed(f), QStringList({"1"}));
+    EXPECT_EQ(messages.count(), 1);
 }

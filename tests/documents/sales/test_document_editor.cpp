@@ -5,6 +5,7 @@
 #include "tests/documents/sales/DocumentEditorFixture.h"
 
 #include "core/startup/TMainForm.h"
+#include "core/controls/TElideLabel.h"
 #include "core/controls/TNiceTab.h"
 #include "documents/sales/SaveDocument.h"
 #include "support/DateTyping.h"
@@ -646,5 +647,100 @@ TEST_F(DocumentEditorTest, DatesTypedWholeAreStoredAsTypedAndOthersRefused)
                     << boxes.last().text.toStdString();
             }
         }
+    }
+}
+
+TEST_F(DocumentEditorTest, TheMainButtonShowsWhatTheDocumentShownAllows)
+{
+    TDokumentForm::PrintDocument = [](TDokumentForm&) { return true; };
+    writeInvoice();
+    answerNotice(TfrmNotInMagInfo::mrYes);
+    ASSERT_TRUE(save(1));
+    const int invoice = form->Doc->DocumentNo;
+    writeInvoice();
+    ASSERT_TRUE(save(0));
+    const int proForma = form->Doc->DocumentNo;
+
+    struct Case {
+        const char* what;
+        std::function<void()> steps;
+        const char* caption;
+        bool enabled;
+    };
+    const Case cases[] = {
+        {"a new document", [&] { form->NewDocument(); }, "&Drukuj", false},
+        {"a saved invoice after a new document closed unchanged",
+         [&] {
+             form->NewDocument();
+             QTest::keyClick(form.get(), Qt::Key_Escape);
+             ASSERT_FALSE(form->isVisible());
+             form->EditCurrentDocument(invoice);
+         },
+         "&Drukuj", true},
+        {"a saved invoice over an unchanged new document",
+         [&] {
+             form->NewDocument();
+             form->EditCurrentDocument(invoice);
+         },
+         "&Drukuj", true},
+        {"a saved invoice over a changed new document",
+         [&] {
+             form->NewDocument();
+             pickPayer(kowalski);
+             boxes.answerNext(Btn::Yes);
+             form->EditCurrentDocument(invoice);
+         },
+         "&Drukuj", true},
+        {"a ProForma", [&] { form->EditCurrentDocument(proForma); }, "&Zapisz", true},
+        {"a new document after a saved invoice",
+         [&] {
+             form->EditCurrentDocument(invoice);
+             form->NewDocument();
+         },
+         "&Drukuj", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.steps();
+        EXPECT_EQ(form->PrintSaveBitBtn->text(), QString::fromLatin1(c.caption));
+        EXPECT_EQ(form->PrintSaveBitBtn->isEnabled(), c.enabled);
+        // Leave the document unchanged for the next case.
+        form->SetModified(false);
+    }
+}
+
+TEST_F(DocumentEditorTest, ALongCustomerNameEndsInAnEllipsisWithTheWholeNameInItsTip)
+{
+    const QString longName = QString::fromUtf8("Przedsiębiorstwo Handlowo-Usługowo-Produkcyjne \"Kowalski i Wspólnicy\" "
+                                               "Spółka Komandytowo-Akcyjna w Kowalewie");
+    const int longOne = customer("DLUGA", longName, true, "T", false);
+    form->NewDocument();
+    form->resize(640, form->height());
+    // The tip follows what the label last drew.
+    auto drawn = [](QLabel* l) {
+        l->grab();
+        return qobject_cast<TElideLabel*>(l);
+    };
+    for (QPushButton* button : {form->FirmySB, form->OdbiorcaSB}) {
+        QLabel* label = button == form->FirmySB ? form->EditPlatAdr_nazwa : form->EditOdbiorcaAdr_nazwa;
+        SCOPED_TRACE(label->objectName().toStdString());
+        if (button == form->OdbiorcaSB)
+            form->SelectTab(1);
+        pickCustomer(button, longOne);
+        TElideLabel* name = drawn(label);
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), longName);
+        const QString shown = name->ShownText();
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(longName.startsWith(shown.chopped(1)));
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(shown), name->contentsRect().width());
+        EXPECT_EQ(name->toolTip(), longName);
+
+        // A name that fits is shown whole, with no tip.
+        pickCustomer(button, abc);
+        drawn(label);
+        EXPECT_EQ(name->ShownText(), QString::fromUtf8("ABC Sp. z o.o."));
+        EXPECT_TRUE(name->toolTip().isEmpty());
+        form->SelectTab(0);
     }
 }

@@ -653,7 +653,7 @@ protected:
     }
     void answer(bool ok, const QString& text)
     {
-        TDocument::PromptForName = [ok, text](const QString& caption, const QString& prompt, QString& value) {
+        TDocument::PromptForName = [ok, text](QWidget*, const QString& caption, const QString& prompt, QString& value) {
             EXPECT_EQ(caption, QStringLiteral("Nowy typ dokumentu"));
             EXPECT_EQ(prompt, QStringLiteral("Nazwa"));
             EXPECT_EQ(value, QStringLiteral("Nowy..."));
@@ -687,10 +687,10 @@ TEST_F(LayoutNameTest, NewNamesTakeTheNextBaseNumber)
     TDocument doc;
     QString name;
     answer(true, QStringLiteral("Faktura eksportowa"));
-    doc.NewLayoutName(name);
+    doc.NewLayoutName(name, nullptr);
     EXPECT_EQ(name, QStringLiteral("Faktura eksportowa"));
     answer(true, QStringLiteral("Rachunek uproszczony"));
-    doc.NewLayoutName(name);
+    doc.NewLayoutName(name, nullptr);
 
     LayoutNameList list;
     doc.FillLayoutNames(list);
@@ -707,7 +707,7 @@ TEST_F(LayoutNameTest, EmptyUnchangedOrCancelledNameWritesNothing)
 
     answer(true, QString());
     try {
-        doc.NewLayoutName(name);
+        doc.NewLayoutName(name, nullptr);
         FAIL() << "an empty name was taken";
     } catch (const GetNewNameEx& e) {
         EXPECT_EQ(e.message(), QString::fromUtf8("Proszę podać nazwę."));
@@ -715,11 +715,11 @@ TEST_F(LayoutNameTest, EmptyUnchangedOrCancelledNameWritesNothing)
     EXPECT_EQ(name, QString());
 
     answer(true, QStringLiteral("Nowy..."));
-    EXPECT_THROW(doc.NewLayoutName(name), GetNewNameEx);
+    EXPECT_THROW(doc.NewLayoutName(name, nullptr), GetNewNameEx);
     EXPECT_EQ(name, QStringLiteral("Nowy..."));
 
     answer(false, QStringLiteral("ignored"));
-    EXPECT_THROW(doc.NewLayoutName(name), GetNewNameCancelEx);
+    EXPECT_THROW(doc.NewLayoutName(name, nullptr), GetNewNameCancelEx);
 
     EXPECT_EQ(count("select count(*) from DOCSETUP"), rows);
 }

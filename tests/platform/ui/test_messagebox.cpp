@@ -3,6 +3,7 @@
 #include "support/MessageRecorder.h"
 #include "support/QtPrint.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -157,6 +158,30 @@ TEST(MessageBoxTest, HelpTopicIsTheCallersOrTheWindowsBelow)
 
     auto box = Box::build(Box::makeRequest(Kind::Warning, "!", Buttons(Button::Ok), QString(), Button::None, 77));
     EXPECT_EQ(box->property("helpContext").toInt(), 77);
+}
+
+TEST(MessageBoxTest, ABoxIsAskedOverTheWindowNamedElseTheModalWindowOnTop)
+{
+    QWidget named;
+    QDialog modal;
+    modal.setWindowModality(Qt::ApplicationModal);
+    MessageRecorder boxes;
+
+    // With no modal window the box goes over whichever is active (maybe none).
+    Box::warning("?");
+    EXPECT_EQ(boxes.last().asker, QApplication::activeWindow());
+
+    // A modal window is the one waiting for the answer, active or not just then.
+    modal.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &modal);
+    Box::warning("?");
+    EXPECT_EQ(boxes.last().asker, &modal);
+    EXPECT_EQ(Box::askingWindow(nullptr), &modal);
+    // The window named is the parent, whatever else is up.
+    Box::warning("?", Button::Ok, QString(), &named);
+    EXPECT_EQ(boxes.last().asker, &named);
+    EXPECT_EQ(Box::askingWindow(&named), &named);
+    modal.hide();
 }
 
 // Every box marks one letter on each button but "OK", never the same letter

@@ -13,6 +13,7 @@
 #include "tests/support/NextModal.h"
 
 #include <QDoubleSpinBox>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -31,13 +32,15 @@ protected:
     std::unique_ptr<TfrmDocConfig> form;
     TDocument::NamePrompt previousPrompt = TDocument::PromptForName;
     QStringList names;   // answers of the name prompt; empty list: cancel
+    QList<QWidget*> askers;   // the window each name prompt was asked over
 
     void SetUp() override
     {
         LayoutTest::SetUp();
         WriteStandardLayouts(folder.db());
         exec("delete from DOCSETUP where PageNo > 4 or (PageNo = 0 and ObjectNo > 0)");
-        TDocument::PromptForName = [this](const QString&, const QString&, QString& answer) {
+        TDocument::PromptForName = [this](QWidget* asker, const QString&, const QString&, QString& answer) {
+            askers << asker;
             if (names.isEmpty())
                 return false;
             answer = names.takeFirst();
@@ -93,8 +96,8 @@ TEST_F(DesignerTest, OpensOnTheFirstLayoutAndSavesWhatTheToolsAdd)
     EXPECT_TRUE(added->Edit.Selected);
     EXPECT_TRUE(form->btnSelect->isChecked());
     EXPECT_FALSE(form->Page1->InsertMode());
+    EXPECT_TRUE(form->IsModified()) << "an object added is a change";
     added->BodyText->Text = QStringList{QStringLiteral("Nowy tekst")};
-    form->Header.Modified = true;
 
     form->btnSavePage->click();
     EXPECT_TRUE(boxes.empty()) << boxes.texts().join('|').toStdString();
@@ -223,7 +226,7 @@ TEST_F(DesignerTest, SwitchingAsksAboutChangesAndCancelStays)
     pick(QStringLiteral("Nowy..."));
     form->btnSavePage->click();
     pick(standardName());
-    EXPECT_EQ(form->PatternBase, 25) << "the standard is shown, the layout being saved stays";
+    EXPECT_EQ(form->PatternBase, 0) << "the standard is shown and is the layout saved to";
     pick(QStringLiteral("Rachunek"));
     ASSERT_EQ(form->PatternBase, 25);
 
@@ -248,6 +251,96 @@ TEST_F(DesignerTest, SwitchingAsksAboutChangesAndCancelStays)
     EXPECT_EQ(form->PatternBase, 25);
     EXPECT_EQ(count(QStringLiteral("PageNo = 51")), 1) << "the empty header saved under its layout";
     EXPECT_FALSE(form->IsModified());
+}
+
+TEST_F(DesignerTest, PickingTheStandardLayoutMakesItTheLayoutSavedAndAsksAboutTheOneLeft)
+{
+    names = {QStringLiteral("Rachunek")};
+    boxes.answerNext(Button::Yes);
+    pick(QStringLiteral("Nowy..."));
+    form->Header.Object(0)->SetMMTop(3);
+    form->btnSavePage->click();
+    ASSERT_EQ(form->PatternBase, 25);
+
+    struct Case {
+        const char* what;
+        Button answer;
+        int base;          // the layout saved to afterwards
+        double rachunekTop;   // the header's first object of "Rachunek" as stored
+    };
+    const Case cases[] = {
+        {"Cancel stays on the layout left", Button::Cancel, 25, 3},
+        {"No drops its changes", Button::No, 0, 3},
+        {"Yes saves them first", Button::Yes, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form->PatternBase != 25)
+            pick(QStringLiteral("Rachunek"));
+        form->Header.Object(0)->SetMMTop(5);
+        form->Header.Modified = true;
+        boxes.clear();
+        boxes.answerNext(c.answer);
+        pick(standardName());
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Czy zapisać parametry dokumentu ?")});
+        EXPECT_EQ(boxes.last().asker, form.get());
+        EXPECT_EQ(form->PatternBase, c.base);
+        EXPECT_DOUBLE_EQ(stored(26, 0, QStringLiteral("MMTop")).toDouble(), c.rachunekTop);
+        if (c.base == 0) {
+            EXPECT_FALSE(form->IsModified());
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Edycja układu dokumentu [") + standardName() + "]");
+        }
+    }
+
+    // The standard's changes go to the standard, never over "Rachunek".
+    exec("update DOCSETUP set MMTop = 3 where PageNo = 26 and ObjectNo = 0");
+    const QStringList before = dump();
+    form->Header.Object(0)->SetMMTop(7);
+    form->Header.Modified = true;
+    boxes.clear();
+    boxes.answerNext(Button::Yes);
+    form->BitBtn1->click();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Czy zapisać parametry dokumentu ?")});
+    EXPECT_DOUBLE_EQ(stored(1, 0, QStringLiteral("MMTop")).toDouble(), 7.0);
+    auto rachunek = [](const QStringList& rows) {
+        QStringList out;
+        for (const QString& r : rows)
+            if (const int page = r.section(QLatin1Char('|'), 0, 0).toInt(); page >= 26 && page <= 29)
+                out << r;
+        return out;
+    };
+    EXPECT_FALSE(rachunek(before).isEmpty());
+    EXPECT_EQ(rachunek(dump()), rachunek(before));
+}
+
+TEST_F(DesignerTest, NameBoxesAndTheirErrorsAreAskedOverTheDesigner)
+{
+    names = {QStringLiteral("Rachunek")};
+    boxes.answerNext(Button::No);
+    pick(QStringLiteral("Nowy..."));
+    names = {QString()};
+    boxes.clear();
+    pick(QStringLiteral("Zmień nazwę"));
+    EXPECT_EQ(askers, (QList<QWidget*>{form.get(), form.get()}));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Nazwa nie może być pusta!")});
+    EXPECT_EQ(boxes.last().asker, form.get());
+
+    // The program's own input box is a child of the designer.
+    TDocument::PromptForName = previousPrompt;
+    QWidget* parent = nullptr;
+    QString preset;
+    OnNextModal([&](QWidget* w) {
+        auto* input = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(input, nullptr);
+        parent = input->parentWidget();
+        preset = input->textValue();
+        input->setTextValue(QStringLiteral("Rachunek VAT"));
+        input->accept();
+    });
+    pick(QStringLiteral("Zmień nazwę"));
+    EXPECT_EQ(parent, form.get());
+    EXPECT_EQ(preset, QStringLiteral("Rachunek"));
+    EXPECT_EQ(stored(0, 25, QStringLiteral("LabelText")).toString(), QStringLiteral("Rachunek VAT"));
 }
 
 TEST_F(DesignerTest, PropertiesColumnsAndTheSummaryOpenTheirDialogsAndMarkTheLayoutModified)
