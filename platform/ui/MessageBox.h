@@ -63,7 +63,7 @@ public:
     static bool askYesNo(const QString& text, const QString& caption = QString(),
                          QWidget* parent = nullptr);
 
-    // The text as shown: every \r\n, \n\r, \r and \n becomes one "\n".
+    // The text as shown (ui::displayText).
     static QString displayText(const QString& text);
     // "Ostrzeżenie", "Błąd", "Informacja", "Potwierdzenie".
     static QString defaultCaption(Kind kind);
