@@ -31,16 +31,23 @@ void THistoryComboBox::LoadHistory()
 {
     if (m_iniSection.isEmpty())
         return;
-    IniFile ini(ResolvedIniFileName());
+    const IniFile ini(ResolvedIniFileName());
     clearEditText();
     clear();
-    for (int n = 0; n < m_maxHistoryLength; ++n) {
-        const QString value = ini.ReadString(m_iniSection, QStringLiteral("H%1").arg(n), QString());
-        if (value.isEmpty())
-            break;
-        addItem(value);
-    }
+    addItems(ReadHistory(ini, m_iniSection, m_maxHistoryLength));
     // Adding items to an empty list selects the first; the edit stays empty.
     setCurrentIndex(-1);
     clearEditText();
+}
+
+QStringList THistoryComboBox::ReadHistory(const IniFile& ini, const QString& section, int maxLength)
+{
+    QStringList items;
+    for (int n = 0; n < maxLength; ++n) {
+        const QString value = ini.ReadString(section, QStringLiteral("H%1").arg(n), QString());
+        if (value.isEmpty())
+            break;
+        items << value;
+    }
+    return items;
 }

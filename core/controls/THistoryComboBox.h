@@ -2,7 +2,10 @@
 // An editable combo box whose items are a history list kept in the program's
 // INI file: keys H0, H1, ... of IniSection, read up to the first empty value.
 #include <QComboBox>
+#include <QStringList>
 #include <QString>
+
+class IniFile;
 
 class THistoryComboBox : public QComboBox
 {
@@ -19,11 +22,17 @@ public:
     void SetIniSection(const QString& value) { m_iniSection = value; }
 
     // The program's windows use 20.
+    static constexpr int kProgramHistoryLength = 20;
     int MaxHistoryLength() const { return m_maxHistoryLength; }
     void SetMaxHistoryLength(int value) { m_maxHistoryLength = value; }
 
     // Replaces text and items by the history; nothing happens without a section.
     void LoadHistory();
+    // A history list as LoadHistory reads it: H0, H1, ... in number order,
+    // whatever order the keys stand in, up to the first empty or missing
+    // value and at most maxLength entries. An entry's position is its number
+    // wherever the list is read (the stored payment form, for one).
+    static QStringList ReadHistory(const IniFile& ini, const QString& section, int maxLength);
 
     // The absolute INI file LoadHistory reads.
     QString ResolvedIniFileName() const;

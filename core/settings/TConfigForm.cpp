@@ -845,11 +845,17 @@ QStringList TConfigForm::ReadAccounts(const IniFile& ini, const QString& bankNam
     return OwnBanks::ReadAccounts(ini, bankName);
 }
 
+namespace {
+// The bank whose accounts an account list holds, kept on the list itself.
+const char* const kListedBank = "ownBankListed";
+} // namespace
+
 void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
                                    const QString& account)
 {
     banks->clear();
     accounts->clear();
+    accounts->setProperty(kListedBank, bank);
     OwnBanks::Selection found;
     if (Setup && Setup->IniFile)
         found = OwnBanks::Locate(IniFile(Setup->IniFile->FileName()), bank, account, OwnBanks::Pick::First);
@@ -857,6 +863,7 @@ void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const 
     if (found.bank >= 0) {
         banks->setCurrentIndex(found.bank);
         accounts->addItems(found.accounts);
+        accounts->setProperty(kListedBank, found.banks.at(found.bank));
         if (found.matched()) {
             accounts->setCurrentIndex(found.account);
             return;
@@ -868,13 +875,18 @@ void TConfigForm::FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const 
     accounts->setEditText(account);
 }
 
-void TConfigForm::FillOwnAccounts(QComboBox* accounts, const QString& bank)
+bool TConfigForm::FillOwnAccounts(QComboBox* accounts, const QString& bank)
 {
+    // Enter in the bank field chooses the bank shown again: the account stays.
+    const QVariant listed = accounts->property(kListedBank);
+    if (listed.isValid() && listed.toString() == bank)
+        return false;
     accounts->clear();
-    if (!Setup || !Setup->IniFile)
-        return;
-    accounts->addItems(OwnBanks::ReadAccounts(IniFile(Setup->IniFile->FileName()), bank));
+    accounts->setProperty(kListedBank, bank);
+    if (Setup && Setup->IniFile)
+        accounts->addItems(OwnBanks::ReadAccounts(IniFile(Setup->IniFile->FileName()), bank));
     accounts->setCurrentIndex(accounts->count() > 0 ? 0 : -1);
+    return true;
 }
 
 bool TConfigForm::IsProgramSection(const QString& name)

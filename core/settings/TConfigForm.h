@@ -54,8 +54,10 @@ public:
     // lists show no selection and their edit texts hold the two values.
     static void FillOwnBankLists(QComboBox* banks, QComboBox* accounts, const QString& bank,
                                  const QString& account);
-    // Another bank chosen in such a list: its accounts, the first one selected.
-    static void FillOwnAccounts(QComboBox* accounts, const QString& bank);
+    // A bank chosen in such a list: when it is another bank than the one
+    // whose accounts are listed, its accounts, the first one selected, and
+    // true; the same bank again (Enter in the field) leaves the list as it is.
+    static bool FillOwnAccounts(QComboBox* accounts, const QString& bank);
 
     // As OwnBanks checks them.
     static QString CheckNewBankName(const QString& name, const QStringList& banks);

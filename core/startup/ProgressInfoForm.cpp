@@ -2,6 +2,7 @@
 
 #include "core/startup/Progress.h"
 #include "core/controls/TWin95Gauge.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -70,7 +71,7 @@ void TfrmProgressInfo::OnStart()
 
 void TfrmProgressInfo::OnDescriptionChange()
 {
-    lblInfo->setText(ProgressObserver1->Description());
+    lblInfo->setText(ui::displayText(ProgressObserver1->Description()));
     // The operation runs on this thread: let the window repaint (and "Przerwij" be pressed).
     QApplication::processEvents();
 }

@@ -6,9 +6,12 @@
 #include "platform/ui/WindowPlacement.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QThread>
+#include <QWindow>
 
 TfrmSplash* frmSplash = nullptr;
 
@@ -56,10 +59,27 @@ TfrmSplash* TfrmSplash::ShowSplash()
 {
     if (!frmSplash)
         frmSplash = new TfrmSplash;
-    frmSplash->show();
-    frmSplash->repaint();
-    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    frmSplash->PaintOnScreen();
     return frmSplash;
+}
+
+void TfrmSplash::PaintOnScreen()
+{
+    show();
+    raise();
+    // The window manager maps the window a while after show(); what is painted
+    // before that is never seen, and the start blocks this thread right after
+    // (the first open of the data), so wait for the mapping, then paint.
+    QElapsedTimer waited;
+    waited.start();
+    while (!(windowHandle() && windowHandle()->isExposed()) && waited.elapsed() < kMapWaitMs) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The picture reaches the display before the start goes on.
+    QGuiApplication::sync();
 }
 
 void TfrmSplash::CloseWhenShown(QWidget* window)
@@ -90,6 +110,8 @@ bool TfrmSplash::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmSplash::paintEvent(QPaintEvent*)
 {
+    if (windowHandle() && windowHandle()->isExposed())
+        m_paintedOnScreen = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), palette().color(QPalette::Window));

@@ -13,8 +13,15 @@ public:
 
     QLabel* lblUserName = nullptr;
 
-    // Creates the splash (frmSplash), shows it and paints it at once.
+    // Creates the splash (frmSplash), shows it and paints it once it is on
+    // the screen (PaintOnScreen).
     static TfrmSplash* ShowSplash();
+    // Shows the window, waits (at most kMapWaitMs) until the window system
+    // has put it on the screen and paints it there.
+    void PaintOnScreen();
+    // Painted at least once while on the screen.
+    bool PaintedOnScreen() const { return m_paintedOnScreen; }
+    static constexpr int kMapWaitMs = 2000;
     // The splash goes away the first time `window` is shown.
     void CloseWhenShown(QWidget* window);
 
@@ -24,6 +31,7 @@ protected:
 
 private:
     QWidget* m_waitFor = nullptr;
+    bool m_paintedOnScreen = false;
 };
 
 extern TfrmSplash* frmSplash;

@@ -1,5 +1,6 @@
 #include "core/startup/TSetup.h"
 
+#include "core/controls/THistoryComboBox.h"
 #include "platform/ini/Paths.h"
 
 
@@ -169,9 +170,9 @@ void TSetup::Load()
     PrinterName = IniFile->ReadString(kGlobal, QStringLiteral("PrinterName"), QString());
     GlobalComment = commentFromIni(IniFile->ReadString(kGlobal, QStringLiteral("GlobalComment"), QString()));
 
-    PaymentForms.clear();
-    for (const QString& key : IniFile->ReadSection(kPlatnosc))
-        PaymentForms.append(IniFile->ReadString(kPlatnosc, key, QStringLiteral("??")));
+    // As the payment lists of the editor and the settings read them: a stored
+    // form number names the same text on the screen and on the printout.
+    PaymentForms = THistoryComboBox::ReadHistory(*IniFile, kPlatnosc, THistoryComboBox::kProgramHistoryLength);
 }
 
 void TSetup::Save()

@@ -94,6 +94,7 @@ public:
     bool RabatOdCeny = true;
     bool NoBackupRem = false;
     std::unique_ptr<::IniFile> IniFile;
+    // [Platnosc] H0, H1, ...: a document's payment form number is its position.
     QStringList PaymentForms;
     double NaklejkiTopMargin = 21.0;
     double NaklejkiBottomMargin = 21.0;

@@ -1489,11 +1489,13 @@ void TDokumentForm::cboNazwaBankuChange()
 {
     if (Loading || cboNazwaBanku->currentIndex() < 0)
         return;
+    bool another = false;
     {
         LoadingScope loading(*this);
-        TConfigForm::FillOwnAccounts(cboRachunek, cboNazwaBanku->currentText());
+        another = TConfigForm::FillOwnAccounts(cboRachunek, cboNazwaBanku->currentText());
     }
-    SetModified(true);
+    if (another)
+        SetModified(true);
 }
 
 // ---------------------------------------------------------------------------

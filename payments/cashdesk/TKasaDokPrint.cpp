@@ -147,7 +147,7 @@ void TKasaDok::PrintCopyHeader(Canvas& c) const
     c.setTab(-1, Align::Left, 20, 2);
     const QString city = Setup ? Setup->HeaderCityText : QString();
     c.print(QStringLiteral("\tPieczęć\t") + city + QStringLiteral(",\tdn. ") + ui::formatDate(DataWystawienia)
-            + QStringLiteral("\t\tNr ") + NumerStr);
+            + QStringLiteral("\t\tNr. ") + NumerStr);
     c.setPen(Qt::black, Qt::SolidLine, 2);
     c.clearTabs();
     c.setTab(ml, Align::Left, 111, 2, report::SideBottom);

@@ -116,6 +116,10 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
     m_model->addColumn(QStringLiteral("WN"), QStringLiteral("WN"), db::GridModel::Format::Money);
     m_model->addColumn(QStringLiteral("MA"), QStringLiteral("MA"), db::GridModel::Format::Money);
     m_model->addColumn(QStringLiteral("Sporzadzil"), QStringLiteral("Sporządził"));
+    m_model->setAlignment(QStringLiteral("NumerStr"), Qt::AlignHCenter);
+    m_model->setAlignment(QStringLiteral("DataWystawienia"), Qt::AlignHCenter);
+    m_model->setAlignment(QStringLiteral("RaportKasowy"), Qt::AlignRight);
+    m_model->setAlignment(QStringLiteral("RaportPozycja"), Qt::AlignRight);
 
     // Marks: the pair (operator, Numer) in KasaZnacz.
     grdKasa->OnGetCheckMarkState = [this](TVLMDBGrid* grid, TCheckMarkState& state) {
@@ -126,12 +130,26 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
                                        TCheckMarkBitmapJustify&, QColor&) {
         bitmap = TVLMDBGrid::CheckMarkBitmap(state);
     };
+    grdKasa->CheckMarkCellLayout().TitleBitmap = TVLMDBGrid::CheckMarkTitleBitmap();
+    grdKasa->OnHeaderClick = [this](TVLMDBGrid*, int, const QString& field) {
+        if (field == QLatin1String(TVLMDBGrid::CheckMarkFieldName))
+            ShowMarkMenu();
+    };
     pmZaznacz = new QMenu(this);
     pmZaznacz->setObjectName(QStringLiteral("pmZaznacz"));
-    miZaznacz = pmZaznacz->addAction(QStringLiteral("Zaznacz / Odznacz"), this, [this] { ToggleMark(); });
+    miZaznacz = pmZaznacz->addAction(QStringLiteral("Zaznacz"), this, [this] { ToggleMark(); });
+    miZaznacz->setObjectName(QStringLiteral("miZaznacz"));
     miWszystkie = pmZaznacz->addAction(QStringLiteral("Wszystkie"), this, [this] { MarkAll(); });
+    miWszystkie->setObjectName(QStringLiteral("miWszystkie"));
     miOdwroc = pmZaznacz->addAction(QStringLiteral("Odwróć"), this, [this] { InvertMarks(); });
+    miOdwroc->setObjectName(QStringLiteral("miOdwroc"));
+    pmZaznacz->addSeparator();
     miWyczysc = pmZaznacz->addAction(QStringLiteral("Wyczyść"), this, [this] { ClearMarks(); });
+    miWyczysc->setObjectName(QStringLiteral("miWyczysc"));
+    // Whichever way the menu opens, its first item says what it will do to the selected document.
+    connect(pmZaznacz, &QMenu::aboutToShow, this, [this] {
+        miZaznacz->setText(IsMarked(CurrentNumer()) ? QStringLiteral("Odznacz") : QStringLiteral("Zaznacz"));
+    });
     grdKasa->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grdKasa, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { pmZaznacz->popup(grdKasa->viewport()->mapToGlobal(p)); });
@@ -240,6 +258,13 @@ bool TfrmKasa::OpenDesk()
     }
     ui::BringToFront(this);
     return true;
+}
+
+void TfrmKasa::ShowMarkMenu()
+{
+    const int column = grdKasa->GridColumn(QLatin1String(TVLMDBGrid::CheckMarkFieldName));
+    const QPoint under(grdKasa->ColumnLeft(column), grdKasa->y() + grdKasa->horizontalHeader()->height());
+    pmZaznacz->popup(mapToGlobal(under));
 }
 
 void TfrmKasa::RangeChanged(int index)

@@ -57,7 +57,7 @@ public:
     QLabel* lblStanKasy = nullptr;
     TVLMDBGrid* grdKasa = nullptr;
     QMenu* pmZaznacz = nullptr;
-    QAction* miZaznacz = nullptr;           // "Zaznacz / Odznacz"
+    QAction* miZaznacz = nullptr;           // "Zaznacz", or "Odznacz" on a marked document
     QAction* miWszystkie = nullptr;
     QAction* miOdwroc = nullptr;
     QAction* miWyczysc = nullptr;
@@ -78,6 +78,8 @@ public:
     void MarkAll();
     void InvertMarks();
     void ClearMarks();
+    // The marks menu under the check-mark column's title, as a click on it opens it.
+    void ShowMarkMenu();
     void PrintMarked();
     void PrintReports();
 

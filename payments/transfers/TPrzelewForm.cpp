@@ -159,6 +159,9 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     miPoprawki = named(menu->addAction(QStringLiteral("Poprawki")), "miPoprawki");
     btnZapisz->setMenu(menu);
     btnZamknij = named(new QPushButton(QStringLiteral("&Zamknij"), this), "btnZamknij");
+    // Enter in a field presses no button: neither the customer pick nor a save or print unasked.
+    for (QPushButton* b : findChildren<QPushButton*>())
+        b->setAutoDefault(false);
     bottom->addWidget(btnDrukuj);
     bottom->addWidget(btnZapisz);
     bottom->addWidget(btnZamknij);
@@ -197,10 +200,10 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
     connect(cbDluznikRachunek, &QComboBox::editTextChanged, this, [this] { SetChanged(); });
     connect(cbDluznikBank, &QComboBox::editTextChanged, this, [this] { SetChanged(); });
     connect(cbDluznikBank, &QComboBox::activated, this, [this](int index) {
-        if (m_loading || cbDluznikBank->count() == 0)
+        if (m_loading || cbDluznikBank->count() == 0 || cbDluznikBank->property("freeText").toBool())
             return;
-        TConfigForm::FillOwnAccounts(cbDluznikRachunek, cbDluznikBank->itemText(index));
-        SetChanged();
+        if (TConfigForm::FillOwnAccounts(cbDluznikRachunek, cbDluznikBank->itemText(index)))
+            SetChanged();
     });
     connect(miNowyDokument, &QAction::triggered, this, [this] { SaveAs(true); });
     connect(miPoprawki, &QAction::triggered, this, [this] { SaveAs(false); });

@@ -1,6 +1,7 @@
 #include "platform/report/ReportDialogs.h"
 
 #include "platform/report/Playback.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -200,7 +201,7 @@ ReportStatusWindow::ReportStatusWindow(const QString& title, QWidget* parent) : 
 
 void ReportStatusWindow::setStatus(const QString& text)
 {
-    lblStatus->setText(text);
+    lblStatus->setText(ui::displayText(text));
     // Keeps the window painting and lets the abort button be pressed.
     QApplication::processEvents();
 }

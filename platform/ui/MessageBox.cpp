@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 
 #include "platform/ui/ButtonLetters.h"
+#include "platform/ui/DisplayText.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/WindowPlacement.h"
 
@@ -45,23 +46,7 @@ QMessageBox::Icon iconOf(MessageBox::Kind kind)
 
 QString MessageBox::displayText(const QString& text)
 {
-    QString out;
-    out.reserve(text.size());
-    const int n = text.size();
-    for (int i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            if (i + 1 < n) {
-                const QChar d = text.at(i + 1);
-                if ((c == u'\r' && d == u'\n') || (c == u'\n' && d == u'\r'))
-                    ++i;
-            }
-            out.append(u'\n');
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
+    return ui::displayText(text);
 }
 
 QString MessageBox::defaultCaption(Kind kind)

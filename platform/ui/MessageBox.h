@@ -72,7 +72,7 @@ public:
     // open below the window waiting for it.
     static QWidget* askingWindow(QWidget* parent);
 
-    // The text as shown: every \r\n, \n\r, \r and \n becomes one "\n".
+    // The text as shown (ui::displayText).
     static QString displayText(const QString& text);
     // "Ostrzeżenie", "Błąd", "Informacja", "Potwierdzenie".
     static QString defaultCaption(Kind kind);

@@ -67,3 +67,22 @@ TEST_F(ProgressWindowTest, AbortAsksFirst)
     EXPECT_TRUE(Progressor().AbortRequested());
     EXPECT_FALSE(window.btnAbort->isEnabled());
 }
+
+// The descriptions are written with the line ends of the texts that name
+// them; each one is a line of its own in the window, and all of them fit.
+TEST_F(ProgressWindowTest, LineEndsOfADescriptionBreakItsLines)
+{
+    struct Case { const char* description; const char* shown; };
+    const Case cases[] = {
+        {"Wydruk dokumentów kasowych\rDokument nr: KP 12/2026", "Wydruk dokumentów kasowych\nDokument nr: KP 12/2026"},
+        {"Pierwsza\r\nDruga", "Pierwsza\nDruga"},
+        {"Pierwsza\n\rDruga", "Pierwsza\nDruga"},
+        {"Jedna linia", "Jedna linia"},
+    };
+    Progressor().StartAt(0, "?");
+    for (const Case& c : cases) {
+        Progressor().SetDescription(QString::fromUtf8(c.description));
+        EXPECT_EQ(window.lblInfo->text(), QString::fromUtf8(c.shown)) << c.description;
+        EXPECT_LE(window.lblInfo->heightForWidth(window.lblInfo->width()), window.lblInfo->height()) << c.description;
+    }
+}

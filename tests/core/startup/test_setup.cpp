@@ -1,4 +1,7 @@
 #include "core/startup/TSetup.h"
+#include "core/controls/THistoryComboBox.h"
+#include "support/NamedCase.h"
+#include "support/SetupScope.h"
 #include "support/TempIni.h"
 
 #include <QFile>
@@ -117,7 +120,8 @@ TEST(Setup, LoadCutsTextsToTheirWidthsAndReadsSections)
     EXPECT_DOUBLE_EQ(s.Przelew_dX, -1.25);
     EXPECT_EQ(s.PrinterIdx, 3);
     EXPECT_EQ(s.DomCiagKP, 7);
-    EXPECT_EQ(s.PaymentForms, QStringList({"przelew 14 dni", QString::fromUtf8("gotówka"), ""}));
+    // Key number order, as the payment lists read them, whatever order the file has.
+    EXPECT_EQ(s.PaymentForms, QStringList({QString::fromUtf8("gotówka"), "przelew 14 dni"}));
 }
 
 TEST(Setup, GlobalCommentMapsLineBreaksBothWays)
@@ -311,3 +315,49 @@ TEST(Setup, GlobalObjectReadsTheIniFileOfTheStartDir)
     TSetup::FreeGlobal();
     EXPECT_EQ(::Setup, nullptr);
 }
+
+// ---- the payment forms: the list the printout reads is the list the editor shows ----
+
+namespace {
+
+struct PaymentListCase
+{
+    const char* name;
+    const char* platnosc;   // the [Platnosc] section's lines
+    QStringList forms;
+};
+NAMED_CASE_PRINTS_ITS_NAME(PaymentListCase)
+
+class PaymentForms : public ::testing::TestWithParam<PaymentListCase>
+{
+};
+
+} // namespace
+
+TEST_P(PaymentForms, AreReadInKeyNumberOrderAsTheEditorListsThem)
+{
+    const PaymentListCase& c = GetParam();
+    SetupScope setup(QStringLiteral("[Platnosc]\n") + QString::fromUtf8(c.platnosc));
+    EXPECT_EQ(setup->PaymentForms, c.forms);
+
+    // The editor's and the settings' list: the same texts at the same numbers.
+    THistoryComboBox list;
+    list.SetIniSection(QStringLiteral("Platnosc"));
+    list.SetMaxHistoryLength(THistoryComboBox::kProgramHistoryLength);
+    list.LoadHistory();
+    QStringList listed;
+    for (int i = 0; i < list.count(); ++i)
+        listed << list.itemText(i);
+    EXPECT_EQ(listed, setup->PaymentForms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Platnosc, PaymentForms,
+    ::testing::Values(
+        PaymentListCase{"in_order", "H0=gotówka\nH1=przelew\n", {QString::fromUtf8("gotówka"), "przelew"}},
+        PaymentListCase{"hand_edited_out_of_order", "H1=przelew\nH0=gotówka\n", {QString::fromUtf8("gotówka"), "przelew"}},
+        PaymentListCase{"a_gap_ends_the_list", "H0=gotówka\nH2=karta\n", {QString::fromUtf8("gotówka")}},
+        PaymentListCase{"an_empty_value_ends_the_list", "H0=gotówka\nH1=\nH2=karta\n", {QString::fromUtf8("gotówka")}},
+        PaymentListCase{"other_keys_are_not_forms", "X=karta\nH0=gotówka\n", {QString::fromUtf8("gotówka")}},
+        PaymentListCase{"none", "", {}}),
+    CaseTestName<PaymentListCase>);

@@ -23,6 +23,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QHeaderView>
+#include <QMenu>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -231,6 +233,72 @@ TEST_F(CashDeskWindowTest, MarksAllInvertedLeaveNoneAndReactivationClearsThem)
     ASSERT_TRUE(ActivateWindow(&f));
     EXPECT_TRUE(marks().isEmpty());
     EXPECT_FALSE(f.IsMarked(2));
+}
+
+TEST_F(CashDeskWindowTest, TheCheckMarkTitleOpensTheMarksMenuNamingTheChange)
+{
+    for (int n : {1, 2})
+        doc(n, QDate(2026, 3, 2), buyer);
+    TfrmKasa& f = open();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QHeaderView* header = f.grdKasa->horizontalHeader();
+    const int checkColumn = f.grdKasa->GridColumn(QLatin1String(TVLMDBGrid::CheckMarkFieldName));
+    ASSERT_GE(checkColumn, 0);
+    const int logical = checkColumn - f.grdKasa->IndicatorOffset();
+    const QPoint onTitle(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2,
+                         header->height() / 2);
+    const auto clickTitle = [&] {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, onTitle);
+        return f.pmZaznacz->isVisible();
+    };
+
+    f.SelectRow(rowOf(1));
+    ASSERT_TRUE(clickTitle()) << "a click on the check-mark title opens the menu";
+    // Under the title, at the column's left edge.
+    const QPoint under = f.mapToGlobal(QPoint(f.grdKasa->ColumnLeft(checkColumn), f.grdKasa->y() + header->height()));
+    EXPECT_LE((f.pmZaznacz->pos() - under).manhattanLength(), 1);
+    EXPECT_EQ(f.miZaznacz->text(), u"Zaznacz"_s);
+    QStringList items;
+    for (QAction* a : f.pmZaznacz->actions())
+        items << (a->isSeparator() ? u"-"_s : a->text());
+    EXPECT_EQ(items, QStringList({u"Zaznacz"_s, u"Wszystkie"_s, u"Odwróć"_s, u"-"_s, u"Wyczyść"_s}));
+    f.miZaznacz->trigger();
+    f.pmZaznacz->close();
+    EXPECT_EQ(marks(), QList<int>({1}));
+
+    ASSERT_TRUE(clickTitle());
+    EXPECT_EQ(f.miZaznacz->text(), u"Odznacz"_s) << "the selected document is marked";
+    f.pmZaznacz->close();
+    f.SelectRow(rowOf(2));
+    ASSERT_TRUE(clickTitle());
+    EXPECT_EQ(f.miZaznacz->text(), u"Zaznacz"_s);
+    f.pmZaznacz->close();
+
+    // A title other than the check mark's opens nothing.
+    const int numer = f.grdKasa->GridColumn(u"NumerStr"_s) - f.grdKasa->IndicatorOffset();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(numer) + header->sectionSize(numer) / 2, header->height() / 2));
+    EXPECT_FALSE(f.pmZaznacz->isVisible());
+}
+
+TEST_F(CashDeskWindowTest, ColumnsAreAlignedAsTheirValuesRead)
+{
+    doc(1, QDate(2026, 3, 2), buyer, 3);
+    TfrmKasa& f = open();
+    ASSERT_EQ(listed(), QStringList{"1"});
+    const std::pair<const char*, Qt::Alignment> cases[] = {
+        {"NumerStr", Qt::AlignHCenter},      {"DataWystawienia", Qt::AlignHCenter}, {"RaportKasowy", Qt::AlignRight},
+        {"RaportPozycja", Qt::AlignRight},   {"Symbol", Qt::AlignLeft},             {"WN", Qt::AlignRight},
+        {"MA", Qt::AlignRight},              {"Sporzadzil", Qt::AlignLeft},
+    };
+    for (const auto& [field, alignment] : cases) {
+        const int column = f.grdKasa->GridColumn(QString::fromLatin1(field)) - f.grdKasa->IndicatorOffset();
+        ASSERT_GE(column, 0) << field;
+        const QModelIndex cell = f.grdKasa->model()->index(0, column);
+        const auto shown = Qt::Alignment(cell.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+        EXPECT_EQ(shown, alignment) << field;
+    }
 }
 
 TEST_F(CashDeskWindowTest, BatchPrintGoesInNumericOrderAndEndsAtOnceWithoutMarks)

@@ -434,7 +434,7 @@ TEST_F(KasaEditor, PrintingANewDocumentAsksToSaveIt)
     ASSERT_EQ(form->Report->lastRecording().pageCount(), 1);
     int emptyNumbers = 0;
     for (const report::TextOp* t : form->Report->lastRecording().pages[0].texts())
-        emptyNumbers += t->text == u"Nr "_s;
+        emptyNumbers += t->text == u"Nr. "_s;
     EXPECT_EQ(emptyNumbers, 2);
     EXPECT_EQ(value("select count(*) from Kasa").toInt(), 0);
     EXPECT_TRUE(form->Dok().IsNew);

@@ -1,6 +1,8 @@
 // The transfer editor driven offscreen: saving, the creditor check, rights,
-// the debtor from the customer file, own banks and the date.
+// the debtor from the customer file, own banks (Enter in a bank field
+// included), the summary's own bank choice and the date.
 #include "payments/transfers/TPrzelewForm.h"
+#include "payments/transfers/TfrmWybDoPaska.h"
 #include "payments/transfers/TransferTexts.h"
 
 #include "support/DateTyping.h"
@@ -170,6 +172,89 @@ TEST_F(PrzelewFormTest, OwnBankMissingFromTheIniIsStoredUnchangedAndNoDateStaysE
     emit form->cbDluznikBank->activated(1);
     EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"55 1020 0000"_s);
     EXPECT_TRUE(form->btnZapisz->isVisible());
+}
+
+// Enter in a bank field chooses the bank shown again: the account stays, the
+// form is not changed and no button is pressed; another bank refills the accounts.
+TEST_F(PrzelewFormTest, EnterInAnUnchangedBankFieldKeepsTheAccountAndPressesNothing)
+{
+    exec(u"insert into Przelew (PrzelewNo, Przelew, DluznikNo, DluzBankNazwa, DluzRachunek, WierzycielNo, Kwota, "
+         u"Tytulem, Podpisany, Puszczony, Wydrukowany, WydrukPaska) values (4, 'T', 0, 'Bank Śląski', "
+         u"'99 1050 1111', :w, 5, 'a', 'F', 'F', 'F', 'F')"_s,
+         {{u"w"_s, creditor}});
+    ASSERT_TRUE(form->PrepareEdit(4));
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    int picks = 0, saves = 0;
+    QObject::connect(form->btnDluznikKartoteka, &QPushButton::clicked, [&] { ++picks; });
+    QObject::connect(form->btnWierzycielKartoteka, &QPushButton::clicked, [&] { ++picks; });
+    QObject::connect(form->btnDrukuj, &QPushButton::clicked, [&] { ++saves; });
+    QObject::connect(form->btnZamknij, &QPushButton::clicked, [&] { ++saves; });
+    const auto enterIn = [&](QWidget* field) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+
+    ASSERT_EQ(form->cbDluznikRachunek->currentText(), u"99 1050 1111"_s);
+    ASSERT_FALSE(form->btnZapisz->isVisible());
+    enterIn(form->cbDluznikBank);
+    EXPECT_EQ(form->cbDluznikBank->currentText(), u"Bank Śląski"_s);
+    EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"99 1050 1111"_s);
+    EXPECT_FALSE(form->btnZapisz->isVisible());
+    for (QWidget* field : std::initializer_list<QWidget*>{form->edtDluznikNazwa, form->edtWierzycielBank, form->edtKwota})
+        enterIn(field);
+    EXPECT_EQ(picks, 0);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(form->isVisible());
+
+    // Another bank chosen: its first account, and the change shows.
+    form->cbDluznikBank->setCurrentIndex(1);
+    emit form->cbDluznikBank->activated(1);
+    EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"55 1020 0000"_s);
+    EXPECT_TRUE(form->btnZapisz->isVisible());
+    form->cbDluznikRachunek->setEditText(u"55 1020 9999"_s);
+    enterIn(form->cbDluznikBank);
+    EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"55 1020 9999"_s) << "a typed account stays too";
+    EXPECT_EQ(picks, 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.texts().join(u'|').toStdString();
+}
+
+TEST_F(PrzelewFormTest, EnterInTheBankFieldOfADebtorFromTheFileKeepsItsAccount)
+{
+    exec(u"insert into Przelew (PrzelewNo, Przelew, DluznikNo, DluzBankNazwa, DluzRachunek, WierzycielNo, Kwota, "
+         u"Tytulem, Podpisany, Puszczony, Wydrukowany, WydrukPaska) values (7, 'T', :d, 'x', 'y', :w, 5, 'a', "
+         u"'F', 'F', 'F', 'F')"_s,
+         {{u"d"_s, debtor}, {u"w"_s, creditor}});
+    ASSERT_TRUE(form->PrepareEdit(7));
+    form->show();
+    form->cbDluznikBank->setFocus();
+    QTest::keyClick(form->cbDluznikBank, Qt::Key_Return);
+    EXPECT_EQ(form->cbDluznikBank->currentText(), u"Bank Nowaka"_s);
+    EXPECT_EQ(form->cbDluznikRachunek->currentText(), u"11 2222"_s);
+    EXPECT_FALSE(form->btnZapisz->isVisible());
+}
+
+// The summary's choice of own bank: Enter gives what OK with the mouse gives.
+TEST_F(PrzelewFormTest, SummaryBankChoiceKeepsTheShownAccountOnEnter)
+{
+    settings->Account = u"99 1050 1111"_s;
+    struct Case { const char* name; bool byEnter; };
+    for (const Case c : {Case{"mouse", false}, Case{"enter", true}}) {
+        SCOPED_TRACE(c.name);
+        TfrmWybDoPaska choice;
+        QStringList chosen;
+        choice.OnOK = [&](const QString& bank, const QString& account) { chosen << bank << account; };
+        choice.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&choice));
+        ASSERT_EQ(choice.cbRachunek->currentText(), u"99 1050 1111"_s);
+        if (c.byEnter) {
+            choice.cbBank->setFocus();
+            QTest::keyClick(choice.cbBank, Qt::Key_Return);
+        } else {
+            QTest::mouseClick(choice.btnOK, Qt::LeftButton);
+        }
+        EXPECT_EQ(chosen, QStringList({u"Bank Śląski"_s, u"99 1050 1111"_s}));
+    }
 }
 
 TEST_F(PrzelewFormTest, TitleBoxTakesWhatTheFormPrints)

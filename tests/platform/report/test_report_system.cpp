@@ -68,6 +68,21 @@ TEST_F(ReportSystemTest, SinglePrintCallBreaksItsOwnPages)
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(ReportSystemTest, StatusLinesAreLinesOfTheStatusWindow)
+{
+    QString shown;
+    rs.onBeforePrint = [](Canvas& c) {
+        c.setStatusArgs(QString(), QStringLiteral("Selekcja danych do raportu"));
+        c.setStatusFormat(QStringLiteral("Przygotowanie raportu %p\r%0\r%1"));
+    };
+    rs.onPrint = [&](Canvas& c) {
+        c.printXY(20, 20, QStringLiteral("x"));
+        shown = StatusWindow()->lblStatus->text();
+    };
+    ASSERT_TRUE(rs.execute());
+    EXPECT_EQ(shown, QStringLiteral("Przygotowanie raportu 1\n\nSelekcja danych do raportu"));
+}
+
 TEST_F(ReportSystemTest, AbortStopsTheRunAndWritesNothing)
 {
     int pages = 0;
