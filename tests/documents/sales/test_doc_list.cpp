@@ -771,7 +771,7 @@ TEST_F(DocListForm, ReopenedConnectionRebuildsTheList)
 
 TEST_F(DocListForm, DeletingOrMarkingPaidNeedsTheRightToIssueDocuments)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     const QString refused = QString::fromUtf8(
         "Nie masz uprawnień do wykonania tej operacji.\r\rOperacja: Wystawianie faktur\r\r"
         "Skontaktuj się z administratorem systemu jeśli chcesz uzyskać możliwość wykonania tej operacji.");
@@ -814,7 +814,7 @@ TEST_F(DocListForm, DeletingOrMarkingPaidNeedsTheRightToIssueDocuments)
 
 TEST_F(DocListForm, ClosedDataAreToldOnceAndTheWindowStillCloses)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"1", {2024, 3, 1}, p});
     TDocListForm f;
     f.show();
@@ -846,7 +846,7 @@ TEST_F(DocListForm, ClosedDataAreToldOnceAndTheWindowStillCloses)
 
 TEST_F(DocListForm, ClosedDataAreOpenedAgainThroughTheMainWindowWhenTheListNeedsThem)
 {
-    const int p = addCustomer("A");
+    const int p = addListCustomer("A");
     addDoc({"1", {2024, 3, 1}, p});
     QTemporaryDir empty;
     TMainForm main;
