@@ -3,7 +3,7 @@
 # Safe to run again: it asks apt only for what is missing.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
   libsqlite3-dev sqlite3 libjpeg62-turbo-dev libzip-dev libssl-dev zip
   libgtest-dev libgmock-dev

@@ -941,10 +941,12 @@ protected:
         Side side = Side::Mixed;
         Recovery r = Recovery::None;
         NextStart(&side, &r, where + (run.killed ? std::string() : told));
-        if (!HasFatalFailure() && promised)
+        if (!HasFatalFailure() && promised) {
             EXPECT_EQ(r, *promised) << where << ", and the next start did otherwise" << told;
-        if (!HasFatalFailure() && restored)
+        }
+        if (!HasFatalFailure() && restored) {
             EXPECT_NE(r, Recovery::Undone) << where << ", and the next start undid it" << told;
+        }
     }
 
 private:
