@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
@@ -13,12 +14,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <tuple>
 #include <vector>
 
@@ -226,45 +229,99 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     // Nowhere clear of it: at the readable size where it covers the fewest
     // of the buttons, then of the fields (a field partly hidden is lost to
     // the user as much as one hidden whole), then the least of them and of
-    // the window itself, never all of it; then made larger as far as that
-    // covers no more.
+    // the window itself, never all of it.
     using Cost = std::tuple<int, int, qint64, qint64, qint64>;
-    const auto cost = [&](const QRect& r) {
-        return Cost{Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
-                    Covered(r, keep.fields), AreaOf(r.intersected(kept))};
-    };
     const auto allowed = [&](const QRect& r) {
         return available.contains(r) && !r.contains(kept)
                && std::none_of(obstacles.begin(), obstacles.end(), [&](const QRect& o) { return o.intersects(r); });
     };
-    std::vector<int> xs{available.left(), available.right() - least.width() + 1};
-    std::vector<int> ys{available.top(), available.bottom() - least.height() + 1};
-    const auto edgesOf = [&](const QRect& r) {
+    // The places worth trying have an edge on an edge of something: between
+    // two such, what a place covers changes only in proportion.
+    const auto edgesAcross = [&](std::vector<int>& xs, const QRect& r) {
         xs.insert(xs.end(), {r.left() - least.width(), r.right() + 1, r.left(), r.right() - least.width() + 1});
+    };
+    const auto edgesDown = [&](std::vector<int>& ys, const QRect& r) {
         ys.insert(ys.end(), {r.top() - least.height(), r.bottom() + 1, r.top(), r.bottom() - least.height() + 1});
     };
-    edgesOf(kept);
-    for (const QRect& o : obstacles)
-        edgesOf(o);
+    const auto settle = [](std::vector<int>& v, int low, int high) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](int p) { return p < low || p > high; }), v.end());
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    const int lastX = available.right() - least.width() + 1;
+    const int lastY = available.bottom() - least.height() + 1;
+    std::vector<int> ys{available.top(), lastY};
+    std::vector<int> baseXs{available.left(), lastX};
+    for (const QRect& r : obstacles) {
+        edgesDown(ys, r);
+        edgesAcross(baseXs, r);
+    }
+    edgesDown(ys, kept);
+    edgesAcross(baseXs, kept);
     for (const std::vector<QRect>* list : {&keep.buttons, &keep.fields})
         for (const QRect& r : *list)
-            edgesOf(r);
+            edgesDown(ys, r);
+    settle(ys, available.top(), lastY);
+
+    // Row by row of places: only what lies in a row's band can be covered
+    // from it, and a place is given up once it touches more than the best
+    // so far. The help is placed as F1 is pressed, over windows of many fields.
+    const auto touchedUpTo = [](const QRect& r, const std::vector<QRect>& parts, int most) {
+        int n = 0;
+        for (const QRect& p : parts)
+            if (p.intersects(r) && ++n > most)
+                break;
+        return n;
+    };
     QRect placed;
     Cost placedCost;
-    for (int x : xs)
-        for (int y : ys) {
+    std::vector<QRect> buttons, fields;
+    std::vector<int> xs;
+    for (const int y : ys) {
+        const int bottom = y + least.height() - 1;
+        const auto inBand = [&](const std::vector<QRect>& all, std::vector<QRect>& band) {
+            band.clear();
+            for (const QRect& r : all)
+                if (r.bottom() >= y && r.top() <= bottom)
+                    band.push_back(r);
+        };
+        inBand(keep.buttons, buttons);
+        inBand(keep.fields, fields);
+        xs = baseXs;
+        for (const std::vector<QRect>* band : {&buttons, &fields})
+            for (const QRect& r : *band)
+                edgesAcross(xs, r);
+        settle(xs, available.left(), lastX);
+        for (const int x : xs) {
             const QRect at(QPoint(x, y), least);
             if (!allowed(at))
                 continue;
-            const Cost c = cost(at);
+            const int mostButtons = placed.isNull() ? INT_MAX : std::get<0>(placedCost);
+            const int b = touchedUpTo(at, buttons, mostButtons);
+            if (b > mostButtons)
+                continue;
+            const int mostFields = placed.isNull() || b < mostButtons ? INT_MAX : std::get<1>(placedCost);
+            const int f = touchedUpTo(at, fields, mostFields);
+            if (f > mostFields)
+                continue;
+            const Cost c{b, f, Covered(at, buttons), Covered(at, fields), AreaOf(at.intersected(kept))};
             if (placed.isNull() || c < placedCost) {
                 placed = at;
                 placedCost = c;
             }
         }
+    }
     if (placed.isNull())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    // Each edge out in turn, as far as it goes covering no more.
+
+    // Then made larger, each edge out in turn, as far as it hides no more:
+    // over the window's bare parts and a grid's empty rows, never over
+    // another of its buttons, fields or texts.
+    const auto hidden = [&](const QRect& r) {
+        return std::make_tuple(Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
+                               Covered(r, keep.fields), Covered(r, keep.texts));
+    };
+    const auto placedHides = hidden(placed);
     const auto grown = [&](const QRect& r, int side, int by) {
         QRect g = r;
         switch (side) {
@@ -275,21 +332,27 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         }
         return g;
     };
-    for (int side = 0; side < 4; ++side) {
-        const bool across = side == 0 || side == 2;
-        int low = 0;
-        int high = across ? wanted.width() - placed.width() : wanted.height() - placed.height();
-        while (low < high) {
-            const int mid = (low + high + 1) / 2;
-            const QRect g = grown(placed, side, mid);
-            if (allowed(g) && cost(g) == placedCost)
-                low = mid;
-            else
-                high = mid - 1;
+    // Across first or down first: whichever leaves the larger help.
+    const auto grownFrom = [&](QRect r, std::initializer_list<int> sides) {
+        for (const int side : sides) {
+            const bool across = side == 0 || side == 2;
+            int low = 0;
+            int high = across ? wanted.width() - r.width() : wanted.height() - r.height();
+            while (low < high) {
+                const int mid = (low + high + 1) / 2;
+                const QRect g = grown(r, side, mid);
+                if (allowed(g) && hidden(g) == placedHides)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            r = grown(r, side, low);
         }
-        placed = grown(placed, side, low);
-    }
-    return placed;
+        return r;
+    };
+    const QRect wide = grownFrom(placed, {0, 2, 1, 3});
+    const QRect high = grownFrom(placed, {1, 3, 0, 2});
+    return AreaOf(high) > AreaOf(wide) ? high : wide;
 }
 
 int TitleWidth(const QString& title)
@@ -561,10 +624,14 @@ private:
     bool m_done = false;
 };
 
-class FirstShow : public QObject
+// Places a kept window at each show from hidden, as the main window may
+// have moved meanwhile, until the user moves or resizes it. That is judged
+// as it hides, while it stands as the user left it: the program may resize
+// it for its next use before showing it again.
+class PlaceOnEachShow : public QObject
 {
 public:
-    FirstShow(QWidget& window, Placement how) : QObject(&window), m_how(how)
+    PlaceOnEachShow(QWidget& window, Placement how) : QObject(&window), m_how(how)
     {
         window.setProperty(kPlacesItself, true);
         window.installEventFilter(this);
@@ -572,11 +639,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent() && !event->spontaneous()) {
-            auto* window = static_cast<QWidget*>(watched);
+        if (watched != parent())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide && MovedSincePlaced(*window)) {
+            // Where the user put it, from now on.
             window->removeEventFilter(this);
-            Place(*window, m_how);
             deleteLater();
+        } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+            Place(*window, m_how);
         }
         return false;
     }
@@ -678,7 +749,7 @@ public:
         if (!w->isWindow())
             return false;
         if (type == QEvent::Hide) {
-            if (w->property(kPlacedOver).toBool() && Moved(*w))
+            if (w->property(kPlacedOver).toBool() && MovedSincePlaced(*w))
                 w->setProperty(kPlacedOver, false);
             Asker::GiveBack(*w);
             return false;
@@ -692,7 +763,7 @@ public:
             w->setProperty(kSeen, true);
             // Placed by the code (moved before it was shown, or placed
             // on showing) or by Qt over its parent (not moved).
-            if (w->testAttribute(Qt::WA_Moved) || w->property(FirstShow::kPlacesItself).toBool()) {
+            if (w->testAttribute(Qt::WA_Moved) || w->property(PlaceOnEachShow::kPlacesItself).toBool()) {
                 if (!qobject_cast<QMessageBox*>(w))
                     FitTitle(*w);
             } else {
@@ -704,15 +775,6 @@ public:
     }
     static constexpr const char* kSeen = "qwilDialogSeen";
     static constexpr const char* kPlacedOver = "qwilPlacedOver";
-
-private:
-    // Moved since it was placed: by the user, as the window manager keeps
-    // a placed window where it was put, give or take its rounding.
-    static bool Moved(const QWidget& w)
-    {
-        const QRect at = w.property(kPlacedAt).toRect();
-        return !at.isNull() && (w.geometry().topLeft() - at.topLeft()).manhattanLength() > 4;
-    }
 };
 
 } // namespace
@@ -745,25 +807,70 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
     return owner;
 }
 
-// The window that asks with its buttons and fields, as they are on the screen.
+// The part of a grid that shows something, on the screen: its headers and
+// its rows in sight down to the last that holds a value. The empty rows
+// below it hide nothing from the user.
+QRect ShownPartOf(const QWidget& field)
+{
+    const QRect whole(field.mapToGlobal(QPoint(0, 0)), field.size());
+    const auto* grid = qobject_cast<const QTableView*>(&field);
+    if (!grid || !grid->model())
+        return whole;
+    const QAbstractItemModel& model = *grid->model();
+    const QModelIndex root = grid->rootIndex();
+    const QWidget* viewport = grid->viewport();
+    const int first = grid->rowAt(0);
+    int last = first < 0 ? -1 : grid->rowAt(viewport->height() - 1);
+    if (first >= 0 && last < 0)
+        last = model.rowCount(root) - 1;
+    const int columns = model.columnCount(root);
+    int used = -1;
+    for (int row = last; row >= first && row >= 0 && used < 0; --row) {
+        if (grid->isRowHidden(row))
+            continue;
+        for (int column = 0; column < columns && used < 0; ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QModelIndex index = model.index(row, column, root);
+            const QVariant shown = index.data(Qt::DisplayRole);
+            if ((shown.isValid() && !shown.toString().isEmpty()) || index.data(Qt::CheckStateRole).isValid()
+                || index.data(Qt::DecorationRole).isValid() || grid->indexWidget(index))
+                used = row;
+        }
+    }
+    const int top = viewport->mapTo(&field, QPoint(0, 0)).y();
+    const int bottom = used >= 0 ? top + grid->rowViewportPosition(used) + grid->rowHeight(used) : top;
+    return {whole.topLeft(), QSize(whole.width(), std::clamp(bottom, 1, whole.height()))};
+}
+
+} // namespace
+
 InSight InSightOf(const QWidget& owner)
 {
-    InSight in{FrameOf(owner), {}, {}};
+    InSight in{FrameOf(owner), {}, {}, {}};
     for (const QWidget* w : owner.findChildren<QWidget*>()) {
-        if (w->window() != &owner || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+        if (w->window() != &owner || !w->isVisible())
             continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) {
+            if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty())
+                in.texts.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+            continue;
+        }
         // A part of a field (the text of a combo box) is the field.
         bool part = false;
         for (const QWidget* p = w->parentWidget(); p && p != &owner && !part; p = p->parentWidget())
             part = (p->focusPolicy() & Qt::TabFocus) && p->isVisible();
         if (part)
             continue;
-        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
-        (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ? in.buttons : in.fields)
-            .push_back(at);
+        if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
+            in.buttons.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+        else
+            in.fields.push_back(ShownPartOf(*w));
     }
     return in;
 }
+
+namespace {
 
 QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
@@ -843,9 +950,9 @@ void AskedByParent(QWidget& window)
     window.setProperty(kAskedByParent, true);
 }
 
-void PlaceOnFirstShow(QWidget& window, Placement how)
+void PlaceOnShow(QWidget& window, Placement how)
 {
-    new FirstShow(window, how);
+    new PlaceOnEachShow(window, how);
 }
 
 } // namespace ui
