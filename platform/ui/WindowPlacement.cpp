@@ -264,49 +264,72 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     settle(ys, available.top(), lastY);
 
     // Row by row of places: only what lies in a row's band can be covered
-    // from it, and a place is given up once it touches more than the best
-    // so far. The help is placed as F1 is pressed, over windows of many fields.
-    const auto touchedUpTo = [](const QRect& r, const std::vector<QRect>& parts, int most) {
-        int n = 0;
-        for (const QRect& p : parts)
-            if (p.intersects(r) && ++n > most)
-                break;
-        return n;
+    // from it. Along a row, a part is touched from where the place's right
+    // edge reaches it to where its left edge passes it: counted by walking
+    // those starts and ends in order, sorted once for all rows, not part by
+    // part at every place. The help is placed as F1 is pressed, over windows
+    // of many fields.
+    std::vector<const QRect*> parts;   // the buttons, then the fields
+    for (const std::vector<QRect>* list : {&keep.buttons, &keep.fields})
+        for (const QRect& r : *list)
+            parts.push_back(&r);
+    const int buttonCount = int(keep.buttons.size());
+    struct At
+    {
+        int x;
+        int part;    // -1: an edge of the area, the main window or the window kept
+        int delta;   // where touching starts (+1) or ends (-1); 0: a place to try
     };
+    std::vector<At> along;
+    for (const int x : baseXs)
+        along.push_back({x, -1, 0});
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const QRect& r = *parts[size_t(i)];
+        std::vector<int> xs;
+        edgesAcross(xs, r);
+        for (const int x : xs)
+            along.push_back({x, i, 0});
+        along.push_back({r.left() - least.width() + 1, i, 1});
+        along.push_back({r.right() + 1, i, -1});
+    }
+    // At one x, the ends and starts there are counted before the place is tried.
+    std::sort(along.begin(), along.end(), [](const At& a, const At& b) {
+        return std::make_pair(a.x, a.delta == 0) < std::make_pair(b.x, b.delta == 0);
+    });
     QRect placed;
     Cost placedCost;
+    std::vector<char> inBand(parts.size());
     std::vector<QRect> buttons, fields;
-    std::vector<int> xs;
     for (const int y : ys) {
         const int bottom = y + least.height() - 1;
-        const auto inBand = [&](const std::vector<QRect>& all, std::vector<QRect>& band) {
-            band.clear();
-            for (const QRect& r : all)
-                if (r.bottom() >= y && r.top() <= bottom)
-                    band.push_back(r);
-        };
-        inBand(keep.buttons, buttons);
-        inBand(keep.fields, fields);
-        xs = baseXs;
-        for (const std::vector<QRect>* band : {&buttons, &fields})
-            for (const QRect& r : *band)
-                edgesAcross(xs, r);
-        settle(xs, available.left(), lastX);
-        for (const int x : xs) {
-            const QRect at(QPoint(x, y), least);
-            if (!allowed(at))
+        buttons.clear();
+        fields.clear();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            inBand[i] = parts[i]->bottom() >= y && parts[i]->top() <= bottom;
+            if (inBand[i])
+                (int(i) < buttonCount ? buttons : fields).push_back(*parts[i]);
+        }
+        int b = 0, f = 0;
+        int tried = INT_MIN;
+        for (const At& at : along) {
+            if (at.part >= 0 && !inBand[size_t(at.part)])
                 continue;
-            const int mostButtons = placed.isNull() ? INT_MAX : std::get<0>(placedCost);
-            const int b = touchedUpTo(at, buttons, mostButtons);
-            if (b > mostButtons)
+            if (at.delta != 0) {
+                (at.part < buttonCount ? b : f) += at.delta;
                 continue;
-            const int mostFields = placed.isNull() || b < mostButtons ? INT_MAX : std::get<1>(placedCost);
-            const int f = touchedUpTo(at, fields, mostFields);
-            if (f > mostFields)
+            }
+            if (at.x == tried || at.x < available.left() || at.x > lastX)
                 continue;
-            const Cost c{b, f, Covered(at, buttons), Covered(at, fields), AreaOf(at.intersected(kept))};
+            tried = at.x;
+            if (!placed.isNull()
+                && std::make_pair(b, f) > std::make_pair(std::get<0>(placedCost), std::get<1>(placedCost)))
+                continue;
+            const QRect r(QPoint(at.x, y), least);
+            if (!allowed(r))
+                continue;
+            const Cost c{b, f, b ? Covered(r, buttons) : 0, f ? Covered(r, fields) : 0, AreaOf(r.intersected(kept))};
             if (placed.isNull() || c < placedCost) {
-                placed = at;
+                placed = r;
                 placedCost = c;
             }
         }
