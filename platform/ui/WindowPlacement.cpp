@@ -230,7 +230,6 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     // of the buttons, then of the fields (a field partly hidden is lost to
     // the user as much as one hidden whole), then the least of them and of
     // the window itself, never all of it.
-    using Cost = std::tuple<int, int, qint64, qint64, qint64>;
     const auto allowed = [&](const QRect& r) {
         return available.contains(r) && !r.contains(kept)
                && std::none_of(obstacles.begin(), obstacles.end(), [&](const QRect& o) { return o.intersects(r); });
@@ -296,8 +295,10 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     std::sort(along.begin(), along.end(), [](const At& a, const At& b) {
         return std::make_pair(a.x, a.delta == 0) < std::make_pair(b.x, b.delta == 0);
     });
-    QRect placed;
-    Cost placedCost;
+    // Every place that covers as little of the buttons and fields as the best.
+    using Key = std::tuple<int, int, qint64, qint64>;
+    Key bestKey;
+    std::vector<QRect> starts;
     std::vector<char> inBand(parts.size());
     std::vector<QRect> buttons, fields;
     for (const int y : ys) {
@@ -321,20 +322,21 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
             if (at.x == tried || at.x < available.left() || at.x > lastX)
                 continue;
             tried = at.x;
-            if (!placed.isNull()
-                && std::make_pair(b, f) > std::make_pair(std::get<0>(placedCost), std::get<1>(placedCost)))
+            if (!starts.empty() && std::make_pair(b, f) > std::make_pair(std::get<0>(bestKey), std::get<1>(bestKey)))
                 continue;
             const QRect r(QPoint(at.x, y), least);
             if (!allowed(r))
                 continue;
-            const Cost c{b, f, b ? Covered(r, buttons) : 0, f ? Covered(r, fields) : 0, AreaOf(r.intersected(kept))};
-            if (placed.isNull() || c < placedCost) {
-                placed = r;
-                placedCost = c;
+            const Key key{b, f, b ? Covered(r, buttons) : 0, f ? Covered(r, fields) : 0};
+            if (starts.empty() || key < bestKey) {
+                bestKey = key;
+                starts.clear();
             }
+            if (key == bestKey)
+                starts.push_back(r);
         }
     }
-    if (placed.isNull())
+    if (starts.empty())
         return BesideMainIn(frame, available, mainFrame, minimum);
 
     // Then made larger, each edge out in turn, as far as it hides no more:
@@ -344,7 +346,6 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         return std::make_tuple(Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
                                Covered(r, keep.fields), Covered(r, keep.texts));
     };
-    const auto placedHides = hidden(placed);
     const auto grown = [&](const QRect& r, int side, int by) {
         QRect g = r;
         switch (side) {
@@ -355,8 +356,12 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         }
         return g;
     };
-    // Across first or down first: whichever leaves the larger help.
+    // From some of the places as good as the best, spread over them, and the
+    // one that covers the least of the window; across first or down first:
+    // whichever leaves the larger help, then the one that covers less of the
+    // window. A few dozen tries keep it quick whatever the window holds.
     const auto grownFrom = [&](QRect r, std::initializer_list<int> sides) {
+        const auto hides = hidden(r);
         for (const int side : sides) {
             const bool across = side == 0 || side == 2;
             int low = 0;
@@ -364,7 +369,7 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
             while (low < high) {
                 const int mid = (low + high + 1) / 2;
                 const QRect g = grown(r, side, mid);
-                if (allowed(g) && hidden(g) == placedHides)
+                if (allowed(g) && hidden(g) == hides)
                     low = mid;
                 else
                     high = mid - 1;
@@ -373,9 +378,23 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         }
         return r;
     };
-    const QRect wide = grownFrom(placed, {0, 2, 1, 3});
-    const QRect high = grownFrom(placed, {1, 3, 0, 2});
-    return AreaOf(high) > AreaOf(wide) ? high : wide;
+    constexpr size_t kTries = 32;
+    std::vector<QRect> tried;
+    for (size_t i = 0; i < std::min(kTries, starts.size()); ++i)
+        tried.push_back(starts[i * starts.size() / std::min(kTries, starts.size())]);
+    tried.push_back(*std::min_element(starts.begin(), starts.end(), [&](const QRect& a, const QRect& b) {
+        return AreaOf(a.intersected(kept)) < AreaOf(b.intersected(kept));
+    }));
+    QRect placed;
+    const auto better = [&](const QRect& r) {
+        return placed.isNull() || AreaOf(r) > AreaOf(placed)
+               || (AreaOf(r) == AreaOf(placed) && AreaOf(r.intersected(kept)) < AreaOf(placed.intersected(kept)));
+    };
+    for (const QRect& start : tried)
+        for (const QRect& r : {grownFrom(start, {0, 2, 1, 3}), grownFrom(start, {1, 3, 0, 2})})
+            if (better(r))
+                placed = r;
+    return placed;
 }
 
 int TitleWidth(const QString& title)

@@ -316,7 +316,9 @@ struct Editor
     QRect emptyRows;
 };
 
-Editor EditorWithin(const QRect& frame)
+// With payerLabels the right half of its header shows the payer in labels
+// and two buttons at its top right, and holds no field.
+Editor EditorWithin(const QRect& frame, bool payerLabels = false)
 {
     Editor e{{frame, {}, {}, {}}, {}};
     const QRect inside = frame.adjusted(8, 30, -8, -8);
@@ -325,8 +327,12 @@ Editor EditorWithin(const QRect& frame)
             const int x = inside.left() + column * inside.width() / 2;
             const int y = inside.top() + row * 32;
             e.in.texts.emplace_back(x, y + 4, 90, 16);
-            e.in.fields.emplace_back(x + 100, y, inside.width() / 2 - 120, 24);
+            if (column == 0 || !payerLabels)
+                e.in.fields.emplace_back(x + 100, y, inside.width() / 2 - 120, 24);
         }
+    if (payerLabels)
+        for (int i = 0; i < 2; ++i)
+            e.in.buttons.emplace_back(inside.right() - 96 * (i + 1) + 1, frame.top() + 2, 90, 26);
     const QRect grid(inside.left(), inside.top() + 110, inside.width(), inside.height() - 220);
     const int used = 24 + 2 * 24;   // the header and two lines
     e.in.fields.emplace_back(grid.topLeft(), QSize(grid.width(), used));
@@ -350,6 +356,7 @@ TEST(WindowPlacement, TheHelpGrowsOverTheEmptyRowsOfAGrid)
     {
         const char* name;
         QRect area, main, editor;
+        bool payerLabels = false;
     };
     const Case cases[] = {
         {"1600x1000, the editor maximised", QRect(0, 30, 1600, 970), QRect(0, 30, 640, 118), QRect(0, 30, 1600, 970)},
@@ -357,23 +364,28 @@ TEST(WindowPlacement, TheHelpGrowsOverTheEmptyRowsOfAGrid)
          QRect(0, 118, 1280, 906)},
         {"1600x1000, the main window at the bottom", QRect(0, 30, 1600, 970), QRect(0, 882, 640, 118),
          QRect(0, 30, 1600, 852)},
+        // Room right of the main window for part of the help over labels only:
+        // taking it would cover less of the editor, but leave the help small.
+        {"1600x1000, the editor maximised below the main window, its payer in labels", QRect(0, 0, 1600, 1000),
+         QRect(0, 0, 467, 106), QRect(0, 106, 1600, 894), true},
     };
     const QSize help(976, 710);
     const QSize readable(430, 320);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Editor e = EditorWithin(c.editor);
+        const Editor e = EditorWithin(c.editor, c.payerLabels);
         const QRect r = ui::BesideMainClearOfIn(help, c.area, c.main, e.in, readable);
         EXPECT_TRUE(c.area.contains(r)) << Text(r);
         EXPECT_FALSE(r.intersects(c.main)) << Text(r);
         for (const std::vector<QRect>* parts : {&e.in.buttons, &e.in.fields, &e.in.texts})
             for (const QRect& p : *parts)
                 EXPECT_FALSE(r.intersects(p)) << Text(r) << " over " << Text(p);
-        // Wider than the least, and as high as the empty rows are, or as the
-        // help wants where they are higher: room for a page.
-        EXPECT_GT(r.width(), readable.width()) << Text(r);
-        EXPECT_GE(r.height(), std::min(help.height(), e.emptyRows.height()))
+        // At least as large as the help the empty rows hold: a page.
+        const QSize inEmptyRows = help.boundedTo(e.emptyRows.size());
+        EXPECT_GE(qint64(r.width()) * r.height(), qint64(inEmptyRows.width()) * inEmptyRows.height())
             << Text(r) << ", the empty rows at " << Text(e.emptyRows);
+        EXPECT_GT(r.width(), readable.width()) << Text(r);
+        EXPECT_GT(r.height(), readable.height()) << Text(r);
     }
 }
 
