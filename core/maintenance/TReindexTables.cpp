@@ -69,6 +69,34 @@ bool unreadable(const db::DbError& e)
     return c == SQLITE_CORRUPT || c == SQLITE_NOTADB || c == SQLITE_IOERR;
 }
 
+// A full disk stops every table alike: its reason is told once, then the
+// tables it stopped, each once.
+QStringList toldOnce(const QStringList& failures)
+{
+    const QString full = db::Database::errorOf(nullptr, SQLITE_FULL).message();
+    const QString ofTable = QStringLiteral(": ") + full;
+    bool wasFull = false;
+    QStringList tables, others;
+    for (const QString& line : failures) {
+        if (line == full) {
+            wasFull = true;
+        } else if (line.startsWith(QStringLiteral("Tabela ")) && line.endsWith(ofTable)) {
+            wasFull = true;
+            const QString table = line.mid(7, line.size() - 7 - ofTable.size());
+            if (!tables.contains(table))
+                tables << table;
+        } else {
+            others << line;
+        }
+    }
+    if (!wasFull)
+        return failures;
+    QStringList told{full};
+    for (const QString& table : tables)
+        told << QStringLiteral("Tabela %1: nie zmieściła się na dysku.").arg(table);
+    return told + others;
+}
+
 } // namespace
 
 // True for SQLITE_OK. Otherwise the layer's Polish message for the code goes
@@ -230,6 +258,7 @@ void TReindexTables::Execute()
         }
         RemoveCopy(PathName);
     }
+    Failures = toldOnce(Failures);
     Phase({});
     QCoreApplication::processEvents();
     Position = MaxProgress;
@@ -293,13 +322,18 @@ void TReindexTables::RunOn(sqlite3* h)
 bool TReindexTables::CopyTables(sqlite3* h)
 {
     const QString c = quoted(kCopy);
-    auto endTable = [&](bool ok) {
+    auto endTable = [&](const TTableDescs& t, bool ok) {
         if (sqlite3_get_autocommit(h))
             return;
         if (ok && sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
             return;
-        if (ok)
-            CheckBdeResult(sqlite3_extended_errcode(h), h, &Failures);
+        if (ok) {
+            // Written out only as it commits: a failure there is the table's.
+            QStringList reason;
+            CheckBdeResult(sqlite3_extended_errcode(h), h, &reason);
+            for (const QString& r : reason)
+                Failures << QStringLiteral("Tabela %1: %2").arg(t.TableName, r);
+        }
         sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
     };
     const int pageSize = value(h, QStringLiteral("PRAGMA main.page_size")).toInt();
@@ -403,7 +437,7 @@ bool TReindexTables::CopyTables(sqlite3* h)
         Phase(QStringLiteral("row counts, commit"));
         if (copied)
             Failures << RowCountFaults(h, kCopy, t);
-        endTable(Failures.size() == failuresBefore);
+        endTable(t, Failures.size() == failuresBefore);
     }
 
     // Tables the file lacked are made empty, so the program finds all of them.

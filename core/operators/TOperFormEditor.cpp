@@ -74,7 +74,7 @@ TOperForm::TOperForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("OperForm"));
     setWindowTitle(QStringLiteral("Operatorzy"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::Centred);
+    ui::PlaceOnShow(*this, ui::Placement::Centred);
     m_editor = std::make_unique<TOperFormEditor>(*this);
     OperForm = this;
 }

@@ -303,7 +303,7 @@ TConfigForm::TConfigForm(QWidget* parent)
 {
     setObjectName(QStringLiteral("ConfigForm"));
     setWindowTitle(QStringLiteral("Konfiguracja parametrów użytkowych"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     pcConfig = new QTabWidget(this);
     pcConfig->setObjectName(QStringLiteral("pcConfig"));

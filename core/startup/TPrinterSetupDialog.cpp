@@ -61,7 +61,7 @@ TPrinterSetupDialog::TPrinterSetupDialog(const report::PrintService& service, co
     };
     connect(cboDrukarka, &QComboBox::currentIndexChanged, this, showState);
     showState();
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 }
 
 void TPrinterSetupDialog::FitState()

@@ -129,7 +129,7 @@ TfrmWalutaKurs::TfrmWalutaKurs(QWidget* parent)
 {
     setObjectName(QStringLiteral("frmWalutaKurs"));
     setWindowTitle(QString::fromUtf8("Tabela kursów walut"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     db::Database& database = db::Database::main();
     WalutaDB = new db::Table(QStringLiteral("WALUTA"), database, this);

@@ -468,7 +468,7 @@ TFirmyForm::TFirmyForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
     setObjectName(QStringLiteral("FirmyForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Kartoteka kontrahentów"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     FirmyDB = new db::Table(QStringLiteral("FIRMY"), db::Database::main(), this);
     FirmyDB->setObjectName(QStringLiteral("FirmyDB"));

@@ -21,7 +21,7 @@ TfrmTools::TfrmTools(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmTools"));
     setWindowTitle(QStringLiteral("Narzędzia"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     auto* root = new QVBoxLayout(this);
     PageControl = new QTabWidget(this);

@@ -79,7 +79,7 @@ TTowaryForm::TTowaryForm(QWidget* parent, Tables tables) : TRecordWindow(parent)
         TowaryForm = this;
     setObjectName(QStringLiteral("TowaryForm"));
     setWindowTitle(QStringLiteral("Kartoteka towarów/usług"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     db::Database& d = db::Database::main();
     TowaryTable = new db::Table(QStringLiteral("TOWARY"), d, this);

@@ -71,7 +71,7 @@ TfrmNbrStyl::TfrmNbrStyl(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmNbrStyl"));
     setWindowTitle(QStringLiteral("Ciągi numeracji dokumentów"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kNbrStylHelpTopic);
 
     db::Database& database = db::Database::main();

@@ -84,7 +84,7 @@ TDocListForm::TDocListForm(QWidget* parent, bool openTablesNow) : QDialog(parent
     setObjectName(QStringLiteral("DocListForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Przeglądanie dokumentów"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     if (!DocListForm)
         DocListForm = this;
 

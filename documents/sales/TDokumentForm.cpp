@@ -224,7 +224,7 @@ TDokumentForm::TDokumentForm(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("DokumentForm"));
     setProperty("helpContext", kHelpContext);
     setWindowTitle(QStringLiteral("Wprowadzanie dokumentu"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     ui::AskBeforeClosing(*this, [this] {
         return !m_modified
                || ui::MessageBox::confirmation(QString::fromUtf8("Dokument nie został zapisany.\rCzy zaniechać edycji ?"),

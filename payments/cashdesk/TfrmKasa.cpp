@@ -48,7 +48,7 @@ TfrmKasa::TfrmKasa(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmKasa"));
     setWindowTitle(QStringLiteral("Kasa"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kHelpContext);
     resize(760, 460);
     auto* layout = new QVBoxLayout(this);

@@ -66,7 +66,7 @@ TPrzelewForm::TPrzelewForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("PrzelewForm"));
     setWindowTitle(QStringLiteral("Polecenie przelewu"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", 28);
     auto* top = new QVBoxLayout(this);
     // Tight enough to fit, frame and all, below the main window on a 1024 x 768 screen.

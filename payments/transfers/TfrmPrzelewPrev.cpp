@@ -55,7 +55,7 @@ TfrmPrzelewPrev::TfrmPrzelewPrev(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmPrzelewPrev"));
     setWindowTitle(QStringLiteral("Przegląd przelewów"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     setProperty("helpContext", kHelpContext);
     resize(860, 520);
     auto* layout = new QVBoxLayout(this);

@@ -252,7 +252,7 @@ ReportPreview::ReportPreview(ReportSystem& rs, const Recording& rec, QWidget* pa
     l->addWidget(m_scroll, 1);
     resize(900, 1000);
     // A page is taller than many screens: the preview is made to fit.
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
 
     connect(btnPierwsza, &QPushButton::clicked, this, [this] { showPage(1); });
     connect(btnPoprzednia, &QPushButton::clicked, this, [this] { showPage(m_page - 1); });

@@ -140,7 +140,7 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
     resize(kUsual);
     // Beside the main window, leaving the window that asked for help in sight.
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMainClearOfOwner);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMainClearOfOwner);
 
     btnBack = named(new QToolButton(this), "btnBack");
     btnBack->setText(QStringLiteral("Wstecz"));

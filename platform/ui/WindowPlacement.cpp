@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMessageBox>
@@ -13,12 +14,14 @@
 #include <QPointer>
 #include <QScreen>
 #include <QStyle>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <tuple>
 #include <vector>
 
@@ -226,45 +229,123 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
     // Nowhere clear of it: at the readable size where it covers the fewest
     // of the buttons, then of the fields (a field partly hidden is lost to
     // the user as much as one hidden whole), then the least of them and of
-    // the window itself, never all of it; then made larger as far as that
-    // covers no more.
-    using Cost = std::tuple<int, int, qint64, qint64, qint64>;
-    const auto cost = [&](const QRect& r) {
-        return Cost{Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
-                    Covered(r, keep.fields), AreaOf(r.intersected(kept))};
-    };
+    // the window itself, never all of it.
     const auto allowed = [&](const QRect& r) {
         return available.contains(r) && !r.contains(kept)
                && std::none_of(obstacles.begin(), obstacles.end(), [&](const QRect& o) { return o.intersects(r); });
     };
-    std::vector<int> xs{available.left(), available.right() - least.width() + 1};
-    std::vector<int> ys{available.top(), available.bottom() - least.height() + 1};
-    const auto edgesOf = [&](const QRect& r) {
+    // The places worth trying have an edge on an edge of something: between
+    // two such, what a place covers changes only in proportion.
+    const auto edgesAcross = [&](std::vector<int>& xs, const QRect& r) {
         xs.insert(xs.end(), {r.left() - least.width(), r.right() + 1, r.left(), r.right() - least.width() + 1});
+    };
+    const auto edgesDown = [&](std::vector<int>& ys, const QRect& r) {
         ys.insert(ys.end(), {r.top() - least.height(), r.bottom() + 1, r.top(), r.bottom() - least.height() + 1});
     };
-    edgesOf(kept);
-    for (const QRect& o : obstacles)
-        edgesOf(o);
+    const auto settle = [](std::vector<int>& v, int low, int high) {
+        v.erase(std::remove_if(v.begin(), v.end(), [&](int p) { return p < low || p > high; }), v.end());
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+    };
+    const int lastX = available.right() - least.width() + 1;
+    const int lastY = available.bottom() - least.height() + 1;
+    std::vector<int> ys{available.top(), lastY};
+    std::vector<int> baseXs{available.left(), lastX};
+    for (const QRect& r : obstacles) {
+        edgesDown(ys, r);
+        edgesAcross(baseXs, r);
+    }
+    edgesDown(ys, kept);
+    edgesAcross(baseXs, kept);
     for (const std::vector<QRect>* list : {&keep.buttons, &keep.fields})
         for (const QRect& r : *list)
-            edgesOf(r);
-    QRect placed;
-    Cost placedCost;
-    for (int x : xs)
-        for (int y : ys) {
-            const QRect at(QPoint(x, y), least);
-            if (!allowed(at))
-                continue;
-            const Cost c = cost(at);
-            if (placed.isNull() || c < placedCost) {
-                placed = at;
-                placedCost = c;
-            }
+            edgesDown(ys, r);
+    settle(ys, available.top(), lastY);
+
+    // Row by row of places: only what lies in a row's band can be covered
+    // from it. Along a row, a part is touched from where the place's right
+    // edge reaches it to where its left edge passes it: counted by walking
+    // those starts and ends in order, sorted once for all rows, not part by
+    // part at every place. The help is placed as F1 is pressed, over windows
+    // of many fields.
+    std::vector<const QRect*> parts;   // the buttons, then the fields
+    for (const std::vector<QRect>* list : {&keep.buttons, &keep.fields})
+        for (const QRect& r : *list)
+            parts.push_back(&r);
+    const int buttonCount = int(keep.buttons.size());
+    struct At
+    {
+        int x;
+        int part;    // -1: an edge of the area, the main window or the window kept
+        int delta;   // where touching starts (+1) or ends (-1); 0: a place to try
+    };
+    std::vector<At> along;
+    for (const int x : baseXs)
+        along.push_back({x, -1, 0});
+    for (int i = 0; i < int(parts.size()); ++i) {
+        const QRect& r = *parts[size_t(i)];
+        std::vector<int> xs;
+        edgesAcross(xs, r);
+        for (const int x : xs)
+            along.push_back({x, i, 0});
+        along.push_back({r.left() - least.width() + 1, i, 1});
+        along.push_back({r.right() + 1, i, -1});
+    }
+    // At one x, the ends and starts there are counted before the place is tried.
+    std::sort(along.begin(), along.end(), [](const At& a, const At& b) {
+        return std::make_pair(a.x, a.delta == 0) < std::make_pair(b.x, b.delta == 0);
+    });
+    // Every place that covers as little of the buttons and fields as the best.
+    using Key = std::tuple<int, int, qint64, qint64>;
+    Key bestKey;
+    std::vector<QRect> starts;
+    std::vector<char> inBand(parts.size());
+    std::vector<QRect> buttons, fields;
+    for (const int y : ys) {
+        const int bottom = y + least.height() - 1;
+        buttons.clear();
+        fields.clear();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            inBand[i] = parts[i]->bottom() >= y && parts[i]->top() <= bottom;
+            if (inBand[i])
+                (int(i) < buttonCount ? buttons : fields).push_back(*parts[i]);
         }
-    if (placed.isNull())
+        int b = 0, f = 0;
+        int tried = INT_MIN;
+        for (const At& at : along) {
+            if (at.part >= 0 && !inBand[size_t(at.part)])
+                continue;
+            if (at.delta != 0) {
+                (at.part < buttonCount ? b : f) += at.delta;
+                continue;
+            }
+            if (at.x == tried || at.x < available.left() || at.x > lastX)
+                continue;
+            tried = at.x;
+            if (!starts.empty() && std::make_pair(b, f) > std::make_pair(std::get<0>(bestKey), std::get<1>(bestKey)))
+                continue;
+            const QRect r(QPoint(at.x, y), least);
+            if (!allowed(r))
+                continue;
+            const Key key{b, f, b ? Covered(r, buttons) : 0, f ? Covered(r, fields) : 0};
+            if (starts.empty() || key < bestKey) {
+                bestKey = key;
+                starts.clear();
+            }
+            if (key == bestKey)
+                starts.push_back(r);
+        }
+    }
+    if (starts.empty())
         return BesideMainIn(frame, available, mainFrame, minimum);
-    // Each edge out in turn, as far as it goes covering no more.
+
+    // Then made larger, each edge out in turn, as far as it hides no more:
+    // over the window's bare parts and a grid's empty rows, never over
+    // another of its buttons, fields or texts.
+    const auto hidden = [&](const QRect& r) {
+        return std::make_tuple(Touched(r, keep.buttons), Touched(r, keep.fields), Covered(r, keep.buttons),
+                               Covered(r, keep.fields), Covered(r, keep.texts));
+    };
     const auto grown = [&](const QRect& r, int side, int by) {
         QRect g = r;
         switch (side) {
@@ -275,20 +356,44 @@ QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& main
         }
         return g;
     };
-    for (int side = 0; side < 4; ++side) {
-        const bool across = side == 0 || side == 2;
-        int low = 0;
-        int high = across ? wanted.width() - placed.width() : wanted.height() - placed.height();
-        while (low < high) {
-            const int mid = (low + high + 1) / 2;
-            const QRect g = grown(placed, side, mid);
-            if (allowed(g) && cost(g) == placedCost)
-                low = mid;
-            else
-                high = mid - 1;
+    // From some of the places as good as the best, spread over them, and the
+    // one that covers the least of the window; across first or down first:
+    // whichever leaves the larger help, then the one that covers less of the
+    // window. A few dozen tries keep it quick whatever the window holds.
+    const auto grownFrom = [&](QRect r, std::initializer_list<int> sides) {
+        const auto hides = hidden(r);
+        for (const int side : sides) {
+            const bool across = side == 0 || side == 2;
+            int low = 0;
+            int high = across ? wanted.width() - r.width() : wanted.height() - r.height();
+            while (low < high) {
+                const int mid = (low + high + 1) / 2;
+                const QRect g = grown(r, side, mid);
+                if (allowed(g) && hidden(g) == hides)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            r = grown(r, side, low);
         }
-        placed = grown(placed, side, low);
-    }
+        return r;
+    };
+    constexpr size_t kTries = 32;
+    std::vector<QRect> tried;
+    for (size_t i = 0; i < std::min(kTries, starts.size()); ++i)
+        tried.push_back(starts[i * starts.size() / std::min(kTries, starts.size())]);
+    tried.push_back(*std::min_element(starts.begin(), starts.end(), [&](const QRect& a, const QRect& b) {
+        return AreaOf(a.intersected(kept)) < AreaOf(b.intersected(kept));
+    }));
+    QRect placed;
+    const auto better = [&](const QRect& r) {
+        return placed.isNull() || AreaOf(r) > AreaOf(placed)
+               || (AreaOf(r) == AreaOf(placed) && AreaOf(r.intersected(kept)) < AreaOf(placed.intersected(kept)));
+    };
+    for (const QRect& start : tried)
+        for (const QRect& r : {grownFrom(start, {0, 2, 1, 3}), grownFrom(start, {1, 3, 0, 2})})
+            if (better(r))
+                placed = r;
     return placed;
 }
 
@@ -561,10 +666,14 @@ private:
     bool m_done = false;
 };
 
-class FirstShow : public QObject
+// Places a kept window at each show from hidden, as the main window may
+// have moved meanwhile, until the user moves or resizes it. That is judged
+// as it hides, while it stands as the user left it: the program may resize
+// it for its next use before showing it again.
+class PlaceOnEachShow : public QObject
 {
 public:
-    FirstShow(QWidget& window, Placement how) : QObject(&window), m_how(how)
+    PlaceOnEachShow(QWidget& window, Placement how) : QObject(&window), m_how(how)
     {
         window.setProperty(kPlacesItself, true);
         window.installEventFilter(this);
@@ -572,11 +681,15 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched == parent() && !event->spontaneous()) {
-            auto* window = static_cast<QWidget*>(watched);
+        if (watched != parent())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Hide && MovedSincePlaced(*window)) {
+            // Where the user put it, from now on.
             window->removeEventFilter(this);
-            Place(*window, m_how);
             deleteLater();
+        } else if (event->type() == QEvent::Show && !event->spontaneous()) {
+            Place(*window, m_how);
         }
         return false;
     }
@@ -678,7 +791,7 @@ public:
         if (!w->isWindow())
             return false;
         if (type == QEvent::Hide) {
-            if (w->property(kPlacedOver).toBool() && Moved(*w))
+            if (w->property(kPlacedOver).toBool() && MovedSincePlaced(*w))
                 w->setProperty(kPlacedOver, false);
             Asker::GiveBack(*w);
             return false;
@@ -692,7 +805,7 @@ public:
             w->setProperty(kSeen, true);
             // Placed by the code (moved before it was shown, or placed
             // on showing) or by Qt over its parent (not moved).
-            if (w->testAttribute(Qt::WA_Moved) || w->property(FirstShow::kPlacesItself).toBool()) {
+            if (w->testAttribute(Qt::WA_Moved) || w->property(PlaceOnEachShow::kPlacesItself).toBool()) {
                 if (!qobject_cast<QMessageBox*>(w))
                     FitTitle(*w);
             } else {
@@ -704,15 +817,6 @@ public:
     }
     static constexpr const char* kSeen = "qwilDialogSeen";
     static constexpr const char* kPlacedOver = "qwilPlacedOver";
-
-private:
-    // Moved since it was placed: by the user, as the window manager keeps
-    // a placed window where it was put, give or take its rounding.
-    static bool Moved(const QWidget& w)
-    {
-        const QRect at = w.property(kPlacedAt).toRect();
-        return !at.isNull() && (w.geometry().topLeft() - at.topLeft()).manhattanLength() > 4;
-    }
 };
 
 } // namespace
@@ -745,25 +849,70 @@ const QWidget* Owner(const QWidget& window, const QWidget* main)
     return owner;
 }
 
-// The window that asks with its buttons and fields, as they are on the screen.
+// The part of a grid that shows something, on the screen: its headers and
+// its rows in sight down to the last that holds a value. The empty rows
+// below it hide nothing from the user.
+QRect ShownPartOf(const QWidget& field)
+{
+    const QRect whole(field.mapToGlobal(QPoint(0, 0)), field.size());
+    const auto* grid = qobject_cast<const QTableView*>(&field);
+    if (!grid || !grid->model())
+        return whole;
+    const QAbstractItemModel& model = *grid->model();
+    const QModelIndex root = grid->rootIndex();
+    const QWidget* viewport = grid->viewport();
+    const int first = grid->rowAt(0);
+    int last = first < 0 ? -1 : grid->rowAt(viewport->height() - 1);
+    if (first >= 0 && last < 0)
+        last = model.rowCount(root) - 1;
+    const int columns = model.columnCount(root);
+    int used = -1;
+    for (int row = last; row >= first && row >= 0 && used < 0; --row) {
+        if (grid->isRowHidden(row))
+            continue;
+        for (int column = 0; column < columns && used < 0; ++column) {
+            if (grid->isColumnHidden(column))
+                continue;
+            const QModelIndex index = model.index(row, column, root);
+            const QVariant shown = index.data(Qt::DisplayRole);
+            if ((shown.isValid() && !shown.toString().isEmpty()) || index.data(Qt::CheckStateRole).isValid()
+                || index.data(Qt::DecorationRole).isValid() || grid->indexWidget(index))
+                used = row;
+        }
+    }
+    const int top = viewport->mapTo(&field, QPoint(0, 0)).y();
+    const int bottom = used >= 0 ? top + grid->rowViewportPosition(used) + grid->rowHeight(used) : top;
+    return {whole.topLeft(), QSize(whole.width(), std::clamp(bottom, 1, whole.height()))};
+}
+
+} // namespace
+
 InSight InSightOf(const QWidget& owner)
 {
-    InSight in{FrameOf(owner), {}, {}};
+    InSight in{FrameOf(owner), {}, {}, {}};
     for (const QWidget* w : owner.findChildren<QWidget*>()) {
-        if (w->window() != &owner || !w->isVisible() || !(w->focusPolicy() & Qt::TabFocus))
+        if (w->window() != &owner || !w->isVisible())
             continue;
+        if (!(w->focusPolicy() & Qt::TabFocus)) {
+            if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().isEmpty())
+                in.texts.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+            continue;
+        }
         // A part of a field (the text of a combo box) is the field.
         bool part = false;
         for (const QWidget* p = w->parentWidget(); p && p != &owner && !part; p = p->parentWidget())
             part = (p->focusPolicy() & Qt::TabFocus) && p->isVisible();
         if (part)
             continue;
-        const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
-        (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w) ? in.buttons : in.fields)
-            .push_back(at);
+        if (qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w))
+            in.buttons.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
+        else
+            in.fields.push_back(ShownPartOf(*w));
     }
     return in;
 }
+
+namespace {
 
 QRect PlaceWith(QWidget& window, Placement how, const QWidget* owner, const QMargins& edges)
 {
@@ -843,9 +992,9 @@ void AskedByParent(QWidget& window)
     window.setProperty(kAskedByParent, true);
 }
 
-void PlaceOnFirstShow(QWidget& window, Placement how)
+void PlaceOnShow(QWidget& window, Placement how)
 {
-    new FirstShow(window, how);
+    new PlaceOnEachShow(window, how);
 }
 
 } // namespace ui

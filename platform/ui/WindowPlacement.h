@@ -35,13 +35,15 @@ QRect BesideMainIn(QSize frame, const QRect& available, const QRect& mainFrame, 
 QRect OverIn(QSize frame, const QRect& available, const QRect& over, const QRect& mainFrame,
              QSize minimum = QSize());
 
-// The window that asks, to be kept in sight: its frame, and where its
-// buttons and its other fields are.
+// The window that asks, to be kept in sight: its frame, where its buttons
+// and its other fields are (of a grid, the part that shows something), and
+// its texts that are not fields (labels).
 struct InSight
 {
     QRect frame;
     std::vector<QRect> buttons;
     std::vector<QRect> fields;
+    std::vector<QRect> texts;
 };
 
 // Beside the main window, never over it, and clear of the window that asks:
@@ -49,11 +51,16 @@ struct InSight
 // than minimum (what makes it readable), next to the window kept. Where no
 // free part holds minimum, at that size where it covers the fewest of the
 // kept window's buttons, then of its fields, then the least of them and of
-// the window, never all of it, and then made larger as far as that covers
-// no more. As BesideMainIn
+// the window, never all of it, and then made larger as far as that hides no
+// more of its buttons, fields and texts: over its bare parts. As BesideMainIn
 // when keep is not in the area.
 QRect BesideMainClearOfIn(QSize frame, const QRect& available, const QRect& mainFrame, const InSight& keep,
                           QSize minimum = QSize());
+
+// The window as the help sees it: its frame, its buttons, its fields (a
+// grid only down to its last row in sight that holds something) and its
+// labels, where they stand on the screen.
+InSight InSightOf(const QWidget& window);
 
 // The width a window's frame needs to show this title whole: the title in the
 // title-bar font plus the room of the frame's icon, buttons and edges.
@@ -84,12 +91,14 @@ void Place(QWidget& window, Placement how);
 // window's, whichever window is active.
 void AskedByParent(QWidget& window);
 
-// Places the window each time it is shown from hidden for the first time;
-// later shows keep where the user put it.
-void PlaceOnFirstShow(QWidget& window, Placement how);
+// Places the window each time it is shown from hidden, wherever the main
+// window has gone meanwhile, until the user moves or resizes it: from then
+// on it opens where the user left it.
+void PlaceOnShow(QWidget& window, Placement how);
 
 // Whether the window was moved or resized since it was last placed: by the
-// user, as the window manager keeps a placed window where it was put.
+// user, as the window manager keeps a placed window where it was put. The
+// one rule for every window placed until the user moves it.
 bool MovedSincePlaced(const QWidget& window);
 
 } // namespace ui

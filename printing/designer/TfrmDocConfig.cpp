@@ -44,7 +44,7 @@ TfrmDocConfig::TfrmDocConfig(TDocument& doc, QWidget* parent) : QDialog(parent),
 {
     setObjectName(QStringLiteral("TfrmDocConfig"));
     setProperty("helpContext", kHelpContext);
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     m_doc.LayoutTable = QStringLiteral("DocSetup");
     Table1 = std::make_unique<db::Table>(QStringLiteral("DOCSETUP"));
 

@@ -120,7 +120,7 @@ TfrmZestawienia::TfrmZestawienia(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmZestawienia"));
     setWindowTitle(QStringLiteral("Wydruki"));
-    ui::PlaceOnFirstShow(*this, ui::Placement::BesideMain);
+    ui::PlaceOnShow(*this, ui::Placement::BesideMain);
     if (!HasReportKind(2))
         RegisterSalesVatReport();
     if (!HasReportKind(3))

@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using ui::Placement;
@@ -91,17 +93,64 @@ TEST_F(WindowsOnScreens, EveryWindowOpensInsideTheScreenCentredOrClearOfTheMainW
     }
 }
 
-// A window the user moved stays there when it is shown again.
-TEST_F(WindowsOnScreens, AWindowShownAgainStaysWhereTheUserPutIt)
+// Each window beside the main window opens beside it again at each show,
+// wherever the user moved the main window meanwhile (to the bottom of the
+// screen, back up, down again); once the user has moved or resized the
+// window itself, it opens where the user left it.
+TEST_F(WindowsOnScreens, AKeptWindowIsPlacedAnewAtEachShowUntilTheUserMovesIt)
 {
-    ShowMainOn(ScreenNamed("large"));
-    TfrmKasa desk(main.get());
-    desk.show();
-    desk.move(desk.pos() + QPoint(40, 30));
-    const QPoint moved = desk.pos();
-    desk.hide();
-    desk.show();
-    EXPECT_EQ(desk.pos(), moved);
+    struct UserChange
+    {
+        const char* name;
+        std::function<void(QWidget&)> make;
+    };
+    const UserChange changes[] = {
+        {"moved", [](QWidget& w) { w.move(w.pos() + QPoint(40, 30)); }},
+        {"resized",
+         [](QWidget& w) {
+             const QSize larger = (w.size() + QSize(30, 20)).boundedTo(w.maximumSize());
+             w.resize(larger != w.size() ? larger : (w.size() - QSize(30, 20)).expandedTo(w.minimumSize()));
+         }},
+    };
+    for (const char* name : {"small", "large"}) {
+        QScreen* screen = ScreenNamed(name);
+        ASSERT_NE(screen, nullptr) << name;
+        const QRect area = screen->availableGeometry();
+        for (const ProgramWindow& c : Windows()) {
+            if (c.placement != Placement::BesideMain)
+                continue;
+            for (const UserChange& change : changes) {
+                SCOPED_TRACE(std::string(name) + ": " + c.name + ", then " + change.name + " by the user");
+                ShowMainOn(screen);
+                std::unique_ptr<QWidget> window = c.make(main.get());
+                window->show();
+                QCoreApplication::processEvents();
+                for (const bool mainAtBottom : {true, false, true}) {
+                    window->hide();
+                    main->move(main->x(), mainAtBottom ? area.bottom() - main->frameGeometry().height() + 1 : area.top());
+                    const QRect mainFrame = main->frameGeometry();
+                    window->show();
+                    QCoreApplication::processEvents();
+                    const QRect frame = window->frameGeometry();
+                    EXPECT_TRUE(area.contains(frame)) << Text(frame).toStdString();
+                    EXPECT_FALSE(frame.intersects(mainFrame))
+                        << Text(frame).toStdString() << " over the main window at " << Text(mainFrame).toStdString()
+                        << (mainAtBottom ? " moved down" : " moved back up");
+                }
+                const QRect placed = window->geometry();
+                change.make(*window);
+                const QRect left = window->geometry();
+                if (left == placed)
+                    continue;   // a window of one size only
+                window->hide();
+                main->move(main->x(), area.top());
+                window->show();
+                QCoreApplication::processEvents();
+                EXPECT_EQ(Text(window->geometry()), Text(left)) << "not where the user left it";
+                window->hide();
+            }
+        }
+    }
 }
 
 // Each dialog whose title was cut is now as wide as its title needs.

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include "tools/ToolUsage.h"
 #include <QTimer>
 
 #include <functional>
@@ -48,14 +49,21 @@ void onNextModal(std::function<void(QWidget*)> action)
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-backup-shots <folder na obrazy>\n"
+    "Rysuje okna kopii zapasowej, wyboru i usuwania kopii na zmyślonym folderze danych\n"
+    "do backup.png, backup-media.png, restore-select.png i backup-delete.png.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc < 2) {
-        QTextStream(stderr) << "Użycie: qwil-backup-shots <folder na obrazy>\n";
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 

@@ -7,6 +7,8 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 struct Sample {
@@ -43,15 +45,20 @@ const Sample samples[BarcodeTypeCount] = {
 
 }  // namespace
 
+namespace {
+const char* const kUsage = "Użycie: qwil-barcodes <plik.pdf>\n"
+                           "Drukuje do pliku PDF wzornik kodów kreskowych każdego rodzaju.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qwil-barcodes FILE.pdf\n");
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
 
     const double screenPixelsPerMM = 96 / 25.4;
     const double columnWidth = 85;

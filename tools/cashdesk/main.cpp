@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void exec(const QString& sql, const QVariantMap& params = {})
@@ -36,14 +38,21 @@ void exec(const QString& sql, const QVariantMap& params = {})
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-cashdesk-doc <folder>\n"
+    "Na zmyślonym folderze danych rysuje okno kasy i okno dokumentu kasowego\n"
+    "(cash-desk.png, cash-document.png) i drukuje raport kasowy do cash-report.pdf.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc < 2) {
-        QTextStream(stderr) << "Użycie: qwil-cashdesk-doc <folder>\n";
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     QTemporaryDir tmp;

@@ -13,6 +13,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void settle(int ms)
@@ -33,14 +35,21 @@ bool save(QWidget& window, const QString& folder, const char* name)
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-help-shots <folder> [numer tematu]\n"
+    "Rysuje okno pomocy na stronie startowej, na temacie (domyślnie 72), na indeksie\n"
+    "i na wyszukiwaniu do help-start.png, help-topic.png, help-index.png i help-search.png.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc < 2) {
-        QTextStream(stderr) << "usage: qwil-help-shots <folder> [topic]\n";
-        return 2;
-    }
+    if (argc < 2 || argc > 3 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const int topic = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 72;
     QDir().mkpath(folder);

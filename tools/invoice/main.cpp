@@ -11,14 +11,23 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "tools/ToolUsage.h"
+
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-invoice <QWIL.INI> <plik.pdf>\n"
+    "Na folderze danych, który wskazuje plik INI (zrobionym przez qwil-mkdata),\n"
+    "wystawia w oknie dokumentu fakturę VAT, zapisuje ją i drukuje do pliku PDF.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc < 3) {
-        QTextStream(stderr) << "Użycie: qwil-invoice <QWIL.INI> <plik.pdf>\n";
-        return 2;
-    }
+    if (argc != 3 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     return RunSampleInvoice(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),
                             QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath());
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 struct Sample
@@ -40,15 +42,20 @@ const Sample kCustomers[] = {
 
 } // namespace
 
+namespace {
+const char* const kUsage = "Użycie: qwil-labels <plik.pdf>\n"
+                           "Drukuje do pliku PDF arkusz etykiet adresowych przykładowych kontrahentów.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qwil-labels FILE.pdf\n");
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     QTemporaryDir dir;
     const QString folder = QDir(dir.path()).filePath(QStringLiteral("dane"));
     db::createDataFile(folder);

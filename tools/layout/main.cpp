@@ -22,6 +22,8 @@
 #include <QTextStream>
 #include <QToolButton>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 TLayoutFont Font(int size, bool bold = false, TColor color = clBlack)
@@ -191,14 +193,22 @@ bool DrawLayout(const QString& png)
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-layout-doc <QWIL.INI> <folder dokumentacji>\n"
+    "Na folderze danych, który wskazuje plik INI, rysuje w projektancie własny nagłówek\n"
+    "faktury, zapisuje go, rysuje okno do layout-designer.png i drukuje na nim\n"
+    "przykładową fakturę do faktura-wlasny-uklad.pdf.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc < 3) {
-        QTextStream(stderr) << "Użycie: qwil-layout-doc <QWIL.INI> <folder dokumentacji>\n";
-        return 2;
-    }
+    if (argc != 3 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QDir out(QString::fromLocal8Bit(argv[2]));
     const QString png = out.absoluteFilePath(QStringLiteral("layout-designer.png"));
     return RunSampleInvoice(QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath(),

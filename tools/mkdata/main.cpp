@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void writeInstallationIni(const QString& iniPath, const QString& folder,
@@ -45,8 +47,18 @@ void writeInstallationIni(const QString& iniPath, const QString& folder,
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-mkdata <folder danych> [--ini <plik QWIL.INI>]\n"
+    "Zakłada przygotowany folder danych (tabele, waluta krajowa, standardowe układy\n"
+    "wydruku, domyślne serie numeracji); z --ini zapisuje też plik INI wskazujący ten\n"
+    "folder, o ile go jeszcze nie ma. Istniejącego pliku danych nie nadpisuje.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     QTextStream out(stdout);
@@ -56,15 +68,13 @@ int main(int argc, char** argv)
     const int iniAt = args.indexOf(QStringLiteral("--ini"));
     if (iniAt >= 0) {
         if (iniAt + 1 >= args.size()) {
-            err << "Użycie: qwil-mkdata <folder danych> [--ini <plik QWIL.INI>]\n";
-            return 2;
+            return tool::WrongUse(kUsage);
         }
         iniPath = QFileInfo(args[iniAt + 1]).absoluteFilePath();
         args.remove(iniAt, 2);
     }
     if (args.size() != 1 || args[0].startsWith(QLatin1Char('-'))) {
-        err << "Użycie: qwil-mkdata <folder danych> [--ini <plik QWIL.INI>]\n";
-        return 2;
+        return tool::WrongUse(kUsage);
     }
     const QString folder = QDir(args[0]).absolutePath();
     try {

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void exec(db::Database& database, const char* sql)
@@ -61,15 +63,22 @@ TSpecItem line(const char* name, double price, double qty, const char* vat)
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-screenshots <folder na obrazy>\n"
+    "Rysuje okno główne, okno dokumentu w najmniejszym rozmiarze, okno walut i wybór\n"
+    "zestawień na zmyślonym folderze danych do main-window.png, editor-minimum.png,\n"
+    "currencies.png i report-chooser.png.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    QTextStream err(stderr);
-    if (argc < 2) {
-        err << "Użycie: qwil-screenshots <folder na obrazy>\n";
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
 

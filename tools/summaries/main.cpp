@@ -19,6 +19,8 @@
 
 #include <cstdio>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void exec(const QString& sql, const QVariantMap& params = {})
@@ -72,13 +74,20 @@ int addDoc(int no, const QDate& date, int payer, const std::vector<Line>& lines,
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-summaries <plik.pdf>\n"
+    "Drukuje do pliku PDF zestawienie dokumentów przykładowego miesiąca (listopad 2026)\n"
+    "z własnego folderu danych.\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: qwil-summaries <file.pdf>\n");
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QString pdf = QDir::current().absoluteFilePath(QString::fromLocal8Bit(argv[1]));
     ui::Clock::setFixed(QDate(2026, 12, 1));
     QTemporaryDir dir;

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "tools/ToolUsage.h"
+
 namespace {
 
 void exec(const QString& sql, const QVariantMap& params = {})
@@ -116,16 +118,24 @@ bool windows(const QDir& dir)
 
 } // namespace
 
+namespace {
+const char* const kUsage =
+    "Użycie: qwil-transfers <folder>\n"
+    "Drukuje polecenie przelewu na rysowanym formularzu i na dwóch drukach do plików PDF\n"
+    "w folderze i rysuje okno przelewu i listę przelewów (transfer-editor.png,\n"
+    "transfer-list.png).\n";
+}
+
 int main(int argc, char** argv)
 {
+    if (tool::AskedForHelp(argc, argv))
+        return tool::Help(kUsage);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ui::usePolishLanguage(app);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: qwil-transfers FOLDER\n");
-        return 2;
-    }
+    if (argc != 2 || tool::HasUnknownOption(argc, argv))
+        return tool::WrongUse(kUsage);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     const struct { int type; const char* file; } kinds[] = {
         {0, "transfer-drawn.pdf"}, {1, "transfer-template.pdf"}, {2, "transfer-template-new.pdf"}};

@@ -1,4 +1,5 @@
 #include "tests/core/maintenance/OlderDataFile.h"
+#include "tests/core/maintenance/FullDisk.h"
 
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/startup/TMainForm.h"
@@ -15,6 +16,7 @@
 #include "support/SetupScope.h"
 
 #include <QFileInfo>
+#include <QSet>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -260,6 +262,58 @@ TEST(Rebuild, FailuresLeaveTheFileUnchanged)
             EXPECT_EQ(Failures(r), c.expected);
         }
         other.reset();
+        EXPECT_EQ(file.bytes(), before);
+        EXPECT_FALSE(QFileInfo::exists(TReindexTables::CopyPath(file.path())));
+    }
+}
+
+// The disk of the data folder fills up while the copy is made: the reason is
+// told once, then each table it stopped, once; the data file is unchanged.
+TEST(Rebuild, AFullDiskIsToldOnceThenTheTablesItStopped)
+{
+    struct Case
+    {
+        const char* name;
+        older::Alter alter;   // none: the file is copied whole, else table by table
+        sqlite3_int64 room;   // bytes the copy may take
+    };
+    const Case cases[] = {
+        {"copied whole, no room at all", {}, 0},
+        {"copied whole, room for a few tables", {}, 96 * 1024},
+        {"table by table, no room at all", [](Tables& t) { DropIndex(t, "Kasa", "qwKasa_RaportNo"); }, 0},
+        {"table by table, room for a few tables", [](Tables& t) { DropIndex(t, "Kasa", "qwKasa_RaportNo"); },
+         96 * 1024},
+    };
+    const QString full = "Brak miejsca na dysku.";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        older::File file(c.alter, [](sqlite3* h) {
+            older::InsertRows(h);
+            BulkRows(h);
+        });
+        const QByteArray before = file.bytes();
+        TReindexTables r;
+        {
+            FullDisk disk(".rebuild", c.room);
+            Rebuild(r, file.path());
+            EXPECT_GT(disk.refused(), 0);
+        }
+        EXPECT_FALSE(r.Succeeded());
+        const QString failures = r.Failures.join('\n');
+        ASSERT_FALSE(r.Failures.isEmpty());
+        EXPECT_EQ(r.Failures.first(), full);
+        // With room for some, the tables that did not fit are named.
+        if (c.room > 0) {
+            EXPECT_GE(r.Failures.size(), 2) << failures.toStdString();
+        }
+        EXPECT_EQ(failures.count(full), 1) << failures.toStdString();
+        QStringList tables;
+        for (const QString& line : r.Failures.mid(1)) {
+            EXPECT_TRUE(line.startsWith("Tabela ") && line.endsWith(": nie zmieściła się na dysku."))
+                << line.toStdString();
+            tables << line.section(':', 0, 0);
+        }
+        EXPECT_EQ(tables.size(), QSet<QString>(tables.begin(), tables.end()).size()) << failures.toStdString();
         EXPECT_EQ(file.bytes(), before);
         EXPECT_FALSE(QFileInfo::exists(TReindexTables::CopyPath(file.path())));
     }

@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -142,7 +145,7 @@ TEST(WindowPlacement, OverTheWindowThatAsksButNeverOverTheMainWindow)
 // right, its fields in rows at its left.
 ui::InSight DialogWithin(const QRect& frame)
 {
-    ui::InSight d{frame, {}, {}};
+    ui::InSight d{frame, {}, {}, {}};
     const QRect inside = frame.adjusted(8, 30, -8, -8);
     for (int i = 0; i < 2; ++i)
         d.buttons.push_back(QRect(inside.right() - 80 * (i + 1) - 6 * i + 1, inside.bottom() - 25, 80, 26));
@@ -302,6 +305,149 @@ TEST(WindowPlacement, TheHelpTakesTheRoomThatShowsMostOfIt)
     EXPECT_FALSE(r.intersects(main));
     // Touching the dialog or the main window, not somewhere far off.
     EXPECT_TRUE(r.adjusted(-1, -1, 1, 1).intersects(small) || r.adjusted(-1, -1, 1, 1).intersects(main)) << Text(r);
+}
+
+// An editor as the program makes it: its header fields with their labels at
+// the top, the grid of lines below them with two lines in it, the totals
+// and the buttons at the bottom. The grid's empty rows are no field.
+struct Editor
+{
+    ui::InSight in;
+    QRect emptyRows;
+};
+
+// With payerLabels the right half of its header shows the payer in labels
+// and two buttons at its top right, and holds no field.
+Editor EditorWithin(const QRect& frame, bool payerLabels = false)
+{
+    Editor e{{frame, {}, {}, {}}, {}};
+    const QRect inside = frame.adjusted(8, 30, -8, -8);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 2; ++column) {
+            const int x = inside.left() + column * inside.width() / 2;
+            const int y = inside.top() + row * 32;
+            e.in.texts.emplace_back(x, y + 4, 90, 16);
+            if (column == 0 || !payerLabels)
+                e.in.fields.emplace_back(x + 100, y, inside.width() / 2 - 120, 24);
+        }
+    if (payerLabels)
+        for (int i = 0; i < 2; ++i)
+            e.in.buttons.emplace_back(inside.right() - 96 * (i + 1) + 1, frame.top() + 2, 90, 26);
+    const QRect grid(inside.left(), inside.top() + 110, inside.width(), inside.height() - 220);
+    const int used = 24 + 2 * 24;   // the header and two lines
+    e.in.fields.emplace_back(grid.topLeft(), QSize(grid.width(), used));
+    e.emptyRows = grid.adjusted(0, used, 0, 0);
+    for (int row = 0; row < 2; ++row) {
+        const int y = grid.bottom() + 12 + row * 32;
+        e.in.texts.emplace_back(inside.left(), y + 4, 90, 16);
+        e.in.fields.emplace_back(inside.left() + 100, y, 200, 24);
+    }
+    for (int i = 0; i < 4; ++i)
+        e.in.buttons.emplace_back(inside.right() - 96 * (i + 1) + 1, inside.bottom() - 25, 90, 26);
+    return e;
+}
+
+// Beside an editor that leaves no room clear of it, the help takes the
+// grid's empty rows, as large as they hold it, hiding none of the editor's
+// buttons, fields and labels.
+TEST(WindowPlacement, TheHelpGrowsOverTheEmptyRowsOfAGrid)
+{
+    struct Case
+    {
+        const char* name;
+        QRect area, main, editor;
+        bool payerLabels = false;
+    };
+    const Case cases[] = {
+        {"1600x1000, the editor maximised", QRect(0, 30, 1600, 970), QRect(0, 30, 640, 118), QRect(0, 30, 1600, 970)},
+        {"1280x1024, the editor below the main window", QRect(0, 0, 1280, 1024), QRect(0, 0, 640, 118),
+         QRect(0, 118, 1280, 906)},
+        {"1600x1000, the main window at the bottom", QRect(0, 30, 1600, 970), QRect(0, 882, 640, 118),
+         QRect(0, 30, 1600, 852)},
+        // Room right of the main window for part of the help over labels only:
+        // taking it would cover less of the editor, but leave the help small.
+        {"1600x1000, the editor maximised below the main window, its payer in labels", QRect(0, 0, 1600, 1000),
+         QRect(0, 0, 467, 106), QRect(0, 106, 1600, 894), true},
+    };
+    const QSize help(976, 710);
+    const QSize readable(430, 320);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Editor e = EditorWithin(c.editor, c.payerLabels);
+        const QRect r = ui::BesideMainClearOfIn(help, c.area, c.main, e.in, readable);
+        EXPECT_TRUE(c.area.contains(r)) << Text(r);
+        EXPECT_FALSE(r.intersects(c.main)) << Text(r);
+        for (const std::vector<QRect>* parts : {&e.in.buttons, &e.in.fields, &e.in.texts})
+            for (const QRect& p : *parts)
+                EXPECT_FALSE(r.intersects(p)) << Text(r) << " over " << Text(p);
+        // At least as large as the help the empty rows hold: a page.
+        const QSize inEmptyRows = help.boundedTo(e.emptyRows.size());
+        EXPECT_GE(qint64(r.width()) * r.height(), qint64(inEmptyRows.width()) * inEmptyRows.height())
+            << Text(r) << ", the empty rows at " << Text(e.emptyRows);
+        EXPECT_GT(r.width(), readable.width()) << Text(r);
+        EXPECT_GT(r.height(), readable.height()) << Text(r);
+    }
+}
+
+// How the help sees a window: its buttons, its fields, a grid down to its
+// last row in sight that holds something, and its labels.
+TEST(WindowPlacement, AGridIsAFieldDownToItsLastRowThatHoldsSomething)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(QStringLiteral("Nabywca:"), &dialog);
+    auto* name = new QLineEdit(&dialog);
+    auto* grid = new QTableWidget(30, 3, &dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    for (QWidget* w : std::initializer_list<QWidget*>{label, name, grid, ok})
+        layout->addWidget(w);
+    dialog.resize(500, 600);
+    dialog.show();
+    QCoreApplication::processEvents();
+    const auto global = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    const int gridTop = grid->mapToGlobal(QPoint(0, 0)).y();
+    const int rowsTop = grid->viewport()->mapToGlobal(QPoint(0, 0)).y();
+    const auto bottomOfRow = [&](int row) { return rowsTop + grid->rowViewportPosition(row) + grid->rowHeight(row) - 1; };
+    const auto gridField = [&]() -> QRect {
+        const ui::InSight in = ui::InSightOf(dialog);
+        for (const QRect& f : in.fields)
+            if (f.top() == gridTop)
+                return f;
+        return {};
+    };
+
+    const ui::InSight in = ui::InSightOf(dialog);
+    EXPECT_EQ(in.buttons, std::vector<QRect>{global(ok)});
+    EXPECT_EQ(in.texts, std::vector<QRect>{global(label)});
+    ASSERT_EQ(in.fields.size(), 2u);
+    EXPECT_EQ(in.fields.front(), global(name));
+    struct Case
+    {
+        const char* name;
+        std::vector<int> filled;   // rows with a value
+        int bottom;                // where the field ends
+        bool all = false;          // every row has a value
+    };
+    const Case cases[] = {
+        {"no line: the header only", {}, rowsTop - 1},
+        {"two lines", {0, 1}, bottomOfRow(1)},
+        {"a value further down, the rows between empty", {0, 6}, bottomOfRow(6)},
+        {"every row holds a value: the whole grid", {}, global(grid).bottom(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->clearContents();
+        std::vector<int> filled = c.filled;
+        if (c.all)
+            for (int row = 0; row < grid->rowCount(); ++row)
+                filled.push_back(row);
+        for (int row : filled)
+            grid->setItem(row, 1, new QTableWidgetItem(QStringLiteral("Towar %1").arg(row)));
+        const QRect field = gridField();
+        EXPECT_EQ(field.left(), global(grid).left());
+        EXPECT_EQ(field.width(), grid->width());
+        EXPECT_EQ(field.bottom(), c.bottom) << Text(field);
+    }
 }
 
 TEST(WindowPlacement, TheTitleDecidesTheWidthOfANarrowDialog)

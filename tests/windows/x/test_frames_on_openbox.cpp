@@ -44,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -175,6 +177,50 @@ TEST_P(Placed, EveryWindowIsInsideTheScreenClearOfTheMainWindowAndCentredWhereIt
             ExpectCentredOn(frame, area);
         }
         window->hide();
+    }
+}
+
+// The kept windows open beside the main window at each show, wherever the
+// user moved the main window meanwhile: to the bottom of the screen, and
+// back up again. One the user moved opens where the user put it.
+TEST_F(FramesOnOpenbox, AKeptWindowReopensBesideTheMainWindowWhereverItWent)
+{
+    const std::set<std::string> kept = {"document editor", "document list", "customers", "goods",
+                                        "currencies",      "transfer",      "transfer list", "cash desk"};
+    const QRect top = mainFrame;
+    const auto moveMain = [&](bool toBottom) {
+        main->move(main->pos() + QPoint(0, toBottom ? area.bottom() - mainFrame.bottom() : top.top() - mainFrame.top()));
+        mainFrame = SettledFrame(*main);
+        Print(toBottom ? "main window down" : "main window up", mainFrame);
+    };
+    for (const ProgramWindow& c : Windows()) {
+        if (!kept.count(c.name))
+            continue;
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QWidget> window = c.make(main.get());
+        window->show();
+        Print(c.name, SettledFrame(*window));
+        for (const bool toBottom : {true, false}) {
+            SCOPED_TRACE(toBottom ? "the main window moved to the bottom" : "the main window moved back up");
+            window->hide();
+            moveMain(toBottom);
+            window->show();
+            const QRect frame = SettledFrame(*window);
+            Print(c.name, frame);
+            if (toBottom && c.name == std::string("document editor"))
+                Shot("editor-reopened-main-at-bottom");
+            ExpectInsideAndClear(frame);
+        }
+        // As the user drags it, toward the middle of the screen.
+        const QPoint towards = area.center() - SettledFrame(*window).center();
+        window->move(window->pos() + QPoint(towards.x() < 0 ? -16 : 16, towards.y() < 0 ? -12 : 12));
+        const QRect moved = SettledFrame(*window);
+        window->hide();
+        moveMain(true);
+        window->show();
+        EXPECT_EQ(SettledFrame(*window), moved) << "not where the user put it";
+        window->hide();
+        moveMain(false);
     }
 }
 
