@@ -50,11 +50,7 @@ QString EngineReason(int rc, int systemError)
 
 int SystemErrno(sqlite3* h) { return h ? sqlite3_system_errno(h) : 0; }
 
-BackUpError CannotCheck(const QString& shown, int error)
-{
-    return BackUpError(
-        QStringLiteral("Nie można sprawdzić pliku %1 (%2).").arg(db::ShownPath(shown), db::SystemReason(error)));
-}
+BackUpError CannotCheck(const QString& shown, int error) { return BackUpError(db::CannotCheckText(shown, error)); }
 
 BackUpError Changed(const QString& shown)
 {

@@ -47,6 +47,10 @@ private:
 
 QString CannotWrite(const QString& path, int error);
 
+// Whether a file is under `name`: true or false as the file system says,
+// BackUpError with the system's reason where the look failed.
+bool IsThere(const db::OpenFolder& folder, const QString& name);
+
 // The work is done, as `done` says, but the journal that still decides
 // cannot go: every next look would take it again, so the data stay closed
 // until it can.

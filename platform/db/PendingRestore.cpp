@@ -14,7 +14,8 @@ PendingRestore FindPendingRestore(const QString& folder)
     const OpenFolder data(folder);
     if (!data.isOpen())
         return errno == ENOENT ? PendingRestore::None : PendingRestore::Interrupted;
-    if (!data.exists(RestoreJournalName()) && errno == ENOENT)
+    // A look that fails leaves it unknown: the data stay closed.
+    if (data.look(RestoreJournalName()) == OpenFolder::Look::Absent)
         return PendingRestore::None;
     // A running restore holds the lock; the recovery of another program
     // waits out this moment's shared hold.
