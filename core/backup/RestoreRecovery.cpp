@@ -219,7 +219,9 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     if (!look.isOpen()) {
         if (errno == ENOENT)
             return Recovery::None;   // no data folder: opening the data says so
-        throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
+        // Nothing was looked at, let alone done: a failure like any other of
+        // opening the data.
+        throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
                                 .arg(db::ShownPath(dataFolder), db::SystemReason(errno)));
     }
     // The one opening of the data folder every step below works in.
