@@ -2,10 +2,10 @@
 
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/StagingFiles.h"
-#include "platform/db/PendingRestore.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/PendingRestore.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>

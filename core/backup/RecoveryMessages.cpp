@@ -1,8 +1,8 @@
 #include "core/backup/RecoveryMessages.h"
 
-#include "platform/db/FileHelpers.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

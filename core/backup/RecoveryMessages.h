@@ -3,7 +3,7 @@
 // The outcomes of recoveries, kept in the data folder until the user has
 // seen them, each once, keyed by the journal it came from.
 #include "core/backup/RestoreRecovery.h"
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
 #include <QByteArray>
 #include <QList>

@@ -3,13 +3,13 @@
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
 #include "core/maintenance/MaintenanceSql.h"
-#include "platform/db/CheckedEngineFiles.h"
+#include "platform/files/CheckedEngineFiles.h"
 #include "platform/db/Database.h"
-#include "platform/db/WorkFiles.h"
-#include "platform/db/EngineLock.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/EngineLock.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -7,11 +7,11 @@
 #include "core/backup/RestoreCommit.h"
 #include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/WorkFiles.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "core/backup/RecoveryMessages.h"
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/WorkFiles.h"
 #include "platform/ini/Paths.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // The recovery of a restore stopped on its way, and what a restore or its
 // recovery may fail with.
 #include "core/backup/BackUpArchive.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/RestoreJournal.h"
 
 #include <QString>
 #include <functional>

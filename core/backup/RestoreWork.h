@@ -3,10 +3,10 @@
 // The steps a restore and its recovery take on the files a journal names:
 // each in its folder opened once, by one plain name.
 #include "core/backup/RestoreRecovery.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/OpenFolder.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/RestoreJournal.h"
 
 #include <QList>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "core/startup/TMainForm.h"
 #include "core/startup/TSetup.h"
 #include "platform/db/Database.h"
-#include "platform/db/PendingRestore.h"
+#include "platform/files/PendingRestore.h"
 #include "platform/db/Table.h"
 #include "platform/ini/IniFile.h"
 #include "platform/ini/Paths.h"

@@ -6,7 +6,7 @@
 // plain name, only the program's own names beside their targets, and every
 // file it names that is there is a plain file with no name outside its
 // folder. QWIL acts on it; Stockwyn only says what QWIL will do.
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,8 +1,8 @@
-#include "platform/db/PendingRestore.h"
+#include "platform/files/PendingRestore.h"
 
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/WorkFiles.h"
 
 #include <cerrno>
 #include <sys/file.h>

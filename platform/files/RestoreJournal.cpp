@@ -1,9 +1,9 @@
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/RestoreJournal.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

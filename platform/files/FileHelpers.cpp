@@ -1,6 +1,6 @@
-#include "platform/db/FileHelpers.h"
+#include "platform/files/FileHelpers.h"
 
-#include "platform/db/FileHooks.h"
+#include "platform/files/FileHooks.h"
 
 #include <QDir>
 #include <QFile>
