@@ -20,6 +20,7 @@ import sys
 RANK = {"platform": 0, "core": 1, "documents": 2, "printing": 3, "payments": 4, "app": 5}
 # A sub-folder that is a library of its own may include nothing from these.
 ONE_WAY = {
+    "platform/db": ["platform/files/"],
     "printing/layout": ["printing/"],
     "payments/transfers": ["payments/"],
     "payments/cashdesk": ["payments/"],

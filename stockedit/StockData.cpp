@@ -1,8 +1,8 @@
 #include "stockedit/StockData.h"
 
 #include "platform/db/Keys.h"
-#include "platform/db/PendingRestore.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/PendingRestore.h"
+#include "platform/files/RestoreJournal.h"
 #include "platform/ini/Paths.h"
 
 #include <QDir>

@@ -7,13 +7,13 @@
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
 #include "platform/db/Database.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/WorkFiles.h"
 #include "platform/ini/IniFile.h"
-#include "platform/db/EngineLock.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/EngineLock.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>

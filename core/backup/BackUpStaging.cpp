@@ -2,10 +2,10 @@
 
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/StagingFiles.h"
-#include "platform/db/PendingRestore.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/PendingRestore.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +208,8 @@ void RemoveLeftovers(const QString& folder)
     if (!open.isOpen() || !open.lock(LOCK_EX | LOCK_NB))
         return;
     QStringList masks{QLatin1Char('*') + kTempMark + QLatin1Char('*')};
-    if (!open.exists(RestoreJournalName()))
+    // Only where no journal is there for sure: a look that fails may hide one.
+    if (open.look(RestoreJournalName()) == db::OpenFolder::Look::Absent)
         masks << kRestoreMark + QLatin1Char('*');
     for (const QString& name : dir.entryList(masks, QDir::Files | QDir::Hidden | QDir::System)) {
         const QString path = dir.filePath(name);

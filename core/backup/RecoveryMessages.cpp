@@ -1,13 +1,14 @@
 #include "core/backup/RecoveryMessages.h"
 
-#include "platform/db/FileHelpers.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
@@ -22,14 +23,25 @@ namespace {
 constexpr qint64 kToldLimit = 64 * 1024;
 constexpr int kToldMost = 16;
 
-// What the file holds; nullopt-like `ok` false when it is not one the program wrote.
-QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
+enum class Kept { None, Read, NotOurs, Unreadable };
+
+// What the file holds, and whether it is one the program wrote. One that
+// cannot be read now may be: it is neither read nor written over.
+QList<Told> ReadTold(const db::OpenFolder& data, Kept* kept)
 {
-    QString why;
-    const db::Descriptor fd{data.openPlainFile(db::RecoveryMessageName(), kToldLimit, &why)};
-    *ok = fd.fd < 0 && why.isEmpty();   // none there
+    QString foreign;
+    int unreadable = 0;
+    const db::Descriptor fd{data.openPlainFile(db::RecoveryMessageName(), kToldLimit, &foreign, &unreadable)};
+    *kept = unreadable != 0 ? Kept::Unreadable : foreign.isEmpty() ? Kept::None : Kept::NotOurs;
+    if (fd.fd < 0)
+        return {};
     QByteArray bytes;
-    if (fd.fd < 0 || !db::ReadWhole(fd.fd, kToldLimit, &bytes) || bytes.size() > kToldLimit)
+    if (!db::ReadWhole(fd.fd, kToldLimit, &bytes)) {
+        *kept = Kept::Unreadable;
+        return {};
+    }
+    *kept = Kept::NotOurs;
+    if (bytes.size() > kToldLimit)
         return {};
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
@@ -49,7 +61,24 @@ QList<Told> ReadTold(const db::OpenFolder& data, bool* ok)
             return {};
         told << t;
     }
-    *ok = !told.isEmpty();
+    if (!told.isEmpty())
+        *kept = Kept::Read;
+    return told;
+}
+
+// What this process has told of each data folder (by its real path) and
+// not yet heard was seen.
+QMap<QString, QStringList>& ToldKeys()
+{
+    static QMap<QString, QStringList> keys;
+    return keys;
+}
+
+QList<Told> Pending(const db::OpenFolder& data, Kept* kept)
+{
+    const QList<Told> told = ReadTold(data, kept);
+    if (*kept == Kept::NotOurs)
+        data.remove(db::RecoveryMessageName());
     return told;
 }
 
@@ -95,16 +124,17 @@ QString OutcomeText(const Told& t)
 
 QList<Told> PendingTold(const db::OpenFolder& data)
 {
-    bool ok = true;
-    const QList<Told> told = ReadTold(data, &ok);
-    if (!ok)
-        data.remove(db::RecoveryMessageName());
-    return told;
+    Kept kept = Kept::None;
+    return Pending(data, &kept);
 }
 
 bool KeepTold(const db::OpenFolder& data, const Told& told)
 {
-    QList<Told> all = PendingTold(data);
+    Kept kept = Kept::None;
+    QList<Told> all = Pending(data, &kept);
+    // Written over, what it keeps would be lost untold.
+    if (kept == Kept::Unreadable)
+        return false;
     const auto same = std::find_if(all.begin(), all.end(), [&](const Told& t) { return t.key == told.key; });
     if (same != all.end() && !(same->byRun && !told.byRun))
         return true;
@@ -117,11 +147,14 @@ bool KeepTold(const db::OpenFolder& data, const Told& told)
     return Write(data, all);
 }
 
-void DropTold(const db::OpenFolder& data, const QString& key)
+void DropTold(const db::OpenFolder& data, const QString& key) { DropTold(data, QStringList{key}); }
+
+void DropTold(const db::OpenFolder& data, const QStringList& keys)
 {
-    QList<Told> all = PendingTold(data);
+    Kept kept = Kept::None;
+    QList<Told> all = Pending(data, &kept);
     const qsizetype before = all.size();
-    all.removeIf([&](const Told& t) { return t.key == key; });
+    all.removeIf([&](const Told& t) { return keys.contains(t.key); });
     if (all.size() == before)
         return;
     if (all.isEmpty())
@@ -130,16 +163,27 @@ void DropTold(const db::OpenFolder& data, const QString& key)
         Write(data, all);
 }
 
-Recovery Tell(const QList<Told>& told, QString* message)
+void Shown(const db::OpenFolder& data)
 {
-    if (told.isEmpty())
+    const QStringList keys = ToldKeys().take(data.realPath());
+    if (!keys.isEmpty())
+        DropTold(data, keys);
+}
+
+Recovery Tell(const db::OpenFolder& data, const QList<Told>& told, QString* message)
+{
+    if (told.isEmpty()) {
+        ToldKeys().remove(data.realPath());
         return Recovery::None;
-    if (message) {
-        QStringList texts;
-        for (const Told& t : told)
-            texts << OutcomeText(t);
-        *message = texts.join(QStringLiteral("\r\n\r\n"));
     }
+    QStringList texts, keys;
+    for (const Told& t : told) {
+        texts << OutcomeText(t);
+        keys << t.key;
+    }
+    if (message)
+        *message = texts.join(QStringLiteral("\r\n\r\n"));
+    ToldKeys().insert(data.realPath(), keys);
     return told.last().outcome;
 }
 

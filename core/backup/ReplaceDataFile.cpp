@@ -3,13 +3,13 @@
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
 #include "core/maintenance/MaintenanceSql.h"
-#include "platform/db/CheckedEngineFiles.h"
+#include "platform/files/CheckedEngineFiles.h"
 #include "platform/db/Database.h"
-#include "platform/db/WorkFiles.h"
-#include "platform/db/EngineLock.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/EngineLock.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,11 +50,7 @@ QString EngineReason(int rc, int systemError)
 
 int SystemErrno(sqlite3* h) { return h ? sqlite3_system_errno(h) : 0; }
 
-BackUpError CannotCheck(const QString& shown, int error)
-{
-    return BackUpError(
-        QStringLiteral("Nie można sprawdzić pliku %1 (%2).").arg(db::ShownPath(shown), db::SystemReason(error)));
-}
+BackUpError CannotCheck(const QString& shown, int error) { return BackUpError(db::CannotCheckText(shown, error)); }
 
 BackUpError Changed(const QString& shown)
 {

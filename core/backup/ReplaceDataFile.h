@@ -1,6 +1,6 @@
 #pragma once
 // Used only inside core/backup/.
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
 #include <QString>
 

@@ -7,11 +7,11 @@
 #include "core/backup/RestoreCommit.h"
 #include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/WorkFiles.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     struct stat st;
     const bool exists = f.stat(name, &st);
     if (!exists && errno != ENOENT)
-        throw BackUpError(CannotWrite(target, errno));
+        throw BackUpError(db::CannotCheckText(target, errno));
     if (exists && !S_ISREG(st.st_mode))
         throw BackUpError(QStringLiteral("Plik %1 nie jest zwykłym plikiem (%2);\r\nodtwarzanie przerwano.")
                               .arg(db::ShownPath(target), db::KindOf(st.st_mode)));
@@ -174,10 +174,19 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     // second name, and a recovery trusts no file with one. (Another
     // restore's kept file is a second name in the same folder.) The data
     // file, written into, has its one name.
-    if (exists && (dataFile ? st.st_nlink != 1 : !f.hasAllNamesOf(st)))
+    const db::OpenFolder::Names names =
+        !exists ? db::OpenFolder::Names::AllHere
+        : dataFile ? (st.st_nlink != 1 ? db::OpenFolder::Names::Elsewhere : db::OpenFolder::Names::AllHere)
+                   : f.namesOf(st);
+    if (names == db::OpenFolder::Names::Unknown)
+        throw BackUpError(db::CannotCheckText(target, errno));
+    if (names == db::OpenFolder::Names::Elsewhere)
         throw BackUpError(QStringLiteral("Plik %1 ma jeszcze inną nazwę (dowiązanie twarde);\r\nodtwarzanie przerwano.")
                               .arg(db::ShownPath(target)));
+    // Another file under the name, or, where a look failed, nothing known of it.
     const auto changed = [&target] {
+        if (errno != 0)
+            return BackUpError(db::CannotCheckText(target, errno));
         return BackUpError(
             QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.").arg(db::ShownPath(target)));
     };
@@ -194,8 +203,12 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
                 throw BackUpError(QStringLiteral("Nie można odczytać pliku %1 (%2);\r\nodtwarzanie przerwano.")
                                       .arg(db::ShownPath(target), db::SystemReason(errno)));
             struct stat held;
-            if (!db::StatNow(e->oldLock, &held) || !f.sameFile(held, st))
+            if (!db::StatNow(e->oldLock, &held))
                 throw changed();
+            if (!f.sameFile(held, st)) {
+                errno = 0;
+                throw changed();
+            }
             // A mount that numbers each name apart cannot prove a second
             // name to be the file locked: there the kept file is a copy.
             if (!f.numbersNamesApart() && db::LockFile(e->oldLock, LOCK_EX | LOCK_NB)) {
@@ -254,17 +267,19 @@ RestoreCommit::OnDisk RestoreCommit::ReadBackOnce(QString* why) const
 {
     const db::OpenFolder& data = m_folders->data();
     const QString path = data.filePath(db::RestoreJournalName());
-    QString unreadable;
-    const db::Descriptor fd{db::OpenRestoreJournal(data, &unreadable)};
-    if (fd.fd < 0 && unreadable.isEmpty()) {
+    QString foreign;
+    int unreadable = 0;
+    const db::Descriptor fd{db::OpenRestoreJournal(data, &foreign, &unreadable)};
+    if (fd.fd < 0 && foreign.isEmpty() && unreadable == 0) {
         *why = QStringLiteral("Plik %1 zniknął z folderu danych.").arg(db::ShownPath(path));
         return OnDisk::None;
     }
     QByteArray back;
     if (fd.fd < 0 || !db::ReadWhole(fd.fd, db::kRestoreJournalLimit, &back)) {
-        *why = unreadable.isEmpty()
-                   ? QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(errno))
-                   : QStringLiteral("Plik %1 %2.").arg(db::ShownPath(path), unreadable);
+        const int error = fd.fd < 0 ? unreadable : errno;
+        *why = foreign.isEmpty()
+                   ? QStringLiteral("Nie można odczytać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(error))
+                   : QStringLiteral("Plik %1 %2.").arg(db::ShownPath(path), foreign);
         return OnDisk::Unknown;
     }
     if (back == JournalBytes(true))
@@ -307,7 +322,17 @@ void RestoreCommit::Begin()
     }
     // A journal left by a stopped run that nobody has recovered yet would be
     // lost under this one: it is dealt with first, and this restore not
-    // begun, as the data are now other than when it was chosen.
+    // begun, as the data are now other than when it was chosen. Where the
+    // look fails, nothing is known of one: nothing is begun.
+    switch (data.look(db::RestoreJournalName())) {
+    case db::OpenFolder::Look::Absent:
+        return;
+    case db::OpenFolder::Look::Unknown:
+        throw BackUpError(db::CannotCheckText(data.filePath(db::RestoreJournalName()), errno)
+                          + QStringLiteral("\r\nOdtwarzanie przerwano."));
+    case db::OpenFolder::Look::There:
+        break;
+    }
     QString told;
     bool now = false;
     const Recovery r = RecoverLocked(*m_folders, m_dataFolder, m_progFolder, &told, {}, db::RestoreAsker::Restore,
@@ -438,7 +463,9 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             if (!e->item.data)
                 continue;
             const db::OpenFolder& f = m_folders->of(e->item);
-            if (f.exists(e->item.target))
+            // A look that fails tells nothing: a rename would go over a data
+            // file that another program may hold.
+            if (IsThere(f, e->item.target))
                 ReplaceDataFile(f, e->item.target, e->item.fresh);
             else if (!f.rename(e->item.fresh, e->item.target))
                 throw BackUpError(CannotWrite(f.filePath(e->item.target), errno));

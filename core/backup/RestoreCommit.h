@@ -14,8 +14,8 @@
 // where there is none, and only under the restore's lock, held for as long
 // as the run lasts, so no restore ever writes over another one's journal.
 #include "core/backup/RestoreRecovery.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/RestoreLock.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/RestoreLock.h"
 
 #include <QString>
 #include <functional>

@@ -4,10 +4,10 @@
 #include "core/backup/RecoveryMessages.h"
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/RestoreWork.h"
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/WorkFiles.h"
 #include "platform/ini/Paths.h"
 
 #include <QDir>
@@ -65,18 +65,19 @@ QString UnremovableText(const QString& journal, int error, db::RestoreAsker call
 // A file the finish needs that is gone: the item's new copy has gone in
 // while its kept file, or the file itself, is no longer there, so part of
 // the restore was put back. Empty when nothing is missing. Once the data
-// file is in, only the kept files are left to go.
+// file is in, only the kept files are left to go. BackUpError where a look
+// failed.
 QString MissingForFinish(const QList<JournalItem>& items, const RestoreFolders& folders)
 {
     const auto data = std::find_if(items.begin(), items.end(), [](const JournalItem& i) { return i.data; });
-    if (data == items.end() || !folders.of(*data).exists(data->fresh))
+    if (data == items.end() || !IsThere(folders.of(*data), data->fresh))
         return QString();
     for (const JournalItem& i : items) {
         const db::OpenFolder& f = folders.of(i);
-        if (i.data || f.exists(i.fresh))
+        if (i.data || IsThere(f, i.fresh))
             continue;
         const QString& needed = i.old.isEmpty() ? i.target : i.old;
-        if (!f.exists(needed))
+        if (!IsThere(f, needed))
             return f.filePath(needed);
     }
     return QString();
@@ -92,14 +93,19 @@ Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder,
         *now = false;
     const db::OpenFolder& data = folders.data();
     const QString path = data.filePath(db::RestoreJournalName());
-    QString unreadable;
-    const db::Descriptor journal{db::OpenRestoreJournal(data, &unreadable)};
+    QString foreign;
+    int unreadable = 0;
+    const db::Descriptor journal{db::OpenRestoreJournal(data, &foreign, &unreadable)};
     if (journal.fd < 0) {
-        if (!unreadable.isEmpty())
-            throw RecoveryError(db::UntrustedJournalText(path, unreadable, caller));
+        // A journal that cannot be looked at now may be this program's own:
+        // it is kept, and acted on once it can be read.
+        if (unreadable != 0)
+            throw RecoveryError(db::UnreadableJournalText(path, unreadable, caller));
+        if (!foreign.isEmpty())
+            throw RecoveryError(db::UntrustedJournalText(path, foreign, caller));
         // An older version's mark, left behind its journal, decides nothing.
         data.remove(db::LegacyDataTurnName());
-        return Tell(PendingTold(data), message);
+        return Tell(data, PendingTold(data), message);
     }
     QByteArray bytes;
     if (!db::ReadWhole(journal.fd, db::kRestoreJournalLimit, &bytes))
@@ -110,14 +116,15 @@ Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder,
     bool otherSetUp = false;
     switch (verdict.kind) {
     case db::JournalVerdict::NotAJournal:
-        // Only an older version wrote its journal in place, and a journal is
-        // made in place only where nothing has been replaced before it: one
-        // read whole that is not the program's means none was under way.
+        // A journal is made in place only where the file system has neither
+        // an exclusive rename nor links, and then only where nothing has
+        // been replaced before it: one read whole that is not the program's
+        // means none was under way.
         if (!data.remove(db::RestoreJournalName()))
             throw RecoveryError(UnremovableText(path, errno, caller));
         data.remove(db::LegacyDataTurnName());
         data.sync();
-        return Tell(PendingTold(data), message);
+        return Tell(data, PendingTold(data), message);
     case db::JournalVerdict::Refused:
         throw RecoveryError(db::UntrustedJournalText(path, verdict.why, caller));
     case db::JournalVerdict::OtherSetUp:
@@ -131,16 +138,37 @@ Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder,
     bool progUsed = false;
     for (const JournalItem& i : j.items)
         progUsed = progUsed || i.place == db::RestoreJournal::Place::Prog;
-    const bool finish = j.dataTurn || (j.legacy && data.exists(db::LegacyDataTurnName()));
+    bool finish = j.dataTurn;
+    if (!finish && j.legacy) {
+        switch (data.look(db::LegacyDataTurnName())) {
+        case db::OpenFolder::Look::There:
+            finish = true;
+            break;
+        case db::OpenFolder::Look::Absent:
+            break;
+        case db::OpenFolder::Look::Unknown:
+            // Which way it goes is not known: nothing is done on a guess.
+            throw RecoveryError(
+                FailedText(j.created, false, db::CannotCheckText(data.filePath(db::LegacyDataTurnName()), errno), caller));
+        }
+    }
     if (progUsed && !folders.prog().isOpen())
         throw RecoveryError(FailedText(j.created, finish,
                                        QStringLiteral("Nie można otworzyć folderu programu %1.").arg(db::ShownPath(progFolder)),
                                        caller));
-    const QString why = db::RestoreFilesRefusal(j, data, folders.prog());
+    QString unchecked;
+    const QString why = db::RestoreFilesRefusal(j, data, folders.prog(), &unchecked);
     if (!why.isEmpty())
         throw RecoveryError(db::UntrustedJournalText(path, why, caller));
+    if (!unchecked.isEmpty())
+        throw RecoveryError(FailedText(j.created, finish, unchecked, caller));
     if (finish) {
-        const QString missing = MissingForFinish(j.items, folders);
+        QString missing;
+        try {
+            missing = MissingForFinish(j.items, folders);
+        } catch (const BackUpError& e) {
+            throw RecoveryError(FailedText(j.created, finish, e.message(), caller));
+        }
         if (!missing.isEmpty())
             throw RecoveryError(MissingText(j.created, missing, path, caller));
     }
@@ -175,7 +203,7 @@ Recovery RecoverLocked(const RestoreFolders& folders, const QString& dataFolder,
     QList<Told> told = PendingTold(data);
     if (std::none_of(told.begin(), told.end(), [&](const Told& t) { return t.key == outcome.key; }))
         told << outcome;
-    Tell(told, message);
+    Tell(data, told, message);
     if (now)
         *now = true;
     return r;
@@ -191,15 +219,19 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     if (!look.isOpen()) {
         if (errno == ENOENT)
             return Recovery::None;   // no data folder: opening the data says so
-        throw RecoveryError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
+        // Nothing was looked at, let alone done: a failure like any other of
+        // opening the data.
+        throw BackUpError(QStringLiteral("Nie można otworzyć folderu danych %1 (%2).")
                                 .arg(db::ShownPath(dataFolder), db::SystemReason(errno)));
     }
     // The one opening of the data folder every step below works in.
     const RestoreFolders folders(std::move(look), progFolder);
     const db::OpenFolder& data = folders.data();
-    if (!data.exists(db::RestoreJournalName()) && errno == ENOENT) {
+    // A look that fails goes on to the lock and the journal's opening, which
+    // say why.
+    if (data.look(db::RestoreJournalName()) == db::OpenFolder::Look::Absent) {
         data.remove(db::LegacyDataTurnName());
-        return Tell(PendingTold(data), message);
+        return Tell(data, PendingTold(data), message);
     }
     // A running restore holds the lock for good; another program's look
     // only for a moment. Any other failure leaves it unknown, and is told.
@@ -219,7 +251,7 @@ void RecoveryMessageShown(const QString& dataFolder)
 {
     const db::OpenFolder data(dataFolder);
     if (data.isOpen())
-        data.remove(db::RecoveryMessageName());
+        Shown(data);
 }
 
 } // namespace backup

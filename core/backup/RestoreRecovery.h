@@ -2,7 +2,7 @@
 // The recovery of a restore stopped on its way, and what a restore or its
 // recovery may fail with.
 #include "core/backup/BackUpArchive.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/RestoreJournal.h"
 
 #include <QString>
 #include <functional>
@@ -75,7 +75,9 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
                                    db::RestoreAsker caller = db::RestoreAsker::Start, const QString& archive = QString(),
                                    bool* now = nullptr);
 
-// The user has seen the message of the recoveries done in `dataFolder`.
+// The user has seen the message of the recoveries done in `dataFolder`: the
+// outcomes it told go, and only those (one that could not be read then is
+// kept for the next look).
 void RecoveryMessageShown(const QString& dataFolder);
 
 } // namespace backup

@@ -92,6 +92,19 @@ QString CannotWrite(const QString& path, int error)
     return QStringLiteral("Nie można zapisać pliku %1 (%2).").arg(db::ShownPath(path), db::SystemReason(error));
 }
 
+bool IsThere(const db::OpenFolder& folder, const QString& name)
+{
+    switch (folder.look(name)) {
+    case db::OpenFolder::Look::There:
+        return true;
+    case db::OpenFolder::Look::Absent:
+        return false;
+    case db::OpenFolder::Look::Unknown:
+        break;
+    }
+    throw BackUpError(db::CannotCheckText(folder.filePath(name), errno));
+}
+
 void RemoveOrThrow(const db::OpenFolder& folder, const QString& name)
 {
     if (!folder.remove(name))
@@ -116,14 +129,14 @@ void UndoItems(const QList<JournalItem>& items, const RestoreFolders& folders, c
     for (const JournalItem& i : order) {
         Report(progress, QStringLiteral("Wycofywanie przerwanego odtwarzania danych:\n"), i, done++, int(items.size()));
         const db::OpenFolder& f = folders.of(i);
-        const bool installed = !i.data && !f.exists(i.fresh);
+        const bool installed = !i.data && !IsThere(f, i.fresh);
         if (!installed) {
             // The new file first: once it is gone, putting the kept one back
             // again changes nothing.
             RemoveDataCopy(f, i.fresh);
             Remove(f, i.old);
         } else if (!i.old.isEmpty()) {
-            if (f.exists(i.old) && !f.rename(i.old, i.target))
+            if (IsThere(f, i.old) && !f.rename(i.old, i.target))
                 throw BackUpError(CannotWrite(f.filePath(i.target), errno));
         } else {
             RemoveOrThrow(f, i.target);
@@ -142,7 +155,7 @@ void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders,
             continue;
         report(i);
         const db::OpenFolder& f = folders.of(i);
-        if (f.exists(i.fresh) && !f.rename(i.fresh, i.target))
+        if (IsThere(f, i.fresh) && !f.rename(i.fresh, i.target))
             throw BackUpError(CannotWrite(f.filePath(i.target), errno));
     }
     bool copyGone = true;
@@ -151,8 +164,8 @@ void FinishItems(const QList<JournalItem>& items, const RestoreFolders& folders,
             continue;
         report(i);
         const db::OpenFolder& f = folders.of(i);
-        if (f.exists(i.fresh)) {
-            if (f.exists(i.target))
+        if (IsThere(f, i.fresh)) {
+            if (IsThere(f, i.target))
                 ReplaceDataFile(f, i.target, i.fresh);
             else if (!f.rename(i.fresh, i.target))
                 throw BackUpError(CannotWrite(f.filePath(i.target), errno));

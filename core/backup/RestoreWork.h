@@ -3,10 +3,10 @@
 // The steps a restore and its recovery take on the files a journal names:
 // each in its folder opened once, by one plain name.
 #include "core/backup/RestoreRecovery.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/OpenFolder.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/RestoreJournal.h"
 
 #include <QList>
 #include <QString>
@@ -46,6 +46,10 @@ private:
 };
 
 QString CannotWrite(const QString& path, int error);
+
+// Whether a file is under `name`: true or false as the file system says,
+// BackUpError with the system's reason where the look failed.
+bool IsThere(const db::OpenFolder& folder, const QString& name);
 
 // The work is done, as `done` says, but the journal that still decides
 // cannot go: every next look would take it again, so the data stay closed

@@ -3,10 +3,10 @@
 // The copies the backup and restore runs keep while they work: a private
 // folder (only the user can read it) and files written beside their final
 // name, each locked while a run uses it.
-#include "platform/db/OpenFolder.h"
-#include "platform/db/WorkFiles.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
 
 #include <QString>
 

@@ -14,7 +14,7 @@
 #include "core/startup/TSetup.h"
 #include "core/operators/TUprawnieniaForm.h"
 #include "platform/db/Database.h"
-#include "platform/db/PendingRestore.h"
+#include "platform/files/PendingRestore.h"
 #include "platform/db/Table.h"
 #include "platform/ini/Paths.h"
 #include "platform/ui/Help.h"

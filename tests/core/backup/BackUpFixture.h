@@ -1,10 +1,10 @@
 #pragma once
 // A data folder with rows, a program folder with a Polish settings file and
 // an empty backup folder, and an engine configured as the main window does.
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/OpenFolder.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/WorkFiles.h"
 #include "tests/core/maintenance/OlderDataFile.h"
 #include "core/backup/BackUpArchive.h"
 #include "core/backup/BackUpEngine.h"

@@ -4,7 +4,7 @@
 // names.
 #include "tests/core/backup/BackUpFixture.h"
 #include "core/backup/RestoreRecovery.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/WorkFiles.h"
 
 #include <fcntl.h>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "core/backup/BackUpStaging.h"
 #include "core/backup/RestoreRecovery.h"
 #include "core/backup/StagingFiles.h"
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/RestoreJournal.h"
 
 #include <QSet>
 #include <cerrno>

@@ -6,7 +6,7 @@
 // plain name, only the program's own names beside their targets, and every
 // file it names that is there is a plain file with no name outside its
 // folder. QWIL acts on it; Stockwyn only says what QWIL will do.
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
 #include <QDateTime>
 #include <QList>
@@ -77,13 +77,21 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
 // Why the files an own journal names cannot be acted on; empty when they
 // can. Any may be missing (its step was already taken); one that is there
 // is a plain file, and its only other name, if any, is its item's kept
-// file or target.
-QString RestoreFilesRefusal(const RestoreJournal& journal, const OpenFolder& data, const OpenFolder& prog);
+// file or target. Where a look at one failed, nothing is known of it: empty,
+// with `*unchecked` saying which file and why (the journal stays the
+// program's own, to be acted on once the look succeeds).
+QString RestoreFilesRefusal(const RestoreJournal& journal, const OpenFolder& data, const OpenFolder& prog,
+                            QString* unchecked);
+
+// "Nie można sprawdzić pliku …": a look at a file that failed.
+QString CannotCheckText(const QString& path, int error);
 
 // Opens the journal in `data` to read, never through a link and never
-// waiting on whatever stands under its name. -1 with `why` empty when there
-// is none; -1 with `why` set when what is there cannot be read as a journal.
-int OpenRestoreJournal(const OpenFolder& data, QString* why);
+// waiting on whatever stands under its name. On -1: `*foreign` set when
+// what is there cannot be a journal; `*unreadable` the errno where it could
+// not be looked at or opened (it may be the program's own); both empty when
+// there is none.
+int OpenRestoreJournal(const OpenFolder& data, QString* foreign, int* unreadable);
 
 // Who asks about a journal: the text of a refusal tells what to do next.
 enum class RestoreAsker { Start, Restore, Stockwyn };

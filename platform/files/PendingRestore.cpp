@@ -1,8 +1,8 @@
-#include "platform/db/PendingRestore.h"
+#include "platform/files/PendingRestore.h"
 
-#include "platform/db/RestoreJournal.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreJournal.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/WorkFiles.h"
 
 #include <cerrno>
 #include <sys/file.h>
@@ -14,7 +14,8 @@ PendingRestore FindPendingRestore(const QString& folder)
     const OpenFolder data(folder);
     if (!data.isOpen())
         return errno == ENOENT ? PendingRestore::None : PendingRestore::Interrupted;
-    if (!data.exists(RestoreJournalName()) && errno == ENOENT)
+    // A look that fails leaves it unknown: the data stay closed.
+    if (data.look(RestoreJournalName()) == OpenFolder::Look::Absent)
         return PendingRestore::None;
     // A running restore holds the lock; the recovery of another program
     // waits out this moment's shared hold.

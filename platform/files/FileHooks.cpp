@@ -1,4 +1,4 @@
-#include "platform/db/FileHooks.h"
+#include "platform/files/FileHooks.h"
 
 #include <cerrno>
 

@@ -6,7 +6,7 @@
 // instead: never through a link, never a file with another name, and an
 // admitted file only as the very file that was checked. Every other path
 // the engine opens, in this folder or elsewhere, opens as it always does.
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
 #include <QByteArray>
 #include <QString>

@@ -15,6 +15,7 @@ bool IsPlainName(const QString& name);
 
 // fstat, with what the file system holds now rather than what the system
 // keeps of it (a network or FUSE mount may keep a count of names for a while).
+// A test can make it fail as "fstat", and StatNowAt as "statx".
 bool StatNow(int fd, struct stat* st);
 // The same for `name` in the folder `dirfd`, the name itself, never what a
 // link points to.

@@ -1,8 +1,8 @@
-#include "platform/db/RestoreLock.h"
+#include "platform/files/RestoreLock.h"
 
-#include "platform/db/FileHooks.h"
-#include "platform/db/OpenFolder.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QThread>
 #include <cerrno>

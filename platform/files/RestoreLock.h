@@ -5,7 +5,7 @@
 // exclusively while it writes and acts on its journal, the recovery of a
 // stopped one while it works, and a look at a journal shared, for a moment:
 // whoever holds it reads a journal whole and as it stays.
-#include "platform/db/FileHelpers.h"
+#include "platform/files/FileHelpers.h"
 
 namespace db {
 

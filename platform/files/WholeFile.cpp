@@ -1,8 +1,8 @@
 // A file written whole or not at all under its name.
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/OpenFolder.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/OpenFolder.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QFile>
 #include <cerrno>

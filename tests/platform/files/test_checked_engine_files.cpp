@@ -1,5 +1,5 @@
-#include "platform/db/CheckedEngineFiles.h"
-#include "platform/db/FileHelpers.h"
+#include "platform/files/CheckedEngineFiles.h"
+#include "platform/files/FileHelpers.h"
 
 #include <QDir>
 #include <QFile>

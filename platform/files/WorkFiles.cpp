@@ -1,4 +1,4 @@
-#include "platform/db/WorkFiles.h"
+#include "platform/files/WorkFiles.h"
 
 #include "platform/db/FileHooks.h"
 

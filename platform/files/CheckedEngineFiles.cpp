@@ -1,9 +1,9 @@
-#include "platform/db/CheckedEngineFiles.h"
+#include "platform/files/CheckedEngineFiles.h"
 
-#include "platform/db/WorkFiles.h"
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
+#include "platform/files/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
 
 #include <QFile>
 

@@ -2,7 +2,7 @@
 // A restore of a backup replaces the files of a data folder under a journal
 // kept in that folder; while the journal is there the folder is not whole.
 // Both programs look for it before they use the data.
-#include "platform/db/WorkFiles.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "platform/db/EngineLock.h"
+#include "platform/files/EngineLock.h"
 
-#include "platform/db/FileHooks.h"
+#include "platform/files/FileHooks.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,9 +1,9 @@
-#include "platform/db/RestoreJournal.h"
+#include "platform/files/RestoreJournal.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/RestoreLock.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/RestoreLock.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -331,8 +331,14 @@ JournalVerdict JudgeRestoreJournal(const QByteArray& bytes, const RestoreSetUp& 
     return v;
 }
 
-QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, const OpenFolder& prog)
+QString CannotCheckText(const QString& path, int error)
 {
+    return QStringLiteral("Nie można sprawdzić pliku %1 (%2).").arg(ShownPath(path), SystemReason(error));
+}
+
+QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, const OpenFolder& prog, QString* unchecked)
+{
+    unchecked->clear();
     for (const RestoreJournal::Item& i : j.items) {
         const OpenFolder& folder = i.place == RestoreJournal::Place::Data ? data : prog;
         struct Look
@@ -348,7 +354,8 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
             if (!folder.stat(*l.name, &l.st)) {
                 if (errno == ENOENT)
                     continue;
-                return QStringLiteral("wskazuje plik %1, którego nie daje się sprawdzić (%2)").arg(shown, SystemReason(errno));
+                *unchecked = CannotCheckText(folder.filePath(*l.name), errno);
+                return QString();
             }
             l.there = true;
             const QString kind = KindOf(l.st.st_mode);
@@ -366,25 +373,32 @@ QString RestoreFilesRefusal(const RestoreJournal& j, const OpenFolder& data, con
         // they never are, and the journal is refused.
         const auto namesWithin = [&](const Look& l, const Look& partner) {
             if (!l.there || l.st.st_nlink == 1)
-                return true;
+                return OpenFolder::Names::AllHere;
             if (i.data)
-                return false;
-            return (l.st.st_nlink == 2 && partner.there && folder.sameFile(l.st, partner.st))
-                   || folder.hasAllNamesOf(l.st);
+                return OpenFolder::Names::Elsewhere;
+            if (l.st.st_nlink == 2 && partner.there && folder.sameFile(l.st, partner.st))
+                return OpenFolder::Names::AllHere;
+            return folder.namesOf(l.st);
         };
         for (const Look* l : {&target, &fresh, &old}) {
-            const bool ok = namesWithin(*l, l == &target ? old : l == &old ? target : Look{});
-            if (!ok)
+            switch (namesWithin(*l, l == &target ? old : l == &old ? target : Look{})) {
+            case OpenFolder::Names::AllHere:
+                break;
+            case OpenFolder::Names::Elsewhere:
                 return QStringLiteral("wskazuje plik %1, który ma jeszcze inną nazwę (dowiązanie twarde)")
                     .arg(ShownPath(folder.filePath(*l->name)));
+            case OpenFolder::Names::Unknown:
+                *unchecked = CannotCheckText(folder.filePath(*l->name), errno);
+                return QString();
+            }
         }
     }
     return QString();
 }
 
-int OpenRestoreJournal(const OpenFolder& data, QString* why)
+int OpenRestoreJournal(const OpenFolder& data, QString* foreign, int* unreadable)
 {
-    return data.openPlainFile(RestoreJournalName(), kRestoreJournalLimit, why);
+    return data.openPlainFile(RestoreJournalName(), kRestoreJournalLimit, foreign, unreadable);
 }
 
 QString RestoreRunningText(const QString& dataFolder, RestoreAsker asker)
@@ -440,12 +454,25 @@ QString UnlockableJournalText(const QString& lock, int error, RestoreAsker asker
 QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
 {
     const OpenFolder data(setUp.dataFolder);
-    if (!data.isOpen())
-        return QString();   // opening the data says why
+    if (!data.isOpen()) {
+        // A folder that is not there: opening the data says so. Any other
+        // failure leaves it unknown whether a restore waits there.
+        if (errno == ENOENT)
+            return QString();
+        return QStringLiteral("Nie można otworzyć folderu danych %1 (%2), więc nie wiadomo, czy nie czeka w nim "
+                              "przerwane odtwarzanie danych z kopii zapasowej.\r\n%3")
+            .arg(ShownPath(setUp.dataFolder), SystemReason(errno),
+                 NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
+    }
     const QString path = data.filePath(RestoreJournalName());
-    QString why;
-    if (!data.exists(RestoreJournalName()))
+    switch (data.look(RestoreJournalName())) {
+    case OpenFolder::Look::Absent:
         return QString();
+    case OpenFolder::Look::Unknown:
+        return UnreadableJournalText(path, errno, asker);
+    case OpenFolder::Look::There:
+        break;
+    }
     // A running restore holds the lock; a moment's shared hold tells, and
     // one that cannot be taken leaves it unknown. Held, the journal stays as
     // it is read.
@@ -458,7 +485,11 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
     case RestoreLock::Taken::Failed:
         return UnlockableJournalText(data.filePath(RestoreLockName()), errno, asker);
     }
-    const Descriptor fd{OpenRestoreJournal(data, &why)};
+    QString why;
+    int unreadable = 0;
+    const Descriptor fd{OpenRestoreJournal(data, &why, &unreadable)};
+    if (unreadable != 0)
+        return UnreadableJournalText(path, unreadable, asker);
     if (fd.fd < 0)
         return why.isEmpty() ? QString() : UntrustedJournalText(path, why, asker);
     QByteArray bytes;
@@ -479,13 +510,23 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
         break;
     }
     const OpenFolder prog(setUp.progFolder);
-    why = RestoreFilesRefusal(v.journal, data, prog);
+    QString unchecked;
+    why = RestoreFilesRefusal(v.journal, data, prog, &unchecked);
     if (!why.isEmpty())
         return UntrustedJournalText(path, why, asker);
-    return QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i nie jest jeszcze dokończone "
-                          "ani wycofane, więc dane w folderze\r\n%2\r\nnie są teraz spójne.\r\n"
-                          "Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. Potem %3.")
-        .arg(v.journal.created, ShownPath(setUp.dataFolder), Then(asker, false));
+    const QString head = QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało przerwane i nie jest jeszcze "
+                                        "dokończone ani wycofane, więc dane w folderze\r\n%2\r\nnie są teraz spójne.\r\n")
+                             .arg(v.journal.created, ShownPath(setUp.dataFolder));
+    if (!unchecked.isEmpty())
+        return head
+               + QStringLiteral("Nie daje się teraz sprawdzić plików, które wskazuje jego dziennik:\r\n%1\r\n"
+                                "Dziennik został zachowany i żaden plik nie został zmieniony.\r\n"
+                                "Usuń przyczynę błędu (albo poproś o to administratora), potem uruchom program QWIL: "
+                                "dokończy albo wycofa odtwarzanie i powie, co zrobił. Potem %2.")
+                     .arg(unchecked, Then(asker, false));
+    return head
+           + QStringLiteral("Uruchom program QWIL: dokończy albo wycofa odtwarzanie i powie, co zrobił. Potem %1.")
+                 .arg(Then(asker, false));
 }
 
 } // namespace db

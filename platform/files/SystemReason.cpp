@@ -1,4 +1,4 @@
-#include "platform/db/SystemReason.h"
+#include "platform/files/SystemReason.h"
 
 #include <cerrno>
 

@@ -1,9 +1,9 @@
-#include "platform/db/OpenFolder.h"
+#include "platform/files/OpenFolder.h"
 
-#include "platform/db/FileHelpers.h"
-#include "platform/db/FileHooks.h"
-#include "platform/db/SystemReason.h"
-#include "platform/db/WorkFiles.h"
+#include "platform/files/FileHelpers.h"
+#include "platform/files/FileHooks.h"
+#include "platform/files/SystemReason.h"
+#include "platform/files/WorkFiles.h"
 
 #include <QFile>
 #include <cerrno>
@@ -35,7 +35,7 @@ bool Plain(const QString& name)
 
 OpenFolder::OpenFolder(const QString& path) : m_path(path)
 {
-    m_fd = ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_fd = Faulted("open-folder") ? -1 : ::open(Native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_fd < 0)
         return;
     const int error = errno;
@@ -106,13 +106,18 @@ bool OpenFolder::sameFile(const struct stat& a, const struct stat& b) const
 bool OpenFolder::names(const QString& name, int fd) const
 {
     struct stat held, named;
-    return StatNow(fd, &held) && stat(name, &named) && sameFile(held, named);
+    if (!StatNow(fd, &held) || !stat(name, &named))
+        return false;
+    errno = 0;
+    return sameFile(held, named);
 }
 
-bool OpenFolder::exists(const QString& name) const
+OpenFolder::Look OpenFolder::look(const QString& name) const
 {
     struct stat st;
-    return stat(name, &st);
+    if (stat(name, &st))
+        return Look::There;
+    return errno == ENOENT ? Look::Absent : Look::Unknown;
 }
 
 int OpenFolder::open(const QString& name, int flags, mode_t mode) const
@@ -123,6 +128,8 @@ int OpenFolder::open(const QString& name, int flags, mode_t mode) const
         FileStep();
         if (Faulted("open"))
             return -1;
+    } else if (Faulted("open-look")) {
+        return -1;
     }
     return ::openat(m_fd, Native(name).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
@@ -138,33 +145,38 @@ int OpenFolder::createWorkFile(const QString& mark, QString* name) const
     return -1;
 }
 
-int OpenFolder::openPlainFile(const QString& name, qint64 limit, QString* why) const
+int OpenFolder::openPlainFile(const QString& name, qint64 limit, QString* foreign, int* unreadable) const
 {
-    why->clear();
+    foreign->clear();
+    *unreadable = 0;
+    const QString notPlain = QStringLiteral("nie jest zwykłym plikiem");
     struct stat st;
     if (!stat(name, &st)) {
         if (errno != ENOENT)
-            *why = QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+            *unreadable = errno;
         return -1;
     }
     if (!S_ISREG(st.st_mode)) {
-        *why = QStringLiteral("nie jest zwykłym plikiem");
+        *foreign = notPlain;
         return -1;
     }
     // Without blocking: a pipe or a device put under the name since must not stop the program.
     Descriptor fd{open(name, O_RDONLY | O_NONBLOCK)};
     if (fd.fd < 0) {
-        if (errno != ENOENT)
-            *why = errno == ELOOP ? QStringLiteral("nie jest zwykłym plikiem")
-                                  : QStringLiteral("nie daje się go odczytać (%1)").arg(SystemReason(errno));
+        if (errno == ELOOP)
+            *foreign = notPlain;
+        else if (errno != ENOENT)
+            *unreadable = errno;
         return -1;
     }
     struct stat held;
-    if (::fstat(fd.fd, &held) != 0 || !S_ISREG(held.st_mode))
-        *why = QStringLiteral("nie jest zwykłym plikiem");
+    if (!StatNow(fd.fd, &held))
+        *unreadable = errno;
+    else if (!S_ISREG(held.st_mode))
+        *foreign = notPlain;
     else if (held.st_size > limit)
-        *why = QStringLiteral("jest za duży");
-    return why->isEmpty() ? fd.release() : -1;
+        *foreign = QStringLiteral("jest za duży");
+    return foreign->isEmpty() && *unreadable == 0 ? fd.release() : -1;
 }
 
 bool OpenFolder::rename(const QString& from, const QString& to) const
@@ -187,7 +199,7 @@ bool OpenFolder::remove(const QString& name) const
 {
     if (!Plain(name))
         return false;
-    if (!exists(name))
+    if (look(name) != Look::There)
         return errno == ENOENT;
     FileStep();
     if (Faulted("unlink"))
@@ -201,26 +213,44 @@ bool OpenFolder::sync() const
     return !Faulted("fsync") && ::fsync(m_fd) == 0;
 }
 
-bool OpenFolder::hasAllNamesOf(const struct stat& st) const
+OpenFolder::Names OpenFolder::namesOf(const struct stat& st) const
 {
     if (st.st_nlink <= 1)
-        return true;
-    const int fd = ::dup(m_fd);
+        return Names::AllHere;
+    const int fd = Faulted("readdir") ? -1 : ::dup(m_fd);
     DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
     if (!dir) {
+        const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return false;
+        errno = error;
+        return Names::Unknown;
     }
     ::rewinddir(dir);
     nlink_t count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            error = errno;
+            break;
+        }
         struct stat other;
-        if (StatNowAt(m_fd, entry->d_name, &other) && sameFile(other, st))
-            ++count;
+        if (StatNowAt(m_fd, entry->d_name, &other)) {
+            if (sameFile(other, st))
+                ++count;
+        } else if (errno != ENOENT) {
+            // A name whose file cannot be looked at may be one of its names.
+            error = errno;
+            break;
+        }
     }
     ::closedir(dir);
-    return count >= st.st_nlink;
+    if (count >= st.st_nlink)
+        return Names::AllHere;
+    errno = error;
+    return error != 0 ? Names::Unknown : Names::Elsewhere;
 }
 
 bool OpenFolder::lock(int operation) const { return ::flock(m_fd, operation) == 0; }

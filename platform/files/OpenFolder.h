@@ -45,9 +45,16 @@ public:
     // number, and nothing else. Where a mount numbers each name apart, two
     // names of one file are never proven one: nothing may act on a guess.
     bool sameFile(const struct stat& a, const struct stat& b) const;
-    // Whether `name` is now the very file `fd` has open.
+    // Whether `name` is now the very file `fd` has open. False with errno 0
+    // where it is another file, with errno set where a look failed.
     bool names(const QString& name, int fd) const;
-    bool exists(const QString& name) const;
+
+    // What a look at a name finds: a file under it, none (ENOENT and
+    // nothing else), or not known, with errno telling why. A look that
+    // fails is a failed call, never an answer.
+    enum class Look { There, Absent, Unknown };
+    Look look(const QString& name) const;
+
     // Opens a file by its name, never through a link; -1 with errno set.
     int open(const QString& name, int flags, mode_t mode = 0600) const;
     // A new work file named `mark` and six random letters, for reading and
@@ -55,10 +62,11 @@ public:
     // errno set.
     int createWorkFile(const QString& mark, QString* name) const;
     // Opens a plain file to read, never through a link and never waiting on
-    // whatever stands under its name. -1 with `why` empty when there is none;
-    // -1 with `why` set when what is there is no plain file of at most `limit`
-    // bytes or cannot be read.
-    int openPlainFile(const QString& name, qint64 limit, QString* why) const;
+    // whatever stands under its name. On -1: `*foreign` says why what is
+    // there is no plain file of at most `limit` bytes; `*unreadable` is the
+    // errno of a look or an opening that failed (what is there may be the
+    // program's own file); both empty when there is none.
+    int openPlainFile(const QString& name, qint64 limit, QString* foreign, int* unreadable) const;
     bool rename(const QString& from, const QString& to) const;
     // A second name `to` for `from`, never given over another file.
     bool link(const QString& from, const QString& to) const;
@@ -67,8 +75,10 @@ public:
     // The folder's entries (renames, new names) flushed to the disk.
     bool sync() const;
     // Whether every name of the file `st` describes lies in this folder:
-    // then nothing done to it reaches a file elsewhere.
-    bool hasAllNamesOf(const struct stat& st) const;
+    // then nothing done to it reaches a file elsewhere. Unknown with errno
+    // set where the folder could not be read whole.
+    enum class Names { AllHere, Elsewhere, Unknown };
+    Names namesOf(const struct stat& st) const;
     // flock on the folder itself; false with errno set.
     bool lock(int operation) const;
 

@@ -1,6 +1,6 @@
-#include "platform/db/FileHelpers.h"
+#include "platform/files/FileHelpers.h"
 
-#include "platform/db/FileHooks.h"
+#include "platform/files/FileHooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,9 +45,12 @@ bool StatxAt(int dirfd, const char* name, int flags, struct stat* st)
 
 } // namespace
 
-bool StatNow(int fd, struct stat* st) { return StatxAt(fd, "", AT_EMPTY_PATH, st); }
+bool StatNow(int fd, struct stat* st) { return !Faulted("fstat") && StatxAt(fd, "", AT_EMPTY_PATH, st); }
 
-bool StatNowAt(int dirfd, const char* name, struct stat* st) { return StatxAt(dirfd, name, AT_SYMLINK_NOFOLLOW, st); }
+bool StatNowAt(int dirfd, const char* name, struct stat* st)
+{
+    return !Faulted("statx") && StatxAt(dirfd, name, AT_SYMLINK_NOFOLLOW, st);
+}
 
 QString ShownPath(const QString& path) { return QDir::toNativeSeparators(path); }
 
