@@ -1,6 +1,6 @@
 #include "platform/files/WorkFiles.h"
 
-#include "platform/db/FileHooks.h"
+#include "platform/files/FileHooks.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
