@@ -20,11 +20,12 @@ namespace backup {
 
 namespace {
 
+using db::Native;
+
 const QString kFolderPrefix = db::StagingFolderMark();
 const QString kTempMark = db::TempFileMark();
 const QString kRestoreMark = db::RestoreFileMark();
 
-QByteArray Native(const QString& path) { return QFile::encodeName(path); }
 
 // A lock nobody else holds; -1 when the path is held by a running program
 // (or cannot be opened).

@@ -3,11 +3,15 @@
 // file as the file system holds it now, whole reads and writes, a
 // descriptor closed with its scope.
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <sys/stat.h>
 
 namespace db {
+
+// A name or path as the system takes it.
+inline QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
 // One name of a file within its folder: not empty, no separator, no NUL,
 // not "." or "..", within the length the system allows.

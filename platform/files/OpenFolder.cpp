@@ -20,7 +20,6 @@ namespace {
 
 constexpr long kFuseMagic = 0x65735546;
 
-QByteArray Native(const QString& name) { return QFile::encodeName(name); }
 
 // A name is checked before it reaches the system: never a path.
 bool Plain(const QString& name)

@@ -14,8 +14,6 @@ namespace db {
 
 namespace {
 
-QByteArray Native(const QString& name) { return QFile::encodeName(name); }
-
 // All of `bytes` written and flushed to the disk.
 bool WriteFlushed(int fd, const QByteArray& bytes)
 {
