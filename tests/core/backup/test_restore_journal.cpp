@@ -732,6 +732,13 @@ protected:
                     hash.addData(QByteArray("gone ") + name.toUtf8() + '\0');
                     continue;
                 }
+                // The data file's shared-memory index, and its log with
+                // nothing in it, are what its last connection removes as it
+                // closes (the program holding it closes after the run) and the
+                // first makes anew: they decide nothing.
+                if (S_ISREG(st.st_mode) && st.st_nlink == 1
+                    && (name == QLatin1String("qwil.db-shm") || (name == QLatin1String("qwil.db-wal") && st.st_size == 0)))
+                    continue;
                 const auto id = qMakePair(quint64(st.st_dev), quint64(st.st_ino));
                 const int file = files.contains(id) ? files.value(id) : files.size();
                 files.insert(id, file);
