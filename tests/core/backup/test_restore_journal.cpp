@@ -1295,6 +1295,9 @@ const FailedCallCase kFailedCalls[] = {
     {"TheJournalWrittenBackCannotBeReadBackAtFirst", "data", "data-turn-back", "read", 1},
     // The first look after the data file's turn is at the data file itself.
     {"TheLookAtTheDataFileFailsAtItsTurn", nullptr, "data", "statx", 1},
+    // The clean-up's second look is at the data file's new copy, just before
+    // it removes it: the kept files must stay while the copy may.
+    {"TheLookAtTheDataCopyFailsAsTheRunCleansUp", nullptr, "cleanup", "statx", 2},
 };
 
 TEST_P(FailedCall, ThenEveryStopLeavesAllOldOrAllNewAndWhatWasToldTrue)
