@@ -35,8 +35,6 @@ public:
     // Where a file of this set-up is: its place and plain name; false when
     // it is in neither folder.
     bool place(const QString& path, JournalItem* item) const;
-    // The file's path, for messages and for the engine.
-    QString path(const JournalItem& item, const QString& name) const { return of(item).filePath(name); }
     // Both folders' entries flushed to the disk.
     void sync() const;
 

@@ -20,7 +20,6 @@ public:
     // Busy when another holds it longer; Failed with errno set (ENOENT when
     // there is none and none can be made).
     Taken take(const OpenFolder& data, int operation, int waitMs);
-    bool held() const { return m_fd.fd >= 0; }
 
 private:
     Descriptor m_fd;
