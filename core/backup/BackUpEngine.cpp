@@ -2,7 +2,6 @@
 
 #include "core/backup/BackUpStaging.h"
 #include "core/backup/RestoreCommit.h"
-#include "core/backup/RestoreWork.h"
 #include "core/backup/StagingFiles.h"
 #include "core/maintenance/MaintenanceSql.h"
 #include "core/maintenance/TableStructure.h"
@@ -10,10 +9,7 @@
 #include "platform/files/RestoreJournal.h"
 #include "platform/files/WorkFiles.h"
 #include "platform/ini/IniFile.h"
-#include "platform/files/EngineLock.h"
 #include "platform/files/FileHelpers.h"
-#include "platform/files/FileHooks.h"
-#include "platform/files/SystemReason.h"
 
 #include <QDir>
 #include <QFile>
