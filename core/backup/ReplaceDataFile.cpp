@@ -52,12 +52,6 @@ int SystemErrno(sqlite3* h) { return h ? sqlite3_system_errno(h) : 0; }
 
 BackUpError CannotCheck(const QString& shown, int error) { return BackUpError(db::CannotCheckText(shown, error)); }
 
-BackUpError Changed(const QString& shown)
-{
-    return BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.")
-                           .arg(db::ShownPath(shown)));
-}
-
 // A plain file with this one name: what the engine writes into it reaches
 // no other folder.
 void CheckOneName(const struct stat& st, const QString& shown)
@@ -99,7 +93,7 @@ void ConfirmTheEngineLocked(int fd, const QString& shown, const QString& failed)
     if (!db::LockedByTheEngine(fd, &locked))
         throw BackUpError(QStringLiteral("%1 (%2).").arg(failed, db::SystemReason(errno)));
     if (!locked)
-        throw Changed(shown);
+        throw ChangedDuringRestore(shown);
     CheckOneName(fd, shown);
 }
 
@@ -153,11 +147,17 @@ void ThrowRefusal(const db::CheckedEngineFiles& files, const db::OpenFolder& fol
         return;
     const QString shown = folder.filePath(refused->name);
     if (refused->changed)
-        throw Changed(shown);
+        throw ChangedDuringRestore(shown);
     CheckOneName(refused->found, shown);
 }
 
 } // namespace
+
+BackUpError ChangedDuringRestore(const QString& shown)
+{
+    return BackUpError(QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.")
+                           .arg(db::ShownPath(shown)));
+}
 
 void ReplaceDataFile(const db::OpenFolder& folder, const QString& target, const QString& source)
 {

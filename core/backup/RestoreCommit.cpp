@@ -187,8 +187,7 @@ void RestoreCommit::Add(const QString& staged, const QString& target, bool dataF
     const auto changed = [&target] {
         if (errno != 0)
             return BackUpError(db::CannotCheckText(target, errno));
-        return BackUpError(
-            QStringLiteral("Plik %1 został zmieniony w trakcie odtwarzania;\r\nodtwarzanie przerwano.").arg(db::ShownPath(target)));
+        return ChangedDuringRestore(target);
     };
     try {
         e->fresh = CreateRestoreFile(f, name, exists ? (st.st_mode & 07777) : 0644, &e->item.fresh);
