@@ -242,7 +242,7 @@ Recovery RecoverInterruptedRestore(const QString& dataFolder, const QString& pro
     case db::RestoreLock::Taken::Busy:
         throw RestoreRunningError(db::RestoreRunningText(data.path(), caller));
     case db::RestoreLock::Taken::Failed:
-        throw RecoveryError(db::UnlockableJournalText(data.filePath(db::RestoreLockName()), errno, caller));
+        throw RecoveryError(db::UnlockableRestoreLockText(data.filePath(db::RestoreLockName()), errno, caller));
     }
     return RecoverLocked(folders, dataFolder, progFolder, message, progress, caller, archive, now);
 }

@@ -442,7 +442,7 @@ QString UnreadableJournalText(const QString& journal, int error, RestoreAsker as
              NextStepText(asker, QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora)")));
 }
 
-QString UnlockableJournalText(const QString& lock, int error, RestoreAsker asker)
+QString UnlockableRestoreLockText(const QString& lock, int error, RestoreAsker asker)
 {
     return QStringLiteral("Nie daje się zablokować pliku %1, blokady odtwarzania danych z kopii zapasowej (%2), "
                           "więc nie wiadomo, czy odtwarzanie danych nie trwa właśnie na innym stanowisku.\r\n"
@@ -483,7 +483,7 @@ QString RestoreInTheWay(const RestoreSetUp& setUp, RestoreAsker asker)
     case RestoreLock::Taken::Busy:
         return RestoreRunningText(setUp.dataFolder, asker);
     case RestoreLock::Taken::Failed:
-        return UnlockableJournalText(data.filePath(RestoreLockName()), errno, asker);
+        return UnlockableRestoreLockText(data.filePath(RestoreLockName()), errno, asker);
     }
     QString why;
     int unreadable = 0;

@@ -106,7 +106,7 @@ QString UntrustedJournalText(const QString& journal, const QString& why, Restore
 QString OtherSetUpJournalText(const QString& journal, const QString& folder, const QString& created, RestoreAsker asker);
 QString UnreadableJournalText(const QString& journal, int error, RestoreAsker asker);
 // The restore's lock file cannot be taken for another reason than another's hold.
-QString UnlockableJournalText(const QString& lock, int error, RestoreAsker asker);
+QString UnlockableRestoreLockText(const QString& lock, int error, RestoreAsker asker);
 
 // Before the data are opened: empty when no restore waits in the data
 // folder or runs there, else what the asker says (what QWIL will do).
