@@ -489,14 +489,14 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             }
         }
         if (m_onDisk == OnDisk::Finish)
-            throw RestorePendingError(PendingText(m_created, failure, back, true));
+            throw RestorePendingError(PendingText(m_created, failure, back, true), Recovery::Finished);
         if (m_onDisk != OnDisk::Undo)
-            throw RestorePendingError(JournalUnknownText(m_created, failure, back));
+            throw RestorePendingError(JournalUnknownText(m_created, failure, back), Recovery::None);
         try {
             UndoItems(Items(), *m_folders, {});
             m_folders->sync();
         } catch (const BackUpError& undo) {
-            throw RestorePendingError(PendingText(m_created, failure, undo.message(), false));
+            throw RestorePendingError(PendingText(m_created, failure, undo.message(), false), Recovery::Undone);
         }
         if (!RemoveJournal()) {
             const int error = errno;
@@ -504,7 +504,8 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
                 QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 nie powiodło się:\r\n%2\r\n"
                                "Wszystkie pliki zostały przywrócone i są takie jak przed odtwarzaniem.")
                     .arg(m_created, Cause(failure)),
-                journal, error, db::RestoreAsker::Start));
+                journal, error, db::RestoreAsker::Start),
+                Recovery::Undone);
         }
         m_entries.clear();
         throw;
@@ -535,7 +536,8 @@ void RestoreCommit::Run(const std::function<void(const char*)>& step)
             QStringLiteral("Odtwarzanie danych z kopii zapasowej z %1 zostało wykonane: wszystkie pliki pochodzą "
                            "z kopii zapasowej.")
                 .arg(m_created),
-            journal, error, db::RestoreAsker::Start));
+            journal, error, db::RestoreAsker::Start),
+            Recovery::Finished);
     }
     m_entries.clear();
 }

@@ -52,7 +52,13 @@ public:
 class RestorePendingError : public BackUpError
 {
 public:
-    using BackUpError::BackUpError;
+    // `promise`: what the next start will do, as the message says; None
+    // where it does what the journal says once it can be read.
+    RestorePendingError(const QString& message, Recovery promise) : BackUpError(message), m_promise(promise) {}
+    Recovery promise() const { return m_promise; }
+
+private:
+    Recovery m_promise;
 };
 
 // What is being done, file by file, for a progress window.

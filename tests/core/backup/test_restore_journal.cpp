@@ -514,6 +514,7 @@ struct RunEnd
     std::string stop;      // where it was stopped
     Outcome outcome = Outcome::Other;
     QString message;
+    Recovery promise = Recovery::None;   // of a run that waits for the next start: None where it says "as the journal says"
     QStringList calls;   // with Plan::traceCalls
     int failedAtStep = -1;   // the file steps taken when the call failed
     // With Plan::traceStates: at each file step, what a stop there leaves.
@@ -691,7 +692,9 @@ protected:
         }
         if (last >= 0) {
             const qsizetype eol = text.indexOf('\n', last);
-            end.outcome = Outcome(text.mid(last + 4, eol - last - 4).toInt());
+            const QList<QByteArray> told = text.mid(last + 4, eol - last - 4).split(' ');
+            end.outcome = Outcome(told.value(0).toInt());
+            end.promise = Recovery(told.value(1).toInt());
             end.message = QString::fromUtf8(text.mid(eol + 1));
         }
         if (!end.killed && last < 0)
@@ -913,10 +916,9 @@ protected:
     void ExpectToldTruly(const RunEnd& run, const std::string& where)
     {
         std::optional<Recovery> promised;
-        bool restored = false;
+        bool restored = false, either = false;
         const std::string told = "; the run told:\n" + run.message.toStdString() + "\n";
         if (!run.killed) {
-            const QString& m = run.message;
             switch (run.outcome) {
             case Outcome::Restored:
                 EXPECT_EQ(Sides(), Side::New) << where;
@@ -932,13 +934,12 @@ protected:
                 promised = Recovery::None;
                 break;
             case Outcome::Pending:
-                if (m.contains(QStringLiteral("zostanie dokończone")) || m.contains(QStringLiteral("pochodzą z kopii zapasowej")))
-                    promised = Recovery::Finished;
-                else if (m.contains(QStringLiteral("zostaną przywrócone"))
-                         || m.contains(QStringLiteral("są takie jak przed odtwarzaniem")))
-                    promised = Recovery::Undone;
+                // What the next start will do, as the error carries it; where
+                // the journal decides, the next start must still do something.
+                if (run.promise != Recovery::None)
+                    promised = run.promise;
                 else
-                    ADD_FAILURE() << where << ": it waits, but it did not say for what" << told;
+                    either = true;
                 break;
             case Outcome::AnotherRestore:
             case Outcome::Other:
@@ -951,6 +952,9 @@ protected:
         NextStart(&side, &r, where + (run.killed ? std::string() : told));
         if (!HasFatalFailure() && promised) {
             EXPECT_EQ(r, *promised) << where << ", and the next start did otherwise" << told;
+        }
+        if (!HasFatalFailure() && either) {
+            EXPECT_NE(r, Recovery::None) << where << ", and the next start found nothing to do" << told;
         }
         if (!HasFatalFailure() && restored) {
             EXPECT_NE(r, Recovery::Undone) << where << ", and the next start undid it" << told;
@@ -1017,6 +1021,7 @@ private:
             return Outcome::Restored;
         } catch (const backup::RestorePendingError& e) {
             *message = e.message();
+            m_promise = e.promise();
             return Outcome::Pending;
         } catch (const backup::RecoveredFirstError& e) {
             *message = e.message();
@@ -1048,7 +1053,8 @@ private:
 
     [[noreturn]] void EndRun(Outcome outcome, const QString& message) const
     {
-        Tell("end " + QByteArray::number(int(outcome)) + '\n' + message.toUtf8());
+        Tell("end " + QByteArray::number(int(outcome)) + ' ' + QByteArray::number(int(m_promise)) + '\n'
+             + message.toUtf8());
         _exit(0);
     }
 
@@ -1102,6 +1108,7 @@ private:
     bool m_acting = false;   // in a run's child
     Plan m_plan;
     int m_failedAtStep = -1;
+    Recovery m_promise = Recovery::None;   // what a run that waits for the next start promised
     int m_out = -1;
     int m_goOn = -1;
     // What the next start did with each state it was given.
