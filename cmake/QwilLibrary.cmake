@@ -38,8 +38,5 @@ function(qwil_test name dir)
   add_executable(${name} ${_src})
   add_dependencies(qwil_tests ${name})
   target_link_libraries(${name} PRIVATE test_support ${Q_UNPARSED_ARGUMENTS})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+  qwil_discover_tests(${name} ENVIRONMENT QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8)
 endfunction()

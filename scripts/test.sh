@@ -26,6 +26,10 @@ pass() {
   echo "==== $name: tests"
   (cd "$dir" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" --timeout "$timeout") \
     || failed+=("$name (tests)")
+  # A suite runs in one process and passes with its skipped cases: name them.
+  local skipped
+  skipped=$(grep -h '^\[  SKIPPED \] [^ ]*$' "$dir/Testing/Temporary/LastTest.log" 2>/dev/null | sort -u | sed 's/^\[  SKIPPED \] /  /' || true)
+  [ -z "$skipped" ] || printf '==== %s: cases skipped\n%s\n' "$name" "$skipped"
   timings+=("$name: build $((built - start)) s, tests $((SECONDS - built)) s")
 }
 

@@ -117,7 +117,7 @@ struct HelpWindowScope
         // The engine builds its contents and index in threads; the test ends
         // only when they have, so none runs on at exit.
         if (QHelpEngine* e = ui::Help::engine())
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [e] { return !e->contentModel()->isCreatingContents() && !e->indexModel()->isCreatingIndex(); },
                 20000);
         ui::Help::quit();

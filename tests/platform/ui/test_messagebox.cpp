@@ -213,12 +213,15 @@ TEST(MessageBoxTest, ButtonLettersDifferWithinEveryBox)
             letters += letter;
         }
         // Yes, No and Cancel come first and keep the letters everyone knows.
-        if (buttons.testFlag(Button::Yes))
+        if (buttons.testFlag(Button::Yes)) {
             EXPECT_EQ(captions.first(), "&Tak");
-        if (buttons.testFlag(Button::No))
+        }
+        if (buttons.testFlag(Button::No)) {
             EXPECT_TRUE(captions.contains("&Nie"));
-        if (buttons.testFlag(Button::Cancel))
+        }
+        if (buttons.testFlag(Button::Cancel)) {
             EXPECT_TRUE(captions.contains("&Anuluj"));
+        }
     }
     EXPECT_EQ(Box::buttonCaptions(Buttons(Button::Abort) | Button::Retry | Button::Ignore),
               (QStringList{"&Przerwij", QString::fromUtf8("P&onów"), "&Ignoruj"}));

@@ -1,0 +1,72 @@
+# Run by CTest (see QwilTestGroups.cmake): lists a test program's cases and
+# writes QWIL_OUT with one test per suite, or per case for the long suites.
+# In: QWIL_EXE, QWIL_OUT, QWIL_SUFFIX, and "|"-separated
+# QWIL_ARGS, QWIL_ENV, QWIL_LONG.
+string(REPLACE "|" ";" _args "${QWIL_ARGS}")
+string(REPLACE "|" ";" _long "${QWIL_LONG}")
+string(REPLACE "|" ";" _env "${QWIL_ENV}")
+# Listing needs no screen; CTest's own environment is put back after it.
+set(_platform "$ENV{QT_QPA_PLATFORM}")
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${QWIL_EXE}" --gtest_list_tests ${_args}
+                OUTPUT_VARIABLE _out ERROR_VARIABLE _err RESULT_VARIABLE _rc
+                TIMEOUT 60)
+set(ENV{QT_QPA_PLATFORM} "${_platform}")
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "Cannot list the tests of ${QWIL_EXE} (${_rc}):\n${_out}\n${_err}")
+endif()
+
+set(_script "")
+macro(_qwil_add name filter cost)
+  string(APPEND _script
+    "add_test([==[${name}${QWIL_SUFFIX}]==] [==[${QWIL_EXE}]==] [==[--gtest_filter=${filter}]==]")
+  foreach(_a IN LISTS _args)
+    string(APPEND _script " [==[${_a}]==]")
+  endforeach()
+  string(APPEND _script ")\nset_tests_properties([==[${name}${QWIL_SUFFIX}]==] PROPERTIES COST ${cost}")
+  if(_env)
+    string(APPEND _script " ENVIRONMENT [==[${_env}]==]")
+  endif()
+  string(APPEND _script ")\n")
+endmacro()
+
+# The listing: a suite's line ends in "." (a comment may follow), its cases
+# are indented under it (a parameter's comment may follow them too).
+string(REPLACE ";" "\\;" _out "${_out}")
+string(REPLACE "\n" ";" _lines "${_out}")
+set(_suite "")
+set(_count 0)
+macro(_qwil_flush)
+  if(_suite AND _count GREATER 0)
+    _qwil_add("${_suite}.*" "${_suite}.*" ${_count})
+  endif()
+  set(_count 0)
+endmacro()
+foreach(_line IN LISTS _lines)
+  string(REGEX REPLACE "  +#.*" "" _line "${_line}")
+  if(_line MATCHES "^([^ ].*)\\.$")
+    _qwil_flush()
+    set(_suite "${CMAKE_MATCH_1}")
+    list(FIND _long "${_suite}" _at)
+    set(_long_suite OFF)
+    if(_at GREATER -1)
+      set(_long_suite ON)
+    endif()
+  elseif(_line MATCHES "^  ([^ ]+)$" AND _suite)
+    set(_case "${CMAKE_MATCH_1}")
+    if(_case MATCHES "^DISABLED_")
+      continue()
+    endif()
+    if(_long_suite)
+      # Long cases first: a two-core machine then ends with the short ones.
+      _qwil_add("${_suite}.${_case}" "${_suite}.${_case}" 100000)
+    else()
+      math(EXPR _count "${_count} + 1")
+    endif()
+  endif()
+endforeach()
+_qwil_flush()
+if(_script STREQUAL "")
+  message(FATAL_ERROR "${QWIL_EXE} lists no tests:\n${_out}")
+endif()
+file(WRITE "${QWIL_OUT}" "${_script}")
