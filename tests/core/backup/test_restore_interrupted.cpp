@@ -598,8 +598,10 @@ TEST_F(InterruptedRestore, AnotherInstallationsStoppedRestoreIsTakenOverByAResto
     ExpectAll(true);
 }
 
-// A start between the moment a restore gives an old file its kept name and
-// the moment it would lock it leaves the file alone: the restore ends whole.
+// A start just after a restore has given an old file its kept name, before
+// its journal is there, leaves the file alone: the restore ends whole. The
+// kept file is a second name of the old one, or, on a mount that numbers
+// each name apart, a copy; either way it holds the old bytes.
 TEST_F(InterruptedRestore, AStartJustAsAKeptFileGetsItsNameLeavesItAlone)
 {
     int told[2], go[2];
@@ -607,13 +609,18 @@ TEST_F(InterruptedRestore, AStartJustAsAKeptFileGetsItsNameLeavesItAlone)
     ASSERT_EQ(::pipe(go), 0);
     const pid_t pid = fork();
     if (pid == 0) {
-        bool linked = false, paused = false;
-        db::FileFaultHook = [&](const char* call) {
-            linked = linked || strcmp(call, "link") == 0;
-            return 0;
+        ::close(told[0]);
+        ::close(go[1]);
+        const QString folder = data;
+        const auto keptThere = [&folder] {
+            for (const QString& name : QDir(folder).entryList({QStringLiteral(".qwil-odtw-*")}, QDir::Files | QDir::Hidden))
+                if (ReadAll(QDir(folder).filePath(name)) == "inna\n")
+                    return true;
+            return false;
         };
+        bool paused = false;
         backup::FileStepHook = [&] {
-            if (linked && !paused) {
+            if (!paused && keptThere()) {
                 paused = true;
                 char c = 'k';
                 (void)!::write(told[1], &c, 1);
@@ -628,9 +635,27 @@ TEST_F(InterruptedRestore, AStartJustAsAKeptFileGetsItsNameLeavesItAlone)
         (void)!::write(told[1], &c, 1);
         _exit(0);
     }
+    ::close(told[1]);
+    ::close(go[0]);
+    // Whatever fails below, the paused restore does not outlive the test.
+    struct Ended
+    {
+        pid_t pid;
+        int told, go;
+        ~Ended()
+        {
+            ::close(go);
+            ::close(told);
+            if (pid > 0) {
+                ::kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } ended{pid, told[0], go[1]};
     char c = 0;
     ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
     ASSERT_EQ(c, 'k');
+    ASSERT_FALSE(QFileInfo::exists(journal())) << "paused too late: the journal is there";
     const auto kept = [&] {
         const QStringList names = QDir(data).entryList({QStringLiteral(".qwil-odtw-*")}, QDir::Files | QDir::Hidden)
                                   + QDir(prog).entryList({QStringLiteral(".qwil-odtw-*")}, QDir::Files | QDir::Hidden);
@@ -638,14 +663,17 @@ TEST_F(InterruptedRestore, AStartJustAsAKeptFileGetsItsNameLeavesItAlone)
     };
     const std::string before = kept();
     EXPECT_FALSE(before.empty());
-    EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::None);
+    try {
+        EXPECT_EQ(TStartup::RecoverDataFolders(data, prog, nullptr), Recovery::None);
+    } catch (const BackUpError& e) {
+        ADD_FAILURE() << "the start refused: " << e.message().toStdString();
+    }
     EXPECT_EQ(kept(), before);
     (void)!::write(go[1], &c, 1);
     ASSERT_TRUE(ReadWithin(told[0], &c, 30000));
     EXPECT_EQ(c, 'r') << "the restore did not end whole";
     waitpid(pid, nullptr, 0);
-    for (int fd : {told[0], told[1], go[0], go[1]})
-        ::close(fd);
+    ended.pid = -1;
     ExpectAll(true);
 }
 
