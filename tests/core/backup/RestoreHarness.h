@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 #include <fcntl.h>
@@ -283,6 +284,13 @@ struct FuseMount
     }
     QString filePath(const QString& name) const { return mount.filePath(name); }
 };
+
+// The name a FUSE mount gives a file removed while still open.
+inline bool IsFuseHidden(const QString& name)
+{
+    static const QRegularExpression hidden(QStringLiteral("^\\.fuse_hidden[0-9a-f]{16}$"));
+    return hidden.match(name).hasMatch();
+}
 
 // A backup of the fixture's folders ("new"), then every file changed ("old").
 class InterruptedRestore : public BackUpTest
@@ -681,18 +689,19 @@ protected:
     }
 
     // The files of both folders as a key: names, bytes, permissions, and
-    // which names are one file.
+    // which names are one file; a line a file, so that two can be compared
+    // by eye.
     QByteArray StateKey() const
     {
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QByteArray key;
         for (const QString& folder : prog == data ? QStringList{data} : QStringList{data, prog}) {
-            hash.addData(QFile::encodeName(folder) + '\0');
+            key += QFile::encodeName(folder) + ":\n";
             QMap<QPair<quint64, quint64>, int> files;
             for (const QString& name : FilesIn(folder)) {
                 const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
                 struct stat st;
                 if (::lstat(path.constData(), &st) != 0) {
-                    hash.addData(QByteArray("gone ") + name.toUtf8() + '\0');
+                    key += "  gone " + name.toUtf8() + '\n';
                     continue;
                 }
                 // The data file's shared-memory index, and its log with
@@ -702,21 +711,28 @@ protected:
                 if (S_ISREG(st.st_mode) && st.st_nlink == 1
                     && (name == QLatin1String("qwil.db-shm") || (name == QLatin1String("qwil.db-wal") && st.st_size == 0)))
                     continue;
+                // A FUSE mount keeps a file removed while still open under a
+                // hidden name of its own until its last close: a traced run
+                // waiting at a step still has it open, a stopped one has
+                // closed it. No program acts on that name.
+                if (IsFuseHidden(name))
+                    continue;
                 const auto id = qMakePair(quint64(st.st_dev), quint64(st.st_ino));
                 const int file = files.contains(id) ? files.value(id) : files.size();
                 files.insert(id, file);
-                hash.addData(name.toUtf8() + ' ' + QByteArray::number(st.st_mode, 8) + ' ' + QByteArray::number(file) + '\0');
-                hash.addData(S_ISREG(st.st_mode) ? ReadAll(QFile::decodeName(path)) : QByteArray("not a file"));
-                hash.addData(QByteArray(1, '\0'));
+                const QByteArray bytes = S_ISREG(st.st_mode) ? ReadAll(QFile::decodeName(path)) : QByteArray("not a file");
+                key += "  " + name.toUtf8() + " mode " + QByteArray::number(st.st_mode, 8) + " file "
+                       + QByteArray::number(file) + ' ' + QByteArray::number(bytes.size()) + " bytes "
+                       + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
             }
         }
-        return hash.result();
+        return key;
     }
 
     // A stop's files are those the traced run showed at that step.
     void ExpectState(const QByteArray& traced, const std::string& where)
     {
-        EXPECT_EQ(StateKey().toHex().toStdString(), traced.toHex().toStdString())
+        EXPECT_EQ(StateKey().toStdString(), traced.toStdString())
             << where << ": the stop left other files than the run traced at that step showed, so that stops "
             << "cannot be told alike by their files";
     }
