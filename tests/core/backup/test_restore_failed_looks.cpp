@@ -165,5 +165,69 @@ TEST_F(InterruptedRestore, AKeptOutcomeThatCannotBeReadOnceIsToldLater)
 }
 
 
+// A look that fails just after the data file was opened, where the start
+// and Stockwyn look again for a restore begun meanwhile: nothing is known,
+// so the data stay closed, and the user is told which look failed and why,
+// not that a restore was stopped.
+struct LookOnceOpenCase
+{
+    const char* name;
+    const char* call;
+    bool atTheJournal;   // else at the data folder
+};
+void PrintTo(const LookOnceOpenCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedLookOnceTheDataAreOpen : public InterruptedRestore, public ::testing::WithParamInterface<LookOnceOpenCase>
+{
+};
+
+const LookOnceOpenCase kLooksOnceOpen[] = {
+    {"AtTheDataFolder", "open-folder", false},
+    {"AtTheJournalsName", "statx", true},
+};
+
+TEST_P(FailedLookOnceTheDataAreOpen, IsToldWithTheReasonByQwilAndStockwyn)
+{
+    const LookOnceOpenCase& c = GetParam();
+    const QString looked = c.atTheJournal ? journal() : data;
+    const QString why = QStringLiteral("%1 (błąd odczytu lub zapisu dysku).").arg(looked);
+    const auto expectTold = [&](const QString& told, const QString& then) {
+        EXPECT_TRUE(told.startsWith(QStringLiteral("Nie wiadomo, czy w folderze danych\r\n%1\r\n").arg(data)))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(why)) << told.toStdString();
+        EXPECT_FALSE(told.contains(QStringLiteral("przerwane"))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Usuń przyczynę błędu (albo poproś o to administratora), a potem ") + then))
+            << told.toStdString();
+    };
+    {
+        auto fail = std::make_shared<FailOnce>(FailOnce{c.call, EIO, [] { return db::Database::main().isOpen(); }});
+        db::FileFaultHook = [fail](const char* call) { return (*fail)(call); };
+        const QString told = RefusedStart();
+        db::FileFaultHook = nullptr;
+        EXPECT_EQ(fail->failed, 1);
+        expectTold(told, QStringLiteral("uruchom program ponownie."));
+        EXPECT_TRUE(told.contains(QStringLiteral("Program zostanie teraz zamknięty."))) << told.toStdString();
+    }
+    {
+        StartIn start(prog);
+        StockData stock;
+        auto fail = std::make_shared<FailOnce>(FailOnce{c.call, EIO, [&stock] { return stock.database().isOpen(); }});
+        db::FileFaultHook = [fail](const char* call) { return (*fail)(call); };
+        try {
+            stock.connect(data);
+            ADD_FAILURE() << "connected";
+        } catch (const db::DbError& e) {
+            expectTold(e.message(), QStringLiteral("połącz się ponownie."));
+        }
+        db::FileFaultHook = nullptr;
+        EXPECT_EQ(fail->failed, 1);
+        EXPECT_FALSE(stock.isConnected());
+    }
+    ExpectAll(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, FailedLookOnceTheDataAreOpen, ::testing::ValuesIn(kLooksOnceOpen),
+                         [](const ::testing::TestParamInfo<LookOnceOpenCase>& i) { return std::string(i.param.name); });
+
 } // namespace
 } // namespace restoretest
