@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -360,8 +361,28 @@ protected:
         ExpectNothingLeft();
     }
 
+    // On a FUSE mount a file removed while open goes with its release, which
+    // the kernel sends once the file is closed, not at the close. At most a
+    // few seconds: a hidden name that stays then is a file still open, and
+    // is told as left behind.
+    void WaitForFuseReleases() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const auto hidden = [this] {
+            for (const QString& folder : {data, prog})
+                for (const QString& name : FilesIn(folder))
+                    if (IsFuseHidden(name))
+                        return true;
+            return false;
+        };
+        while (hidden() && clock.elapsed() < 5000)
+            QThread::msleep(10);
+    }
+
     void ExpectNothingLeft()
     {
+        WaitForFuseReleases();
         QStringList dataFiles = FilesIn(data);
         dataFiles.removeAll(QStringLiteral("qwil.db-wal"));
         dataFiles.removeAll(QStringLiteral("qwil.db-shm"));
