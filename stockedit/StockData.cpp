@@ -59,11 +59,14 @@ void StockData::connect(const QString& folder)
         db_.open(folder);
         // Looked for again with the data file open: from here on a restore
         // cannot replace it, so one started later is undone whole.
-        switch (db::FindPendingRestore(folder)) {
+        QString unchecked;
+        switch (db::FindPendingRestore(folder, &unchecked)) {
         case db::PendingRestore::None:
             break;
         case db::PendingRestore::Running:
             throw db::DbError(db::RestoreRunningText(folder, db::RestoreAsker::Stockwyn));
+        case db::PendingRestore::Unknown:
+            throw db::DbError(db::UncheckedRestoreText(folder, unchecked, db::RestoreAsker::Stockwyn));
         case db::PendingRestore::Interrupted:
             throw db::DbError(QStringLiteral("Odtwarzanie danych z kopii zapasowej zostało przerwane "
                                              "w chwili łączenia się z bazą danych w folderze\r\n%1\r\n"

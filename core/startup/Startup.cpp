@@ -255,11 +255,14 @@ bool TStartup::Start(const QStringList& arguments)
         // replace files this start has already read: looked for again now
         // that the data file is held, from which point one begun later is
         // undone whole.
-        switch (db::FindPendingRestore(folder)) {
+        QString unchecked;
+        switch (db::FindPendingRestore(folder, &unchecked)) {
         case db::PendingRestore::None:
             break;
         case db::PendingRestore::Running:
             return wait(db::RestoreRunningText(folder, db::RestoreAsker::Start));
+        case db::PendingRestore::Unknown:
+            return wait(db::UncheckedRestoreText(folder, unchecked, db::RestoreAsker::Start));
         case db::PendingRestore::Interrupted:
             return wait(QStringLiteral("Odtwarzanie danych z kopii zapasowej w folderze\r\n%1\r\nzostało "
                                        "przerwane w chwili uruchamiania programu.\r\nProgram zostanie teraz "
