@@ -261,6 +261,8 @@ void Help::show(const QUrl& page, View view)
     else
         s.window->showContents();
     BringToFront(s.window);
+    // Asked again, it comes back also where the manager missed its map.
+    s.window->keepShown();
 }
 
 void Help::contents()

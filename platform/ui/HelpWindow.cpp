@@ -57,8 +57,10 @@ constexpr int kContents = 280;
 constexpr int kBodyMargin = 8;
 // A picture's width as its page gives it.
 constexpr int kNaturalWidth = QTextFormat::UserProperty + 1;
-// How long a window manager takes at the most to show a window again.
+// How long a window manager takes to show a window again, when not busy.
 constexpr int kMappedWithin = 500;
+// How many times a map the manager missed is asked again.
+constexpr int kMapTries = 4;
 // How many lines of a page the window shows at the least.
 constexpr int kLeastLines = 10;
 
@@ -139,6 +141,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, QWidget* parent)
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Pomoc – Quillmere faktur"));
     resize(kUsual);
+    m_lookShown.setSingleShot(true);
+    connect(&m_lookShown, &QTimer::timeout, this, &HelpWindow::lookShown);
     // Beside the main window, leaving the window that asked for help in sight.
     ui::PlaceOnShow(*this, ui::Placement::BesideMainClearOfOwner);
 
@@ -369,16 +373,30 @@ void HelpWindow::followModal(QWidget* modal)
     if (shown) {
         setGeometry(place);
         show();
-        // A window manager may miss a map that comes right after an unmap
-        // (two dialogs in quick turn): the help would stay unseen while it
-        // counts as shown, and asking for it again would not bring it back.
-        QTimer::singleShot(kMappedWithin, this, [this] {
-            if (isVisible() && windowHandle() && !windowHandle()->isExposed()) {
-                hide();
-                show();
-            }
-        });
+        keepShown();
     }
+}
+
+void HelpWindow::keepShown()
+{
+    m_mapTries = kMapTries;
+    m_lookShown.start(kMappedWithin);
+}
+
+void HelpWindow::lookShown()
+{
+    // A window manager may miss a map that comes right after an unmap (two
+    // dialogs in quick turn): the help would stay unseen while it counts as
+    // shown. The map is asked again; that map may be missed too, or a busy
+    // manager only be late, so it is looked at again, later each time.
+    if (!isVisible() || !windowHandle() || windowHandle()->isExposed() || m_mapTries <= 0)
+        return;
+    --m_mapTries;
+    const QRect place = geometry();
+    hide();
+    setGeometry(place);
+    show();
+    m_lookShown.start(kMappedWithin * (kMapTries - m_mapTries + 1));
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 // on the right, with back, forward and the start page above.
 #include <QPointer>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
@@ -57,6 +58,8 @@ public:
     // window is that dialog's own (also when the dialog comes after the help),
     // and goes to the dialog below, or on its own, when it hides.
     void followModal(QWidget* modal);
+    // Counted as shown, it is made sure the window manager shows it.
+    void keepShown();
 
     // The width the page's text needs to be read: about 45 characters of it.
     // The page always gets it; a window too narrow for the contents beside
@@ -102,6 +105,7 @@ protected:
 
 private:
     void fitPanes();
+    void lookShown();
     void showPanel(bool alone);
 
     void openIndexEntry(const QModelIndex& index);
@@ -112,6 +116,8 @@ private:
     QPointer<QWidget> m_modal;
     QSplitter* m_splitter;
     std::unique_ptr<HelpSearch> m_search;
+    QTimer m_lookShown;
+    int m_mapTries = 0;
 };
 
 } // namespace ui

@@ -653,7 +653,12 @@ protected:
     static QRect HelpFrom(QWidget* in)
     {
         QTest::keyClick(in, Qt::Key_F1);
-        if (!QTest::qWaitFor([] { return ui::Help::window() && ui::Help::window()->isVisible(); }, 10000))
+        if (!QTest::qWaitFor(
+                [] {
+                    const ui::HelpWindow* w = ui::Help::window();
+                    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+                },
+                10000))
             return {};
         return SettledFrame(*ui::Help::window());
     }
