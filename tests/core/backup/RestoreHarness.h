@@ -496,6 +496,42 @@ inline const char* Named(Outcome o)
     return "another error";
 }
 
+// The files of both folders exactly as a stop left them: bytes,
+// permissions, and which names are one file.
+struct FolderFiles
+{
+    struct File
+    {
+        QString path;
+        mode_t mode;
+        QPair<QString, int> file;   // names with the same folder and number are one file
+        QByteArray bytes;
+    };
+    QList<File> files;
+    bool whole = true;   // false: something else than files, which is not taken
+};
+
+// Whether a stop's files are taken from the traced run that showed them,
+// instead of from a process killed there. A stop is a prefix of the traced
+// run: both leave the same files, which the normal build proves at every
+// stop. Under the sanitizers the kills would run that same code again in a
+// fork each, so the sanitized pass checks every state's next start on the
+// traced run's files instead. QWIL_RESTORE_STOPS=kill or =trace chooses.
+inline bool StopsFromTheTrace()
+{
+    static const bool fromTrace = [] {
+        const QByteArray chosen = qgetenv("QWIL_RESTORE_STOPS");
+        if (chosen == "kill" || chosen == "trace")
+            return chosen == "trace";
+#if defined(__SANITIZE_ADDRESS__)
+        return true;
+#else
+        return false;
+#endif
+    }();
+    return fromTrace;
+}
+
 struct RunEnd
 {
     bool killed = false;
@@ -508,6 +544,9 @@ struct RunEnd
     int failedAtStep = -1;   // the file steps taken when the call failed
     // With Plan::traceStates: at each file step, what a stop there leaves.
     QMap<int, QByteArray> states;
+    // With StopsFromTheTrace(): those files themselves, for each state new
+    // to the next start.
+    QHash<QByteArray, FolderFiles> files;
 };
 
 // Leaves the matrix in a child forked from the paused restore, which goes on.
@@ -576,10 +615,12 @@ protected:
             m_pausedCalls = m_calls;
             m_staged = Tree(staging);
             try {
+                StartDriver();
                 matrix();
             } catch (const ResumeRestore&) {
                 return;
             }
+            StopDriver();
             throw MatrixDone();
         };
         db::FileStepHook = [this] { Stepped(); };
@@ -598,6 +639,94 @@ protected:
                       << message.toStdString();
     }
 
+    // The run's process: tells on `out`, waits for `goOn` at a traced step.
+    void Act(const Plan& plan, bool fromStart, int out, int goOn)
+    {
+        m_out = out;
+        m_goOn = goOn;
+        m_plan = plan;
+        m_naming = Naming::BySteps;
+        m_acting = true;
+        m_failedAtStep = -1;
+        if (!fromStart) {
+            m_steps = m_pausedSteps;
+            m_calls = m_pausedCalls;
+            m_engineStep = "replace";
+            throw ResumeRestore();
+        }
+        m_steps = m_calls = 0;
+        m_engineStep = "the restore's beginning";
+        QString message;
+        const Outcome outcome = Restore(&message);
+        EndRun(outcome, message);
+    }
+
+    struct Asked
+    {
+        Plan plan;
+        bool fromStart;
+    };
+
+    // The runs are forked from a driver, itself forked from the paused
+    // restore, which does nothing else. A fork makes every page of the
+    // process that forks copy-on-write: the test, which reads the files and
+    // runs the next starts between the runs, would pay a fault on each page
+    // it then writes, on every run.
+    void StartDriver()
+    {
+        int ask[2], answer[2], told[2], go[2];
+        if (::pipe(ask) != 0 || ::pipe(answer) != 0 || ::pipe(told) != 0 || ::pipe(go) != 0) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            ::close(ask[1]);
+            ::close(answer[0]);
+            ::close(told[0]);
+            ::close(go[1]);
+            for (Asked asked;;) {
+                ssize_t n;
+                while ((n = ::read(ask[0], &asked, sizeof asked)) < 0 && errno == EINTR) {
+                }
+                if (n != ssize_t(sizeof asked))
+                    _exit(0);
+                const pid_t run = fork();
+                if (run == 0) {
+                    ::close(ask[0]);
+                    ::close(answer[1]);
+                    Act(asked.plan, asked.fromStart, told[1], go[0]);
+                }
+                int status = 0;
+                while (run > 0 && waitpid(run, &status, 0) < 0 && errno == EINTR) {
+                }
+                if (::write(answer[1], &status, sizeof status) != ssize_t(sizeof status))
+                    _exit(0);
+            }
+        }
+        ::close(ask[0]);
+        ::close(answer[1]);
+        ::close(told[1]);
+        ::close(go[0]);
+        m_driver = pid;
+        m_ask = ask[1];
+        m_answer = answer[0];
+        m_told = told[0];
+        m_go = go[1];
+    }
+
+    void StopDriver()
+    {
+        if (m_driver <= 0)
+            return;
+        for (int fd : {m_ask, m_answer, m_told, m_go})
+            ::close(fd);
+        // It waits for the next run, which never comes.
+        ::kill(m_driver, SIGKILL);
+        waitpid(m_driver, nullptr, 0);
+        m_driver = -1;
+    }
+
     // One run of the restore as `plan` says, in a child process.
     RunEnd Run(const Plan& plan)
     {
@@ -609,41 +738,57 @@ protected:
             holder = std::make_unique<Holder>(dataFile());
             EXPECT_TRUE(holder->holding());
         }
-        int told[2], go[2];
-        if (::pipe(told) != 0 || ::pipe(go) != 0) {
-            ADD_FAILURE() << "no pipe";
-            return {};
-        }
-        const pid_t pid = fork();
-        if (pid == 0) {
-            ::close(told[0]);
-            ::close(go[1]);
-            m_out = told[1];
-            m_goOn = go[0];
-            m_plan = plan;
-            m_naming = Naming::BySteps;
-            m_acting = true;
-            m_failedAtStep = -1;
-            if (!fromStart) {
-                m_steps = m_pausedSteps;
-                m_calls = m_pausedCalls;
-                m_engineStep = "replace";
-                throw ResumeRestore();
+        pid_t pid = -1;
+        int told = -1, go = -1;
+        if (m_driver > 0) {
+            // The driver forks the run from its paused restore.
+            const Asked asked{plan, fromStart};
+            if (::write(m_ask, &asked, sizeof asked) != ssize_t(sizeof asked)) {
+                ADD_FAILURE() << "the driver is gone";
+                return {};
             }
-            m_steps = m_calls = 0;
-            m_engineStep = "the restore's beginning";
-            QString message;
-            const Outcome outcome = Restore(&message);
-            EndRun(outcome, message);
+            told = m_told;
+            go = m_go;
+        } else {
+            int toldPipe[2], goPipe[2];
+            if (::pipe(toldPipe) != 0 || ::pipe(goPipe) != 0) {
+                ADD_FAILURE() << "no pipe";
+                return {};
+            }
+            pid = fork();
+            if (pid == 0) {
+                ::close(toldPipe[0]);
+                ::close(goPipe[1]);
+                Act(plan, fromStart, toldPipe[1], goPipe[0]);
+            }
+            ::close(toldPipe[1]);
+            ::close(goPipe[0]);
+            told = toldPipe[0];
+            go = goPipe[1];
         }
-        ::close(told[1]);
-        ::close(go[0]);
         RunEnd end;
         QByteArray text;
         qsizetype scanned = 0;
         bool ending = false;
+        int status = 0;
         for (char buf[4096];;) {
-            const ssize_t n = ::read(told[0], buf, sizeof buf);
+            if (m_driver > 0) {
+                // The run's words are all in the pipe once the driver tells
+                // how it ended.
+                pollfd fds[2] = {{told, POLLIN, 0}, {m_answer, POLLIN, 0}};
+                if (::poll(fds, 2, -1) < 0) {
+                    if (errno == EINTR)
+                        continue;
+                    ADD_FAILURE() << "poll: " << strerror(errno);
+                    break;
+                }
+                if (!(fds[0].revents & POLLIN)) {
+                    if (::read(m_answer, &status, sizeof status) != ssize_t(sizeof status))
+                        ADD_FAILURE() << "the driver is gone";
+                    break;
+                }
+            }
+            const ssize_t n = ::read(told, buf, sizeof buf);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -655,15 +800,20 @@ protected:
                 ending = line.startsWith("end ");
                 if (!line.startsWith("state "))
                     continue;
-                end.states.insert(line.mid(6).toInt(), StateKey());
+                FolderFiles files;
+                const QByteArray state = StateKey(StopsFromTheTrace() ? &files : nullptr);
+                end.states.insert(line.mid(6).toInt(), state);
+                if (StopsFromTheTrace() && !Started(state) && !end.files.contains(state))
+                    end.files.insert(state, std::move(files));
                 const char c = 1;
-                (void)!::write(go[1], &c, 1);
+                (void)!::write(go, &c, 1);
             }
         }
-        ::close(told[0]);
-        ::close(go[1]);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        if (pid > 0) {
+            ::close(told);
+            ::close(go);
+            waitpid(pid, &status, 0);
+        }
         end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         // The end's line comes last, and its message may run over lines.
         qsizetype last = text.startsWith("end ") ? 0 : text.indexOf("\nend ");
@@ -712,7 +862,7 @@ protected:
     // The files of both folders as a key: names, bytes, permissions, and
     // which names are one file; a line a file, so that two can be compared
     // by eye.
-    QByteArray StateKey() const
+    QByteArray StateKey(FolderFiles* taken = nullptr) const
     {
         QByteArray key;
         for (const QString& folder : prog == data ? QStringList{data} : QStringList{data, prog}) {
@@ -741,13 +891,74 @@ protected:
                 const auto id = qMakePair(quint64(st.st_dev), quint64(st.st_ino));
                 const int file = files.contains(id) ? files.value(id) : files.size();
                 files.insert(id, file);
-                const QByteArray bytes = S_ISREG(st.st_mode) ? ReadAll(QFile::decodeName(path)) : QByteArray("not a file");
+                QByteArray bytes;
+                qint64 size = 0;
+                const QByteArray digest = S_ISREG(st.st_mode) ? Digest(path, &size, taken ? &bytes : nullptr)
+                                                              : Digest(QByteArrayLiteral("not a file"), &size);
                 key += "  " + name.toUtf8() + " mode " + QByteArray::number(st.st_mode, 8) + " file "
-                       + QByteArray::number(file) + ' ' + QByteArray::number(bytes.size()) + " bytes "
-                       + QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex() + '\n';
+                       + QByteArray::number(file) + ' ' + QByteArray::number(size) + " bytes " + digest + '\n';
+                if (taken) {
+                    taken->whole = taken->whole && S_ISREG(st.st_mode);
+                    taken->files.append({QFile::decodeName(path), st.st_mode, {folder, file}, bytes});
+                }
             }
         }
         return key;
+    }
+
+    // A file's size and digest. The key is taken at every step: the file is
+    // read through one buffer kept for it, as a buffer of a file's size each
+    // time costs more than the reading under the sanitizers.
+    static QByteArray Digest(const QByteArray& path, qint64* size, QByteArray* bytes = nullptr)
+    {
+        static std::vector<char> buffer(1 << 16);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        *size = 0;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        for (ssize_t n; fd >= 0 && ((n = ::read(fd, buffer.data(), buffer.size())) > 0 || (n < 0 && errno == EINTR));) {
+            if (n < 0)
+                continue;
+            hash.addData(QByteArrayView(buffer.data(), n));
+            *size += n;
+            if (bytes)
+                bytes->append(buffer.data(), n);
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return hash.result().toHex();
+    }
+    static QByteArray Digest(QByteArrayView text, qint64* size)
+    {
+        *size = text.size();
+        return QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+    }
+
+    // Puts the files back as they were taken, all else in the folders gone
+    // but the lock's file, which a stop leaves as it was.
+    void PutFiles(const FolderFiles& taken)
+    {
+        for (const QString& folder : prog == data ? QStringList{data} : QStringList{data, prog}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+                if (name != db::RestoreLockName()) {
+                    ASSERT_TRUE(QFile::remove(QDir(folder).filePath(name))) << name.toStdString();
+                }
+            }
+        }
+        QHash<QPair<QString, int>, QByteArray> first;
+        for (const FolderFiles::File& f : taken.files) {
+            const QByteArray path = QFile::encodeName(f.path);
+            if (first.contains(f.file)) {
+                ASSERT_EQ(::link(first.value(f.file).constData(), path.constData()), 0) << path.constData();
+                continue;
+            }
+            first.insert(f.file, path);
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            ASSERT_GE(fd, 0) << path.constData();
+            const bool written = ::write(fd, f.bytes.constData(), size_t(f.bytes.size())) == f.bytes.size()
+                                 && ::fchmod(fd, f.mode & 07777) == 0;
+            ::close(fd);
+            ASSERT_TRUE(written) << path.constData();
+        }
     }
 
     // A stop's files are those the traced run showed at that step.
@@ -759,6 +970,13 @@ protected:
     }
 
     bool Started(const QByteArray& state) const { return m_started.contains(state); }
+    // The files a stop at `state` leaves, as the traced run showed them,
+    // where they stand in for a stop.
+    static const FolderFiles* StopFromTheTrace(const RunEnd& traced, const QByteArray& state)
+    {
+        const auto taken = traced.files.constFind(state);
+        return taken != traced.files.cend() && taken->whole ? &*taken : nullptr;
+    }
     // In a process of a recovery: its work files named alike in every run.
     void NameAsARecovery() { m_naming = Naming::Counted; }
     // What the next start did with `state`, when it was given it.
@@ -775,7 +993,7 @@ protected:
     // The recovery of the files now in the folders, run whole in a process
     // that waits at each of its file steps while the files are read: what a
     // stop at each step would leave. The files are then as it left them.
-    QList<QByteArray> RecoveryStates()
+    QList<QByteArray> RecoveryStates(QHash<QByteArray, FolderFiles>* files = nullptr)
     {
         QList<QByteArray> states;
         int told[2], go[2];
@@ -811,7 +1029,10 @@ protected:
                 continue;
             if (n <= 0)
                 break;
-            states << StateKey();
+            FolderFiles taken;
+            states << StateKey(files ? &taken : nullptr);
+            if (files && !Started(states.last()) && !files->contains(states.last()))
+                files->insert(states.last(), std::move(taken));
             (void)!::write(go[1], &c, 1);
         }
         ::close(told[0]);
@@ -893,6 +1114,14 @@ protected:
             ++stops;
             if (Started(at.value()))
                 continue;
+            if (const FolderFiles* left = StopFromTheTrace(whole, at.value())) {
+                PutFiles(*left);
+                RunEnd stopped;
+                stopped.killed = true;
+                ExpectToldTruly(stopped, failed + whole.failure + "; stopped at file step " + std::to_string(at.key())
+                                             + " (the traced run's files)");
+                continue;
+            }
             Put(before);
             failing.stopAfterFailure = at.key() - whole.failedAtStep;
             const RunEnd run = Run(failing);
@@ -1108,6 +1337,9 @@ private:
     Recovery m_promise = Recovery::None;   // what a run that waits for the next start promised
     int m_out = -1;
     int m_goOn = -1;
+    // The driver, and the pipes to it and its runs.
+    pid_t m_driver = -1;
+    int m_ask = -1, m_answer = -1, m_told = -1, m_go = -1;
     // What the next start did with each state it was given.
     struct StartSeen
     {

@@ -48,11 +48,17 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
                 told += r != Recovery::None;
                 continue;
             }
-            Put(before);
-            const RunEnd run = Run({.stopAtStep = at.key()});
-            ASSERT_TRUE(run.killed) << "not stopped at file step " << at.key() << ", which the traced run took";
-            const std::string where = "run stopped at " + run.stop;
-            ExpectState(at.value(), where);
+            std::string where;
+            if (const FolderFiles* left = StopFromTheTrace(whole, at.value())) {
+                PutFiles(*left);
+                where = "run stopped at file step " + std::to_string(at.key()) + " (the traced run's files)";
+            } else {
+                Put(before);
+                const RunEnd run = Run({.stopAtStep = at.key()});
+                ASSERT_TRUE(run.killed) << "not stopped at file step " << at.key() << ", which the traced run took";
+                where = "run stopped at " + run.stop;
+                ExpectState(at.value(), where);
+            }
             const Folders stopped = Save();
             NextStart(&side, &r, where);
             if (HasFatalFailure())
@@ -62,14 +68,18 @@ TEST_P(StoppedRestore, EveryStopOfTheRunAndOfItsRecoveryLeavesAllOldOrAllNew)
             // The recovery unstopped, then a second stop inside it, at each
             // of its steps in turn.
             Put(stopped);
-            const QList<QByteArray> recovery = RecoveryStates();
+            QHash<QByteArray, FolderFiles> recoveryFiles;
+            const QList<QByteArray> recovery = RecoveryStates(StopsFromTheTrace() ? &recoveryFiles : nullptr);
             for (int m = 0; m <= recovery.size(); ++m) {
                 const bool whole = m == 0;
                 const std::string inner = where + (whole ? ", its recovery not stopped" : ", its recovery stopped at step " + std::to_string(m));
                 Side second = Side::Mixed;
                 Recovery r2 = Recovery::None;
                 if (whole || !Started(recovery[m - 1], &second, &r2)) {
-                    if (!whole) {
+                    const auto left = whole ? recoveryFiles.cend() : recoveryFiles.constFind(recovery[m - 1]);
+                    if (left != recoveryFiles.cend() && left->whole) {
+                        PutFiles(*left);
+                    } else if (!whole) {
                         Put(stopped);
                         const bool killed = KilledInChild([&] {
                             NameAsARecovery();
