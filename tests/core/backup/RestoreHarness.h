@@ -666,6 +666,11 @@ protected:
         Plan plan;
         bool fromStart;
     };
+    struct Answer
+    {
+        int status = 0;   // waitpid's
+        bool held = false;
+    };
 
     // The runs are forked from a driver, itself forked from the paused
     // restore, which does nothing else. A fork makes every page of the
@@ -691,16 +696,21 @@ protected:
                 }
                 if (n != ssize_t(sizeof asked))
                     _exit(0);
+                // Another program holds the data file during the run.
+                std::unique_ptr<Holder> holder;
+                if (SetUpCase().held)
+                    holder = std::make_unique<Holder>(dataFile());
                 const pid_t run = fork();
                 if (run == 0) {
                     ::close(ask[0]);
                     ::close(answer[1]);
                     Act(asked.plan, asked.fromStart, told[1], go[0]);
                 }
-                int status = 0;
-                while (run > 0 && waitpid(run, &status, 0) < 0 && errno == EINTR) {
+                Answer ended{0, holder && holder->holding()};
+                while (run > 0 && waitpid(run, &ended.status, 0) < 0 && errno == EINTR) {
                 }
-                if (::write(answer[1], &status, sizeof status) != ssize_t(sizeof status))
+                holder.reset();
+                if (::write(answer[1], &ended, sizeof ended) != ssize_t(sizeof ended))
                     _exit(0);
             }
         }
@@ -734,7 +744,7 @@ protected:
                                || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
                                || (plan.failCall > 0 && plan.failCall <= m_pausedCalls);
         std::unique_ptr<Holder> holder;
-        if (SetUpCase().held) {
+        if (SetUpCase().held && m_driver <= 0) {
             holder = std::make_unique<Holder>(dataFile());
             EXPECT_TRUE(holder->holding());
         }
@@ -783,8 +793,11 @@ protected:
                     break;
                 }
                 if (!(fds[0].revents & POLLIN)) {
-                    if (::read(m_answer, &status, sizeof status) != ssize_t(sizeof status))
+                    Answer answer;
+                    if (::read(m_answer, &answer, sizeof answer) != ssize_t(sizeof answer))
                         ADD_FAILURE() << "the driver is gone";
+                    status = answer.status;
+                    EXPECT_TRUE(answer.held || !SetUpCase().held) << "the data file was not held during the run";
                     break;
                 }
             }
