@@ -389,7 +389,7 @@ void HelpWindow::lookShown()
     // dialogs in quick turn): the help would stay unseen while it counts as
     // shown. The map is asked again; that map may be missed too, or a busy
     // manager only be late, so it is looked at again, later each time.
-    if (!isVisible() || !windowHandle() || windowHandle()->isExposed() || m_mapTries <= 0)
+    if (!isVisible() || isMinimized() || !windowHandle() || windowHandle()->isExposed() || m_mapTries <= 0)
         return;
     --m_mapTries;
     const QRect place = geometry();
