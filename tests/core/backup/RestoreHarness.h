@@ -615,8 +615,8 @@ protected:
             m_pausedCalls = m_calls;
             m_staged = Tree(staging);
             try {
-                StartDriver();
-                matrix();
+                if (StartDriver())
+                    matrix();
             } catch (const ResumeRestore&) {
                 return;
             }
@@ -677,12 +677,12 @@ protected:
     // process that forks copy-on-write: the test, which reads the files and
     // runs the next starts between the runs, would pay a fault on each page
     // it then writes, on every run.
-    void StartDriver()
+    bool StartDriver()
     {
         int ask[2], answer[2], told[2], go[2];
         if (::pipe(ask) != 0 || ::pipe(answer) != 0 || ::pipe(told) != 0 || ::pipe(go) != 0) {
             ADD_FAILURE() << "no pipe";
-            return;
+            return false;
         }
         const pid_t pid = fork();
         if (pid == 0) {
@@ -718,11 +718,16 @@ protected:
         ::close(answer[1]);
         ::close(told[1]);
         ::close(go[0]);
+        if (pid < 0) {
+            ADD_FAILURE() << "no driver: " << strerror(errno);
+            return false;
+        }
         m_driver = pid;
         m_ask = ask[1];
         m_answer = answer[0];
         m_told = told[0];
         m_go = go[1];
+        return true;
     }
 
     void StopDriver()
@@ -740,41 +745,14 @@ protected:
     // One run of the restore as `plan` says, in a child process.
     RunEnd Run(const Plan& plan)
     {
-        const bool fromStart = !m_paused || plan.traceCalls || (plan.traceStates && plan.failCall == 0)
+        const bool fromStart = plan.traceCalls || (plan.traceStates && plan.failCall == 0)
                                || (plan.stopAtStep > 0 && plan.stopAtStep <= m_pausedSteps)
                                || (plan.failCall > 0 && plan.failCall <= m_pausedCalls);
-        std::unique_ptr<Holder> holder;
-        if (SetUpCase().held && m_driver <= 0) {
-            holder = std::make_unique<Holder>(dataFile());
-            EXPECT_TRUE(holder->holding());
-        }
-        pid_t pid = -1;
-        int told = -1, go = -1;
-        if (m_driver > 0) {
-            // The driver forks the run from its paused restore.
-            const Asked asked{plan, fromStart};
-            if (::write(m_ask, &asked, sizeof asked) != ssize_t(sizeof asked)) {
-                ADD_FAILURE() << "the driver is gone";
-                return {};
-            }
-            told = m_told;
-            go = m_go;
-        } else {
-            int toldPipe[2], goPipe[2];
-            if (::pipe(toldPipe) != 0 || ::pipe(goPipe) != 0) {
-                ADD_FAILURE() << "no pipe";
-                return {};
-            }
-            pid = fork();
-            if (pid == 0) {
-                ::close(toldPipe[0]);
-                ::close(goPipe[1]);
-                Act(plan, fromStart, toldPipe[1], goPipe[0]);
-            }
-            ::close(toldPipe[1]);
-            ::close(goPipe[0]);
-            told = toldPipe[0];
-            go = goPipe[1];
+        // The driver forks the run from its paused restore.
+        const Asked asked{plan, fromStart};
+        if (m_driver <= 0 || ::write(m_ask, &asked, sizeof asked) != ssize_t(sizeof asked)) {
+            ADD_FAILURE() << "no driver to run the restore";
+            return {};
         }
         RunEnd end;
         QByteArray text;
@@ -782,26 +760,24 @@ protected:
         bool ending = false;
         int status = 0;
         for (char buf[4096];;) {
-            if (m_driver > 0) {
-                // The run's words are all in the pipe once the driver tells
-                // how it ended.
-                pollfd fds[2] = {{told, POLLIN, 0}, {m_answer, POLLIN, 0}};
-                if (::poll(fds, 2, -1) < 0) {
-                    if (errno == EINTR)
-                        continue;
-                    ADD_FAILURE() << "poll: " << strerror(errno);
-                    break;
-                }
-                if (!(fds[0].revents & POLLIN)) {
-                    Answer answer;
-                    if (::read(m_answer, &answer, sizeof answer) != ssize_t(sizeof answer))
-                        ADD_FAILURE() << "the driver is gone";
-                    status = answer.status;
-                    EXPECT_TRUE(answer.held || !SetUpCase().held) << "the data file was not held during the run";
-                    break;
-                }
+            // The run's words are all in the pipe once the driver tells how
+            // it ended.
+            pollfd fds[2] = {{m_told, POLLIN, 0}, {m_answer, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                ADD_FAILURE() << "poll: " << strerror(errno);
+                break;
             }
-            const ssize_t n = ::read(told, buf, sizeof buf);
+            if (!(fds[0].revents & POLLIN)) {
+                Answer answer;
+                if (::read(m_answer, &answer, sizeof answer) != ssize_t(sizeof answer))
+                    ADD_FAILURE() << "the driver is gone";
+                status = answer.status;
+                EXPECT_TRUE(answer.held || !SetUpCase().held) << "the data file was not held during the run";
+                break;
+            }
+            const ssize_t n = ::read(m_told, buf, sizeof buf);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
@@ -819,13 +795,8 @@ protected:
                 if (StopsFromTheTrace() && !Started(state) && !end.files.contains(state))
                     end.files.insert(state, std::move(files));
                 const char c = 1;
-                (void)!::write(go, &c, 1);
+                (void)!::write(m_go, &c, 1);
             }
-        }
-        if (pid > 0) {
-            ::close(told);
-            ::close(go);
-            waitpid(pid, &status, 0);
         }
         end.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
         // The end's line comes last, and its message may run over lines.
